@@ -1,0 +1,249 @@
+#include "arena/battle.h"
+
+#include <algorithm>
+
+#include "vm/processor.h"
+
+namespace brakmor::arena {
+
+using vm::kOut;
+using vm::kRunning;
+using vm::RobotState;
+using vm::StandardSound;
+using vm::TurnEnd;
+
+Battle::Battle(std::span<const RobotEntry> robots, const BattleSettings& settings,
+               KeptAcrossBattles& kept, Random& random, BattleObserver& observer)
+    : settings_(settings),
+      state_(vm::setUpBattle(robots, settings_, kept, random)),
+      ctx_{*state_, settings_, kept, random, observer} {}
+
+BattleEnd Battle::run() {
+  while (!finished()) {
+    switch (runChronon()) {
+      case TurnEnd::Continue: break;
+      case TurnEnd::StopBattle: return BattleEnd::Stopped;
+      case TurnEnd::AbandonBattle: return BattleEnd::Abandoned;
+    }
+  }
+  return BattleEnd::ChrononLimit;
+}
+
+TurnEnd Battle::runChronon() {
+  upkeep();
+  if (const TurnEnd end = robotTurns(); end != TurnEnd::Continue) return end;
+  stunAndCollisionIcons();
+  projectiles();
+  damageTest();
+  theFallen();
+  pacing();
+  advanceCounter();
+  return TurnEnd::Continue;
+}
+
+void Battle::halt() { state_->chrononLimit = state_->chronon + 1; }
+
+// ---- Upkeep: shield, energy, movement, icons, collisions and walls, robot by robot.
+
+void Battle::upkeep() {
+  BattleState& b = *state_;
+  for (int k = 1; k <= b.robotCount; ++k) {
+    RobotState& r = b.robot(k);
+    if (r.status != kRunning) continue;
+    if (r.stunned == 0) {
+      shieldDecay(k);
+      energyRegeneration(k);
+      movement(k);
+    }
+    eventIconExpiry(k);
+    // A robot just put out by overload still collides and hits walls this chronon.
+    collisions(k);
+    walls(k);
+  }
+}
+
+void Battle::shieldDecay(int k) {
+  RobotState& r = state_->robot(k);
+  if (r.shield > 0) {
+    if (r.shield > r.maxShield)
+      r.shield = std::max(r.shield - 2, 0);
+    else if (state_->chronon % 2 == 0)
+      r.shield -= 1;
+    if (r.iconState == 0 && r.autoIcons.shield) {
+      r.iconState = 1;
+      showIcon(k, 1);
+    }
+  }
+  if (r.shield == 0 && r.iconState == 1) {
+    r.iconState = 0;
+    showIcon(k, 0);
+  }
+}
+
+void Battle::energyRegeneration(int k) {
+  RobotState& r = state_->robot(k);
+  if (r.energy == r.maxEnergy) return;
+  if (r.energy >= kOverloadEnergy)
+    r.energy = std::min(r.energy + kEnergyRegeneration, r.maxEnergy);
+  else if (settings_.overloadEnforced)
+    r.status = kOut;  // overloaded
+  else
+    r.energy += kEnergyRegeneration;
+  if (settings_.display) ctx_.observer.energyShown(k, r.energy);
+}
+
+void Battle::movement(int k) {
+  RobotState& r = state_->robot(k);
+  if (r.energy < 1 || (r.speedX == 0 && r.speedY == 0)) return;
+  r.posX += r.speedX;
+  r.posY += r.speedY;
+  r.turretX += r.speedX;
+  r.turretY += r.speedY;
+}
+
+void Battle::eventIconExpiry(int k) {
+  RobotState& r = state_->robot(k);
+  if (r.iconState < 100) return;
+  r.iconState -= 100;
+  showIcon(k, vm::iconOf(r.iconState));
+}
+
+void Battle::collisions(int k) {
+  BattleState& b = *state_;
+  RobotState& r = b.robot(k);
+  for (int o = 1; o <= b.robotCount; ++o) {
+    if (o == k) continue;
+    RobotState& other = b.robot(o);
+    if (other.status != kRunning) continue;
+    const int dx = r.posX - other.posX;
+    const int dy = r.posY - other.posY;
+    if (dx * dx + dy * dy > kCollisionDistanceSquared) continue;
+
+    // Both robots end the chronon where they started it, and each loses one point per
+    // chronon however many robots it touches.
+    if (r.collidedWith == 0) {
+      r.collidedWith = o;
+      loseOnePoint(k);
+      playCollisionSound(o, k);
+      if (r.energy >= 1 && r.stunned == 0) {
+        r.posX -= r.speedX;
+        r.posY -= r.speedY;
+        r.turretX -= r.speedX;
+        r.turretY -= r.speedY;
+      }
+    }
+    if (other.collidedWith == 0) {
+      other.collidedWith = k;
+      loseOnePoint(o);
+      // A robot later in slot order has not had its upkeep yet: its move and its energy
+      // gain are still to come, so the move is undone in advance.
+      const int energyAtMove = other.energy + (o > k ? kEnergyRegeneration : 0);
+      if (other.stunned == 0 && energyAtMove >= 1) {
+        other.posX -= other.speedX;
+        other.posY -= other.speedY;
+        other.turretX -= other.speedX;
+        other.turretY -= other.speedY;
+      }
+    }
+  }
+}
+
+void Battle::walls(int k) {
+  RobotState& r = state_->robot(k);
+  const int lo = kWallBand, hi = kArenaSize - kWallBand;
+  if (r.posX >= lo && r.posX <= hi && r.posY >= lo && r.posY <= hi) {
+    r.atWall = 0;
+    return;
+  }
+  r.atWall = 1;
+  r.damage = std::min(r.damage, r.damage + r.shield - kWallBlow);
+  r.shield = std::max(r.shield - kWallBlow, 0);
+  if (settings_.display) ctx_.observer.damageShown(k, r.damage);
+  if (ctx_.soundsOn()) {
+    if (r.hasOwnSound(vm::kOwnCollisionSound))
+      ctx_.observer.robotSound(k, vm::kOwnCollisionSound);
+    else
+      ctx_.observer.standardSound(StandardSound::Collision);
+  }
+  const int x = std::clamp(r.posX, 0, kArenaSize);
+  r.turretX += x - r.posX;
+  r.posX = x;
+  const int y = std::clamp(r.posY, 0, kArenaSize);
+  r.turretY += y - r.posY;
+  r.posY = y;
+}
+
+void Battle::loseOnePoint(int k) {
+  RobotState& r = state_->robot(k);
+  if (r.shield > 0)
+    r.shield -= 1;
+  else
+    r.damage -= 1;
+  if (settings_.display) ctx_.observer.damageShown(k, r.damage);
+}
+
+// The other robot's own collision sound if it has one, else the robot's own, else the
+// standard one.
+void Battle::playCollisionSound(int other, int k) {
+  if (!ctx_.soundsOn()) return;
+  if (state_->robot(other).hasOwnSound(vm::kOwnCollisionSound))
+    ctx_.observer.robotSound(other, vm::kOwnCollisionSound);
+  else if (state_->robot(k).hasOwnSound(vm::kOwnCollisionSound))
+    ctx_.observer.robotSound(k, vm::kOwnCollisionSound);
+  else
+    ctx_.observer.standardSound(StandardSound::Collision);
+}
+
+void Battle::showIcon(int k, int icon) {
+  if (settings_.display) ctx_.observer.iconShown(k, icon);
+}
+
+// ---- The rest of the chronon.
+
+TurnEnd Battle::robotTurns() { return vm::runRobotTurns(ctx_); }
+
+void Battle::stunAndCollisionIcons() {
+  BattleState& b = *state_;
+  for (int k = 1; k <= b.robotCount; ++k) {
+    RobotState& r = b.robot(k);
+    if (r.stunned > 0) --r.stunned;
+    if (r.collidedWith != 0 && r.autoIcons.collision) {
+      showIcon(k, 3);
+      r.iconState += 100;
+    }
+  }
+}
+
+void Battle::projectiles() {
+  if (settings_.display) ctx_.observer.arenaCleared();
+}
+
+void Battle::damageTest() {
+  BattleState& b = *state_;
+  for (int k = 1; k <= b.robotCount; ++k) {
+    RobotState& r = b.robot(k);
+    if (r.status != kRunning) continue;
+    if (r.damage < 1)
+      r.status = kOut;
+    else if (settings_.display)
+      ctx_.observer.robotDrawn(k, r);
+  }
+}
+
+void Battle::theFallen() {
+  BattleState& b = *state_;
+  for (int k = 1; k <= b.robotCount; ++k) b.robot(k).collidedWith = 0;
+}
+
+void Battle::pacing() {
+  if (settings_.display && settings_.chrononWait != vm::kNoWait)
+    ctx_.observer.pacingWait(settings_.chrononWait);
+}
+
+void Battle::advanceCounter() {
+  ++state_->chronon;
+  if (settings_.display) ctx_.observer.chrononShown(state_->chronon);
+  ctx_.observer.pumpEvents();
+}
+
+}  // namespace brakmor::arena

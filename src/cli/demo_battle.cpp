@@ -1,0 +1,89 @@
+#include "cli/demo_battle.h"
+
+#include <iomanip>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "arena/battle.h"
+
+namespace brakmor::cli {
+namespace {
+
+struct DemoRobot {
+  const char* name;
+  const char* program;  // machine code as tokens, jump targets as instruction numbers
+};
+
+// Robots that exercise the processor: a counter that prints a sine, one that counts down
+// to a division by zero, one that overflows its stack, one that runs into END.
+const DemoRobot kDemoRobots[] = {
+    {"Sinewave", "30 100 SIN PRINT DROP   0 VRECALL 1 + 0 VSTORE SYNC 5 JUMP"},
+    {"Countdown", "600 0 VSTORE   0 VRECALL 1 - DUP 0 VSTORE 0 = 17 IFG SYNC 3 JUMP   1 0 / END"},
+    {"Hoarder", "1 0 JUMP"},
+    {"Shortlived", "7 6 * 2 MOD DROP END"},
+};
+
+class DemoObserver : public vm::BattleObserver {
+ public:
+  DemoObserver(std::ostream& out, const vm::BattleState*& battle) : out_(out), battle_(battle) {}
+
+  vm::PrintAnswer printValue(int robot, std::int32_t value) override {
+    out_ << "  chronon " << battle_->chronon << ": " << battle_->names[robot] << " prints "
+         << value << "\n";
+    return vm::PrintAnswer::Continue;
+  }
+
+  vm::ErrorAnswer robotStopped(const vm::RobotStop& stop) override {
+    const vm::RobotState& r = battle_->robot(stop.robot);
+    out_ << "  chronon " << stop.chronon << ": " << battle_->names[stop.robot]
+         << " stopped at instruction " << stop.ip << ": "
+         << vm::runtimeErrorMessage(stop.errorNumber, r.code[stop.ip], stop.token) << "\n";
+    return vm::ErrorAnswer::Continue;
+  }
+
+ private:
+  std::ostream& out_;
+  const vm::BattleState*& battle_;
+};
+
+}  // namespace
+
+int runDemoBattle(std::uint64_t seed, std::ostream& out) {
+  std::vector<vm::RobotEntry> robots;
+  for (const DemoRobot& demo : kDemoRobots) {
+    vm::RobotEntry entry;
+    entry.name = demo.name;
+    entry.code = lang::codeFromTokenText(demo.program);
+    robots.push_back(entry);
+  }
+
+  vm::BattleSettings settings;
+  settings.display = false;
+  vm::KeptAcrossBattles kept;
+  vm::Random random(seed);
+  const vm::BattleState* battleView = nullptr;
+  DemoObserver observer(out, battleView);
+  arena::Battle battle(robots, settings, kept, random, observer);
+  battleView = &battle.state();
+
+  const vm::BattleState& b = battle.state();
+  out << "Demonstration battle, seed " << seed << ", " << b.robotCount << " robots, "
+      << b.chrononLimit << " chronon limit\n";
+  for (int k = 1; k <= b.robotCount; ++k)
+    out << "  " << std::left << std::setw(12) << b.names[k] << " starts at (" << b.robot(k).posX
+        << ", " << b.robot(k).posY << ")\n";
+
+  const arena::BattleEnd end = battle.run();
+  out << "Battle ended after " << b.chronon << " chronons"
+      << (end == arena::BattleEnd::ChrononLimit ? " (chronon limit)" : "") << ".\n";
+  for (int k = 1; k <= b.robotCount; ++k) {
+    const vm::RobotState& r = b.robot(k);
+    out << "  " << std::left << std::setw(12) << b.names[k]
+        << (r.status == vm::kRunning ? "running" : "out") << "  energy " << r.energy
+        << "  damage " << r.damage << "  stack " << r.sp << "\n";
+  }
+  return 0;
+}
+
+}  // namespace brakmor::cli

@@ -1,0 +1,23 @@
+#pragma once
+// Everything one battle's chronons work on, handed to the processor and the arena steps.
+
+#include "vm/battle_observer.h"
+#include "vm/battle_settings.h"
+#include "vm/battle_state.h"
+#include "vm/kept_across_battles.h"
+#include "vm/random.h"
+
+namespace brakmor::vm {
+
+struct BattleContext {
+  BattleState& battle;
+  const BattleSettings& settings;
+  KeptAcrossBattles& kept;
+  Random& random;
+  BattleObserver& observer;
+
+  // Sounds play only in a displayed battle with the sound switch on.
+  bool soundsOn() const { return settings.soundsOn && settings.display; }
+};
+
+}  // namespace brakmor::vm

@@ -1,0 +1,80 @@
+#pragma once
+// What a display, the sound output and the user interface learn from a battle, and the
+// questions a battle asks. Every call has a do-nothing default, and the default answers
+// are those of an unattended battle, so a headless battle needs no observer at all.
+//
+// Declared beside the processor rather than in the arena layer because the processor's
+// own instructions (PRINT, ICONn, SNDn, DEBUG, runtime errors) report through it.
+
+#include <cstdint>
+
+namespace brakmor::vm {
+
+struct BattleState;
+struct RobotState;
+
+enum class StandardSound {
+  Gun,
+  Missile,
+  Hellbore,
+  Mine,
+  Laser,
+  Drone,
+  Nukebang,
+  ShotHit,
+  Death,
+  Collision,
+  Beep,
+};
+
+// The player's answer to PRINT's "Would you like to stop the Battle?".
+enum class PrintAnswer { Continue, StopBattle };
+
+// The player's answer to a runtime error report.
+enum class ErrorAnswer {
+  Continue,     // the battle goes on without the robot
+  StopBattle,   // the battle ends now, with results
+  ShowInEditor  // the battle is abandoned and the faulty instruction shown
+};
+
+struct RobotStop {
+  int robot;           // 1..6
+  int errorNumber;     // see runtime_error.h
+  std::int32_t ip;     // the faulty instruction
+  std::int32_t token;  // the word named in the message
+  std::int32_t chronon;
+  int position;  // processor position within the turn
+};
+
+class BattleObserver {
+ public:
+  virtual ~BattleObserver() = default;
+
+  // Drawing (display engine only).
+  virtual void arenaCleared() {}
+  virtual void robotDrawn(int /*robot*/, const RobotState&) {}
+  virtual void iconShown(int /*robot*/, int /*icon*/) {}
+  virtual void energyShown(int /*robot*/, std::int32_t /*energy*/) {}
+  virtual void damageShown(int /*robot*/, std::int32_t /*damage*/) {}
+  virtual void chrononShown(std::int32_t /*chronon*/) {}
+
+  // Sounds (only while the effective sound switch is on).
+  virtual void robotSound(int /*robot*/, int /*n*/) {}
+  virtual void standardSound(StandardSound) {}
+
+  // Questions. Never asked in an unattended battle.
+  virtual PrintAnswer printValue(int /*robot*/, std::int32_t /*value*/) {
+    return PrintAnswer::Continue;
+  }
+  virtual ErrorAnswer robotStopped(const RobotStop&) { return ErrorAnswer::Continue; }
+  virtual void debuggerStarted(int /*robot*/) {}
+
+  // The user interface's turn: inside the pacing wait and once per chronon.
+  virtual void pacingWait(double /*seconds*/) {}
+  virtual void pumpEvents() {}
+};
+
+// The observer of headless battles.
+BattleObserver& noObserver();
+
+}  // namespace brakmor::vm

@@ -1,0 +1,24 @@
+#pragma once
+// The settings a battle takes from the arena's menus when it starts.
+
+namespace brakmor::vm {
+
+inline constexpr int kNoChrononLimit = -1;
+// The pacing wait of the speed modes without a wait; the engine skips the wait exactly
+// when it holds this value.
+inline constexpr float kNoWait = 1e-37f;
+
+struct BattleSettings {
+  int chrononLimit = 1500;  // 1500, or kNoChrononLimit
+  bool moveAndShootAllowed = true;
+  bool overloadEnforced = true;  // energy below -200 puts a robot out
+  bool soundsOn = true;          // the effective sound switch
+  bool debugInstructionDeactivated = false;
+  bool showMoveAndShootMessages = true;
+  bool unattended = false;  // tournaments and test runs: nothing waits for the user
+  bool repeatMode = false;  // reuse start positions, turn order and user history
+  bool display = true;      // false: the no-display engine
+  float chrononWait = kNoWait;  // seconds of pacing per chronon
+};
+
+}  // namespace brakmor::vm

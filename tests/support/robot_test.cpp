@@ -1,0 +1,77 @@
+#include "support/robot_test.h"
+
+namespace brakmor::test {
+
+vm::RobotEntry robotFromTokens(std::string_view program, hardware::HardwareSpec hw) {
+  vm::RobotEntry entry;
+  entry.code = lang::codeFromTokenText(program);
+  if (hw == hardware::HardwareSpec{}) hw.proSpeed = 50;
+  entry.hardware = hw;
+  entry.name = "Robot";
+  return entry;
+}
+
+vm::PrintAnswer RecordingObserver::printValue(int, std::int32_t value) {
+  printed.push_back(value);
+  if (printAnswers.empty()) return vm::PrintAnswer::Continue;
+  const vm::PrintAnswer a = printAnswers.front();
+  printAnswers.pop_front();
+  return a;
+}
+
+vm::ErrorAnswer RecordingObserver::robotStopped(const vm::RobotStop& stop) {
+  const vm::InstructionWord word = battle->robot(stop.robot).code[stop.ip];
+  stops.push_back({stop.robot, stop.errorNumber, stop.ip, stop.chronon, stop.position,
+                   vm::runtimeErrorMessage(stop.errorNumber, word, stop.token)});
+  if (errorAnswers.empty()) return vm::ErrorAnswer::Continue;
+  const vm::ErrorAnswer a = errorAnswers.front();
+  errorAnswers.pop_front();
+  return a;
+}
+
+vm::BattleSettings attendedSettings() {
+  vm::BattleSettings s;
+  s.display = true;
+  s.soundsOn = true;
+  s.unattended = false;
+  return s;
+}
+
+TestBattle::TestBattle(std::vector<vm::RobotEntry> robots, vm::BattleSettings settings,
+                       std::uint64_t seed)
+    : settings_(settings), random_(seed) {
+  battle_ = std::make_unique<arena::Battle>(robots, settings_, kept, random_, observer);
+  observer.battle = &battle_->state();
+}
+
+void TestBattle::run(int chronons) {
+  for (int i = 0; i < chronons && !battle_->finished(); ++i)
+    if (battle_->runChronon() != vm::TurnEnd::Continue) break;
+}
+
+std::vector<std::int32_t> TestBattle::stack(int k) {
+  const vm::RobotState& r = robot(k);
+  return {r.stack.begin() + 1, r.stack.begin() + 1 + r.sp};
+}
+
+void TestBattle::place(int k, int x, int y) {
+  vm::RobotState& r = robot(k);
+  r.posX = x;
+  r.posY = y;
+  r.turretX = x + 10;
+  r.turretY = y;
+}
+
+std::vector<std::int32_t> stackAfter(std::string_view program, int chronons) {
+  TestBattle t({robotFromTokens(program)});
+  t.run(chronons);
+  return t.stack(1);
+}
+
+std::string errorOf(std::string_view program, int chronons) {
+  TestBattle t({robotFromTokens(program)});
+  t.run(chronons);
+  return t.observer.stops.empty() ? "" : t.observer.stops.front().message;
+}
+
+}  // namespace brakmor::test

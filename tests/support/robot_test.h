@@ -1,0 +1,86 @@
+#pragma once
+// Runs short robot programs in seeded battles, so that behaviour is tested as robots see it.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arena/battle.h"
+
+namespace brakmor::test {
+
+// A robot from machine code written as tokens ("1 2 + SYNC"), with processor speed 50
+// unless the hardware says otherwise.
+vm::RobotEntry robotFromTokens(std::string_view program, hardware::HardwareSpec hw = {});
+
+// Remembers what a battle reported and answers its questions from queues (default:
+// go on).
+class RecordingObserver : public vm::BattleObserver {
+ public:
+  struct Stop {
+    int robot;
+    int errorNumber;
+    std::int32_t ip;
+    std::int32_t chronon;
+    int position;
+    std::string message;
+  };
+
+  const vm::BattleState* battle = nullptr;
+  std::vector<Stop> stops;
+  std::vector<std::int32_t> printed;
+  std::vector<std::pair<int, int>> icons;   // robot, icon
+  std::vector<std::pair<int, int>> sounds;  // robot (0 for standard), sound
+  std::vector<double> waits;
+  int pumps = 0;
+  std::deque<vm::PrintAnswer> printAnswers;
+  std::deque<vm::ErrorAnswer> errorAnswers;
+
+  vm::PrintAnswer printValue(int robot, std::int32_t value) override;
+  vm::ErrorAnswer robotStopped(const vm::RobotStop& stop) override;
+  void iconShown(int robot, int icon) override { icons.emplace_back(robot, icon); }
+  void robotSound(int robot, int n) override { sounds.emplace_back(robot, n); }
+  void standardSound(vm::StandardSound s) override { sounds.emplace_back(0, static_cast<int>(s)); }
+  void pacingWait(double seconds) override { waits.push_back(seconds); }
+  void pumpEvents() override { ++pumps; }
+};
+
+// Settings of an attended battle with display and sound, so that every report reaches
+// the observer.
+vm::BattleSettings attendedSettings();
+
+// One battle of the given robots with a fixed seed and a recording observer.
+class TestBattle {
+ public:
+  explicit TestBattle(std::vector<vm::RobotEntry> robots,
+                      vm::BattleSettings settings = attendedSettings(), std::uint64_t seed = 1);
+
+  vm::BattleState& state() { return battle_->state(); }
+  vm::RobotState& robot(int k) { return state().robot(k); }
+  arena::Battle& battle() { return *battle_; }
+
+  // Runs n chronons (fewer if the battle ends).
+  void run(int chronons);
+  // The stack of robot k, bottom first.
+  std::vector<std::int32_t> stack(int k);
+  // Places robot k, its turret end following as after set-up.
+  void place(int k, int x, int y);
+
+  RecordingObserver observer;
+  vm::KeptAcrossBattles kept;
+
+ private:
+  vm::BattleSettings settings_;
+  vm::Random random_;
+  std::unique_ptr<arena::Battle> battle_;
+};
+
+// Runs a single robot's program for one chronon (or more) and returns its stack.
+std::vector<std::int32_t> stackAfter(std::string_view program, int chronons = 1);
+
+// The message of the first runtime error of a single robot's program, or "" if none.
+std::string errorOf(std::string_view program, int chronons = 1);
+
+}  // namespace brakmor::test
