@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 namespace brakmor::vm {
 namespace {
@@ -229,7 +230,7 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
           const double x = static_cast<double>(b) / a;
           if (x < -1.0 || x > 1.0) return fail(kRuntimeFault);
           const double asinRad = arcsinRadians(x);
-          d = static_cast<std::int32_t>((w == op::Arcsin ? asinRad : M_PI / 2 - asinRad) * kRadToDeg);
+          d = static_cast<std::int32_t>((w == op::Arcsin ? asinRad : std::numbers::pi / 2 - asinRad) * kRadToDeg);
         }
         s[--sp] = d;
         break;
