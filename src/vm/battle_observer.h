@@ -12,6 +12,11 @@ namespace brakmor::vm {
 
 struct BattleState;
 struct RobotState;
+struct Projectile;
+
+// Marks drawn where something struck: red for hits, green for stunners, black for a
+// drone destroyed by a blast.
+enum class StrikeMark { Hit, Stun, DroneDestroyed };
 
 enum class StandardSound {
   Gun,
@@ -57,6 +62,11 @@ class BattleObserver {
   virtual void energyShown(int /*robot*/, std::int32_t /*energy*/) {}
   virtual void damageShown(int /*robot*/, std::int32_t /*damage*/) {}
   virtual void chrononShown(std::int32_t /*chronon*/) {}
+  // A live record as it is updated; blasts and nukes grow with the chronon.
+  virtual void projectileDrawn(const Projectile&, std::int32_t /*chronon*/) {}
+  virtual void strikeShown(float /*x*/, float /*y*/, StrikeMark) {}
+  // A laser beam from the owner's turret point to the record's position.
+  virtual void laserShown(int /*owner*/, const Projectile&) {}
 
   // Sounds (only while the effective sound switch is on).
   virtual void robotSound(int /*robot*/, int /*n*/) {}
@@ -68,6 +78,9 @@ class BattleObserver {
   }
   virtual ErrorAnswer robotStopped(const RobotStop&) { return ErrorAnswer::Continue; }
   virtual void debuggerStarted(int /*robot*/) {}
+  // A robot moved and shot in one chronon where that is not allowed; the battle goes on.
+  virtual void moveAndShootViolation(int /*robot*/, std::int32_t /*ip*/, std::int32_t /*chronon*/,
+                                     int /*position*/) {}
 
   // The user interface's turn: inside the pacing wait and once per chronon.
   virtual void pacingWait(double /*seconds*/) {}

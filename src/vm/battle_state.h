@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vm/projectile.h"
 #include "vm/robot_state.h"
 
 namespace brakmor::vm {
@@ -18,7 +19,8 @@ struct BattleState {
   std::array<std::int32_t, kMaxRobots + 1> team{};   // 0 no team, 1..3
   std::array<std::int32_t, kMaxRobots + 1> kills{};
   std::array<std::array<std::int32_t, 10>, 3> signals{};  // 3 teams x 10 channels
-  bool dronesInBattle = false;
+  ProjectileTable projectiles;
+  bool dronesInBattle = false;  // some robot's Drones hardware value is exactly 1
   std::int32_t runUntil = 0;    // the debugger does not stop before this chronon
   std::int32_t turnAction = 0;  // per turn: 0, 5 after a move, 20 after a launch
   std::array<std::string, kMaxRobots + 1> names;  // for the processor's messages

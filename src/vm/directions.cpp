@@ -1,0 +1,24 @@
+#include "vm/directions.h"
+
+#include <cmath>
+
+namespace brakmor::vm {
+namespace {
+
+DirectionTable build(double radius) {
+  DirectionTable t{};
+  for (int d = 0; d <= 360; ++d) {
+    t.sin[d] = radius * std::sin(d * 0.01745329252);
+    t.cos[d] = radius * std::cos(d * 0.01745329252);
+  }
+  return t;
+}
+
+}  // namespace
+
+const Directions& directions() {
+  static const Directions tables{build(5), build(6), build(10), build(11), build(12), build(14)};
+  return tables;
+}
+
+}  // namespace brakmor::vm

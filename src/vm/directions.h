@@ -1,0 +1,26 @@
+#pragma once
+// Steps of fixed lengths in every whole-degree compass direction, computed once: a step
+// of length R in direction d is (+R sin d, -R cos d), with d in degrees 0..360.
+
+#include <array>
+
+namespace brakmor::vm {
+
+struct DirectionTable {
+  std::array<double, 361> sin;  // R * sin(d * 0.01745329252)
+  std::array<double, 361> cos;  // R * cos(d * 0.01745329252)
+};
+
+struct Directions {
+  DirectionTable missile;    // R 5
+  DirectionTable halfStep;   // R 6, half a bullet step
+  DirectionTable turret;     // R 10
+  DirectionTable launch;     // R 11, where weapons leave the robot
+  DirectionTable bullet;     // R 12
+  DirectionTable stunner;    // R 14
+};
+
+// Built on first use, before any battle needs it.
+const Directions& directions();
+
+}  // namespace brakmor::vm
