@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "arena/projectiles.h"
 #include "vm/processor.h"
 
 namespace brakmor::arena {
@@ -216,6 +217,7 @@ void Battle::stunAndCollisionIcons() {
 
 void Battle::projectiles() {
   if (settings_.display) ctx_.observer.arenaCleared();
+  updateProjectiles(ctx_);
 }
 
 void Battle::damageTest() {

@@ -1,0 +1,390 @@
+#include "arena/projectiles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "arena/battle.h"
+#include "vm/directions.h"
+
+namespace brakmor::arena {
+namespace {
+
+using vm::kRunning;
+using vm::Projectile;
+using vm::RobotState;
+using vm::StandardSound;
+using vm::StrikeMark;
+
+// Icons shown automatically for hits.
+constexpr int kHitIcon = 5;
+constexpr int kBlockIcon = 4;
+
+// Passing tests: (old - centre).(new - centre) below this is the same as the midpoint of
+// the step lying within reach, for a 12-unit and a 14-unit step.
+constexpr double kBulletPassing = 64;
+constexpr double kStunnerPassing = 51;
+
+constexpr double kDegree = 0.01745329252;
+constexpr float kDroneStep = 2;
+constexpr float kDroneAlign = 8;  // within this on one axis: close in on the other only
+constexpr float kDroneAimBelow = 16;
+
+// Distances are computed in double precision: the difference of a float coordinate and
+// an integer centre, and its square, are exact there, so a point at exactly 10 units is
+// never rounded into reach.
+double squared(double dx, double dy) { return dx * dx + dy * dy; }
+
+bool outsideArena(const Projectile& p) {
+  return p.x < 0 || p.x > kArenaSize || p.y < 0 || p.y > kArenaSize;
+}
+
+struct Strike {
+  int robot = 0;  // 0 none
+  bool byMidpoint = false;
+};
+
+// One walk of the table, with the battle it works on.
+class ProjectileWalk {
+ public:
+  explicit ProjectileWalk(vm::BattleContext& ctx)
+      : ctx_(ctx), b_(ctx.battle), table_(ctx.battle.projectiles), display_(ctx.settings.display) {}
+
+  void run() {
+    // A record's kind is read when the walk reaches it: one freed in its own update
+    // counts as live for this walk and offers its index to launches from the next walk on.
+    bool nothingLive = true;
+    for (int i = 1; i <= table_.count; ++i) {
+      Projectile& p = table_[i];
+      if (p.kind == vm::kFreeRecord) {
+        table_.freeSlot = i;
+        continue;
+      }
+      nothingLive = false;
+      update(p);
+    }
+    if (nothingLive) {
+      table_.count = 0;
+      table_.freeSlot = -1;
+    }
+  }
+
+ private:
+  void update(Projectile& p) {
+    switch (p.kind) {
+      case vm::kMissile: missile(p); break;
+      case vm::kHellbore: hellbore(p); break;
+      case vm::kBlast: growing(p, kBlastFuse, kBlastRadius); break;
+      case vm::kMine: mine(p); break;
+      case vm::kNuke: growing(p, kNukeFuse, kNukeRadius); break;
+      case vm::kStunner: stunner(p); break;
+      case vm::kDrone: drone(p); break;
+      case vm::kHitPending: applyHit(p); break;
+      case vm::kLaser: laser(p); break;
+      // Bullets and explosive bullets; a kind no launch makes also flies as a (plain)
+      // bullet, so a stray record leaves the arena instead of lingering in the table.
+      default: bullet(p); break;
+    }
+  }
+
+  // ---- Weapons in flight.
+
+  void missile(Projectile& p) {
+    const vm::DirectionTable& step = vm::directions().missile;
+    p.x += static_cast<float>(step.sin[p.heading]);
+    p.y -= static_cast<float>(step.cos[p.heading]);
+    if (leftArena(p)) return;
+    if (const int k = robotWithinReach(p.x, p.y); k != 0)
+      directStrike(p, k);
+    else
+      draw(p);
+  }
+
+  void hellbore(Projectile& p) {
+    const double a = p.heading * kDegree;
+    const double stepX = p.power * std::sin(a);
+    const double stepY = -p.power * std::cos(a);
+    p.x = static_cast<float>(p.x + stepX);
+    p.y = static_cast<float>(p.y + stepY);
+    if (leftArena(p)) return;
+    // Fast hellbores would jump over a robot if only their new position were tested. The
+    // midpoint is never stored, so it stays in double precision.
+    int k = robotWithinReach(p.x, p.y);
+    if (k == 0) k = robotWithinReach(p.x - stepX / 2, p.y - stepY / 2);
+    if (k == 0) {
+      draw(p);
+      return;
+    }
+    p.kind = vm::kHitPending;
+    p.heading = vm::kHellboreHitCode * k;
+  }
+
+  void bullet(Projectile& p) {
+    const float oldX = p.x, oldY = p.y;
+    stepAlong(p, vm::directions().bullet);
+    if (leftArena(p)) return;
+    const Strike s = passingStrike(oldX, oldY, p, kBulletPassing);
+    if (s.robot == 0) {
+      draw(p);
+      return;
+    }
+    if (p.kind != vm::kExplosiveBullet) {
+      directStrike(p, s.robot);
+      return;
+    }
+    // The blast starts where the bullet came closest, not beyond the robot.
+    if (s.byMidpoint) {
+      const vm::DirectionTable& half = vm::directions().halfStep;
+      p.x = static_cast<float>(p.x - half.sin[p.heading]);
+      p.y = static_cast<float>(p.y + half.cos[p.heading]);
+    }
+    p.kind = vm::kBlast;
+    p.stamp = b_.chronon;
+    growing(p, kBlastFuse, kBlastRadius);
+  }
+
+  void stunner(Projectile& p) {
+    const float oldX = p.x, oldY = p.y;
+    stepAlong(p, vm::directions().stunner);
+    if (leftArena(p)) return;
+    const Strike s = passingStrike(oldX, oldY, p, kStunnerPassing);
+    if (s.robot == 0) {
+      draw(p);
+      return;
+    }
+    p.kind = vm::kHitPending;
+    p.heading = vm::kStunnerHitCode * s.robot;
+    mark(p, StrikeMark::Stun);
+  }
+
+  // ---- Weapons that lie, chase or grow.
+
+  void mine(Projectile& p) {
+    // The layer is not spared: a mine only knows who is on it.
+    if (b_.chronon - p.stamp >= kMineArming) {
+      if (const int k = robotWithinReach(p.x, p.y); k != 0) {
+        directStrike(p, k);
+        return;
+      }
+    }
+    draw(p);
+  }
+
+  void drone(Projectile& p) {
+    const RobotState& target = b_.robot(p.heading);
+    if (target.status != kRunning || b_.chronon > p.stamp) {
+      p.kind = vm::kFreeRecord;
+      return;
+    }
+    if (intercepted(p)) return;
+    steer(p, static_cast<float>(target.posX), static_cast<float>(target.posY));
+
+    // Every robot in reach is credited to the owner; the last in slot order takes the hit.
+    int struck = 0;
+    for (int k = 1; k <= b_.robotCount; ++k) {
+      if (withinReach(p.x, p.y, k)) {
+        b_.robot(k).lastHitBy = p.owner;
+        struck = k;
+      }
+    }
+    if (struck == 0) {
+      draw(p);
+      return;
+    }
+    p.kind = vm::kHitPending;
+    p.heading = struck;
+    mark(p, StrikeMark::Hit);
+  }
+
+  // The first missile, hellbore or bullet near the drone is destroyed with it.
+  bool intercepted(Projectile& drone) {
+    for (int j = 1; j <= table_.count; ++j) {
+      Projectile& q = table_[j];
+      if (q.kind < vm::kBlast && squared(q.x - drone.x, q.y - drone.y) < kInterceptionSquared) {
+        q.kind = vm::kFreeRecord;
+        drone.kind = vm::kFreeRecord;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Lined up on one axis it closes in on the other; otherwise it moves diagonally,
+  // aiming a little below the target.
+  static void steer(Projectile& p, float targetX, float targetY) {
+    const auto toward = [](float from, float to) { return to > from ? kDroneStep : -kDroneStep; };
+    if (std::abs(p.y - targetY) <= kDroneAlign) {
+      p.x += toward(p.x, targetX);
+    } else if (std::abs(p.x - targetX) <= kDroneAlign) {
+      p.y += toward(p.y, targetY);
+    } else {
+      p.x += toward(p.x, targetX);
+      p.y += toward(p.y, targetY + kDroneAimBelow);
+    }
+  }
+
+  // Blasts and nukes grow on the display until their fuse has burnt.
+  void growing(Projectile& p, int fuse, double radius) {
+    if (b_.chronon - p.stamp < fuse)
+      draw(p);
+    else
+      detonate(p, radius);
+  }
+
+  void detonate(Projectile& p, double radius) {
+    if (ctx_.soundsOn()) ctx_.observer.standardSound(StandardSound::Nukebang);
+    p.kind = vm::kFreeRecord;
+    const double reach = radius * radius;
+    const std::int32_t blow = 2 * p.power;
+    // The owner is not spared.
+    for (int k = 1; k <= b_.robotCount; ++k) {
+      RobotState& r = b_.robot(k);
+      if (squared(p.x - r.posX, p.y - r.posY) >= reach) continue;
+      r.damage = std::min(r.damage, r.damage + r.shield - blow);
+      r.shield = std::max(r.shield - blow, 0);
+      showDamage(k);
+      r.lastHitBy = p.owner;
+    }
+    if (!b_.dronesInBattle) return;
+    for (int j = 1; j <= table_.count; ++j) {
+      Projectile& q = table_[j];
+      if (q.kind == vm::kDrone && squared(q.x - p.x, q.y - p.y) < reach) {
+        q.kind = vm::kFreeRecord;
+        mark(q, StrikeMark::DroneDestroyed);
+      }
+    }
+  }
+
+  // The laser's beam reached its target when it was fired; the hit follows next chronon.
+  void laser(Projectile& p) {
+    p.kind = vm::kHitPending;
+    b_.robot(p.heading).lastHitBy = p.owner;
+    if (display_) ctx_.observer.laserShown(p.owner, p);
+  }
+
+  // ---- Hits found in the previous chronon take effect.
+
+  void applyHit(Projectile& p) {
+    p.kind = vm::kFreeRecord;
+    const std::int32_t code = p.heading;
+    if (code < vm::kStunnerHitCode)
+      applyDirectHit(p, code);
+    else if (code < vm::kHellboreHitCode)
+      applyStun(p, code / vm::kStunnerHitCode);
+    else
+      applyHellbore(code / vm::kHellboreHitCode);
+  }
+
+  // The shield takes what it can; only the rest reaches damage.
+  void applyDirectHit(const Projectile& p, int k) {
+    RobotState& r = b_.robot(k);
+    r.shield -= p.power;
+    if (r.shield < 0) {
+      r.damage += r.shield;
+      r.shield = 0;
+      eventSound(k, vm::kOwnHitSound);
+      eventIcon(k, r.autoIcons.hit, kHitIcon);
+    } else {
+      eventSound(k, vm::kOwnBlockSound);
+      eventIcon(k, r.autoIcons.block, kBlockIcon);
+    }
+    showDamage(k);
+    mark(p, StrikeMark::Hit);
+  }
+
+  void applyStun(const Projectile& p, int k) {
+    RobotState& r = b_.robot(k);
+    r.stunned += p.power;
+    eventSound(k, vm::kOwnHitSound);
+    eventIcon(k, r.autoIcons.hit, kHitIcon);
+    mark(p, StrikeMark::Stun);
+  }
+
+  void applyHellbore(int k) {
+    RobotState& r = b_.robot(k);
+    r.shield = 0;
+    eventIcon(k, r.autoIcons.hit, kHitIcon);
+  }
+
+  // ---- Shared pieces.
+
+  static void stepAlong(Projectile& p, const vm::DirectionTable& step) {
+    p.x = static_cast<float>(p.x + step.sin[p.heading]);
+    p.y = static_cast<float>(p.y - step.cos[p.heading]);
+  }
+
+  static bool leftArena(Projectile& p) {
+    if (!outsideArena(p)) return false;
+    p.kind = vm::kFreeRecord;
+    return true;
+  }
+
+  bool withinReach(double x, double y, int k) const {
+    const RobotState& r = b_.robot(k);
+    return squared(x - r.posX, y - r.posY) < kReachSquared;
+  }
+
+  // Robots out of the battle lie far off the arena, so all six slots are tested.
+  int robotWithinReach(double x, double y) const {
+    for (int k = 1; k <= vm::kMaxRobots; ++k)
+      if (withinReach(x, y, k)) return k;
+    return 0;
+  }
+
+  // The first robot the step from (oldX, oldY) ends near or passes near.
+  Strike passingStrike(float oldX, float oldY, const Projectile& p, double passing) const {
+    for (int k = 1; k <= vm::kMaxRobots; ++k) {
+      const RobotState& r = b_.robot(k);
+      const double ox = oldX - r.posX, oy = oldY - r.posY;
+      const double nx = p.x - r.posX, ny = p.y - r.posY;
+      const bool midpoint = ox * nx + oy * ny < passing;
+      if (midpoint || squared(nx, ny) < kReachSquared) return {k, midpoint};
+    }
+    return {};
+  }
+
+  void directStrike(Projectile& p, int k) {
+    p.kind = vm::kHitPending;
+    p.heading = k;
+    b_.robot(k).lastHitBy = p.owner;
+    mark(p, StrikeMark::Hit);
+  }
+
+  void eventSound(int k, int own) {
+    if (!ctx_.soundsOn()) return;
+    if (b_.robot(k).hasOwnSound(own))
+      ctx_.observer.robotSound(k, own);
+    else
+      ctx_.observer.standardSound(StandardSound::ShotHit);
+  }
+
+  // Shown until the next upkeep takes the 100 off again.
+  void eventIcon(int k, bool switchOn, int icon) {
+    if (!switchOn) return;
+    RobotState& r = b_.robot(k);
+    if (display_) ctx_.observer.iconShown(k, icon);
+    if (r.iconState < 100) r.iconState += 100;
+  }
+
+  void showDamage(int k) {
+    if (display_) ctx_.observer.damageShown(k, b_.robot(k).damage);
+  }
+
+  void draw(const Projectile& p) {
+    if (display_) ctx_.observer.projectileDrawn(p, b_.chronon);
+  }
+
+  void mark(const Projectile& p, StrikeMark m) {
+    if (display_) ctx_.observer.strikeShown(p.x, p.y, m);
+  }
+
+  vm::BattleContext& ctx_;
+  vm::BattleState& b_;
+  vm::ProjectileTable& table_;
+  const bool display_;
+};
+
+}  // namespace
+
+void updateProjectiles(vm::BattleContext& ctx) { ProjectileWalk(ctx).run(); }
+
+}  // namespace brakmor::arena
