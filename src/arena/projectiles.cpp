@@ -1,6 +1,7 @@
 #include "arena/projectiles.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 #include "arena/battle.h"
@@ -33,6 +34,13 @@ constexpr float kDroneAimBelow = 16;
 // an integer centre, and its square, are exact there, so a point at exactly 10 units is
 // never rounded into reach.
 double squared(double dx, double dy) { return dx * dx + dy * dy; }
+
+// Blows beyond what a robot value holds leave the robot at the lowest value, as dead as
+// any other.
+std::int32_t toRobotValue(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 bool outsideArena(const Projectile& p) {
   return p.x < 0 || p.x > kArenaSize || p.y < 0 || p.y > kArenaSize;
@@ -234,13 +242,14 @@ class ProjectileWalk {
     if (ctx_.soundsOn()) ctx_.observer.standardSound(StandardSound::Nukebang);
     p.kind = vm::kFreeRecord;
     const double reach = radius * radius;
-    const std::int32_t blow = 2 * p.power;
+    // A nuke's power is not limited, so the blow is reckoned in 64 bits.
+    const std::int64_t blow = 2 * static_cast<std::int64_t>(p.power);
     // The owner is not spared.
     for (int k = 1; k <= b_.robotCount; ++k) {
       RobotState& r = b_.robot(k);
       if (squared(p.x - r.posX, p.y - r.posY) >= reach) continue;
-      r.damage = std::min(r.damage, r.damage + r.shield - blow);
-      r.shield = std::max(r.shield - blow, 0);
+      r.damage = std::min(r.damage, toRobotValue(std::int64_t{r.damage} + r.shield - blow));
+      r.shield = toRobotValue(std::max<std::int64_t>(r.shield - blow, 0));
       showDamage(k);
       r.lastHitBy = p.owner;
     }
@@ -277,13 +286,14 @@ class ProjectileWalk {
   // The shield takes what it can; only the rest reaches damage.
   void applyDirectHit(const Projectile& p, int k) {
     RobotState& r = b_.robot(k);
-    r.shield -= p.power;
-    if (r.shield < 0) {
-      r.damage += r.shield;
+    const std::int64_t shieldLeft = std::int64_t{r.shield} - p.power;
+    if (shieldLeft < 0) {
+      r.damage = toRobotValue(r.damage + shieldLeft);
       r.shield = 0;
       eventSound(k, vm::kOwnHitSound);
       eventIcon(k, r.autoIcons.hit, kHitIcon);
     } else {
+      r.shield = static_cast<std::int32_t>(shieldLeft);
       eventSound(k, vm::kOwnBlockSound);
       eventIcon(k, r.autoIcons.block, kBlockIcon);
     }

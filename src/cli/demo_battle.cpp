@@ -35,10 +35,9 @@ class DemoObserver : public vm::BattleObserver {
   }
 
   vm::ErrorAnswer robotStopped(const vm::RobotStop& stop) override {
-    const vm::RobotState& r = battle_->robot(stop.robot);
     out_ << "  chronon " << stop.chronon << ": " << battle_->names[stop.robot]
          << " stopped at instruction " << stop.ip << ": "
-         << vm::runtimeErrorMessage(stop.errorNumber, r.code[stop.ip], stop.token) << "\n";
+         << vm::runtimeErrorMessage(stop.errorNumber, stop.wordAtIp, stop.token) << "\n";
     return vm::ErrorAnswer::Continue;
   }
 

@@ -45,8 +45,9 @@ enum class ErrorAnswer {
 struct RobotStop {
   int robot;           // 1..6
   int errorNumber;     // see runtime_error.h
-  std::int32_t ip;     // the faulty instruction
-  std::int32_t token;  // the word named in the message
+  std::int32_t ip;         // the faulty instruction (-1 before the first)
+  std::int32_t wordAtIp;   // the word there, 0 when there is none
+  std::int32_t token;      // the word named in the message
   std::int32_t chronon;
   int position;  // processor position within the turn
 };

@@ -124,7 +124,7 @@ std::unique_ptr<BattleState> setUpBattle(std::span<const RobotEntry> robots,
 
   for (int k = 1; k <= b.robotCount; ++k) {
     auto& user = kept.history[k];
-    auto& saved = kept.savedUserHistory[k];
+    auto& saved = kept.savedHistory[k];
     for (int e = kFirstUserHistoryEntry; e <= kHistoryEntries; ++e) {
       if (settings.repeatMode)
         user[e] = saved[e];

@@ -20,10 +20,10 @@ struct KeptAcrossBattles {
   int debugRobot = 0;         // 0 = none
   std::array<std::int32_t, kMaxRobots + 1> rangeTarget{};
 
-  // History entries 1..50 per slot, and the copy of the user entries 31..50 that a
-  // repeated battle starts from.
+  // History entries 1..50 per slot, and the saved copy a repeated battle works from:
+  // its user entries 31..50 are restored from it, its system entries are read from it.
   std::array<std::array<std::int32_t, kHistoryEntries + 1>, kMaxRobots + 1> history{};
-  std::array<std::array<std::int32_t, kHistoryEntries + 1>, kMaxRobots + 1> savedUserHistory{};
+  std::array<std::array<std::int32_t, kHistoryEntries + 1>, kMaxRobots + 1> savedHistory{};
 };
 
 }  // namespace brakmor::vm

@@ -1,5 +1,8 @@
 #include "vm/processor.h"
 
+#include "vm/interrupts.h"
+#include "vm/registers.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -34,6 +37,7 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
   if (r.status != kRunning) return TurnEnd::Continue;
   if (r.energy < 1 || r.stunned > 0) return TurnEnd::Continue;
 
+  if (auto f = examineAtTurnStart(ctx, k)) return stopRobot(ctx, k, f->error, f->token, 0);
   battle.turnAction = 0;
 
   // The processor registers live in locals for the turn; they are written back before
@@ -53,6 +57,18 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
     save();
     return stopRobot(ctx, k, error, code[ip], p);
   };
+  // Instructions that work on the robot's record see the registers written back, and
+  // may move ip and sp.
+  auto outOfLine = [&](auto&& instruction) -> std::optional<InterruptFault> {
+    save();
+    auto f = instruction();
+    ip = r.ip;
+    sp = r.sp;
+    return f;
+  };
+#define OUT_OF_LINE(call)                                         \
+  if (auto f = outOfLine([&] { return call; }))                   \
+    return stopRobot(ctx, k, f->error, f->token, p)
 
 // Operand and room checks that stop the robot.
 #define NEED(n) \
@@ -299,7 +315,26 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
         save();
         return TurnEnd::Continue;
 
-      default:  // END, unknown words, and the families not yet wired in
+      case op::Recall: {
+        NEED(1);
+        save();
+        const RegisterRead read = readRegister(ctx, k, s[sp]);
+        if (read.fault) return stopRobot(ctx, k, read.fault->error, read.fault->token, p);
+        s[sp] = read.value;
+        break;
+      }
+      case op::Store:
+        NEED(2);
+        OUT_OF_LINE(store(ctx, k, p));
+        break;
+      case op::Inton: OUT_OF_LINE(inton(r)); break;
+      case op::Intoff: r.intEnabled = false; break;
+      case op::Rti: OUT_OF_LINE(rti(r)); break;
+      case op::Setint: OUT_OF_LINE(setint(r)); break;
+      case op::Setparam: OUT_OF_LINE(setparam(r)); break;
+      case op::Flushint: r.queueCount = 0; break;
+
+      default:  // END and words that are no instruction
         return fail(kUnknownInstruction);
     }
     ++p;
@@ -307,6 +342,7 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
 #undef NEED
 #undef ROOM
 #undef TARGET
+#undef OUT_OF_LINE
 
   save();
   return TurnEnd::Continue;

@@ -34,7 +34,8 @@ TurnEnd stopRobot(BattleContext& ctx, int k, int errorNumber, InstructionWord to
   r.scan = 9999;  // marks the robot as stopped by an error when it is taken out
   if (ctx.settings.unattended) return TurnEnd::Continue;
 
-  const RobotStop stop{k, errorNumber, r.ip, token, ctx.battle.chronon, position};
+  const InstructionWord wordAtIp = r.ip >= 0 ? r.code[r.ip] : 0;
+  const RobotStop stop{k, errorNumber, r.ip, wordAtIp, token, ctx.battle.chronon, position};
   switch (ctx.observer.robotStopped(stop)) {
     case ErrorAnswer::Continue: return TurnEnd::Continue;
     case ErrorAnswer::StopBattle: return TurnEnd::StopBattle;

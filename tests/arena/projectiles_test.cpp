@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 
 #include "support/robot_test.h"
@@ -509,6 +511,19 @@ TEST(Projectiles, NukeDetonatesAfterTenChrononsThroughShields) {
   EXPECT_EQ(t.robot(4).shield, 4);
   EXPECT_EQ(t.robot(4).lastHitBy, 1);
   EXPECT_EQ(t.robot(3).lastHitBy, 3);
+}
+
+// A nuke's value is not limited: a blow beyond what a robot value holds kills cleanly.
+TEST(Projectiles, OversizedBlowsAndHitsStayWithinRobotValues) {
+  Arena t(2);
+  t.place(1, 100, 150);
+  t.add({.kind = vm::kNuke, .x = 100, .y = 150, .stamp = -10, .power = 2147483647,
+         .heading = 0, .owner = 2});
+  t.add(pendingHit(2, 2147483647));
+  t.run(1);
+  EXPECT_EQ(t.robot(1).damage, std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(t.robot(1).shield, 0);
+  EXPECT_EQ(t.robot(2).damage, 100 - 2147483647);
 }
 
 TEST(Projectiles, BlastsDestroyDronesOnlyWhenSomeRobotHasDrones) {

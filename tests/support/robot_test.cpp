@@ -20,9 +20,8 @@ vm::PrintAnswer RecordingObserver::printValue(int, std::int32_t value) {
 }
 
 vm::ErrorAnswer RecordingObserver::robotStopped(const vm::RobotStop& stop) {
-  const vm::InstructionWord word = battle->robot(stop.robot).code[stop.ip];
   stops.push_back({stop.robot, stop.errorNumber, stop.ip, stop.chronon, stop.position,
-                   vm::runtimeErrorMessage(stop.errorNumber, word, stop.token)});
+                   vm::runtimeErrorMessage(stop.errorNumber, stop.wordAtIp, stop.token)});
   if (errorAnswers.empty()) return vm::ErrorAnswer::Continue;
   const vm::ErrorAnswer a = errorAnswers.front();
   errorAnswers.pop_front();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arena/battle.h"
+#include "vm/battle_context.h"
 
 namespace brakmor::test {
 
@@ -34,6 +35,7 @@ class RecordingObserver : public vm::BattleObserver {
   std::vector<std::pair<int, int>> icons;   // robot, icon
   std::vector<std::pair<int, int>> sounds;  // robot (0 for standard), sound
   std::vector<double> waits;
+  std::vector<int> violations;  // robots that moved and shot
   int pumps = 0;
   std::deque<vm::PrintAnswer> printAnswers;
   std::deque<vm::ErrorAnswer> errorAnswers;
@@ -45,6 +47,9 @@ class RecordingObserver : public vm::BattleObserver {
   void standardSound(vm::StandardSound s) override { sounds.emplace_back(0, static_cast<int>(s)); }
   void pacingWait(double seconds) override { waits.push_back(seconds); }
   void pumpEvents() override { ++pumps; }
+  void moveAndShootViolation(int robot, std::int32_t, std::int32_t, int) override {
+    violations.push_back(robot);
+  }
 };
 
 // Settings of an attended battle with display and sound, so that every report reaches
@@ -65,6 +70,8 @@ class TestBattle {
   void run(int chronons);
   // The stack of robot k, bottom first.
   std::vector<std::int32_t> stack(int k);
+  // The battle's context, for calling the engine's parts directly.
+  vm::BattleContext context() { return {state(), settings_, kept, random_, observer}; }
   // Places robot k, its turret end following as after set-up.
   void place(int k, int x, int y);
 

@@ -156,7 +156,7 @@ TEST(BattleSetup, RepeatModeReusesStartPositionsAndUserHistory) {
   kept.history[2][50] = 12;
   kept.history[2][30] = 13;  // a system entry: not the saved copy's business
   const auto first = vm::setUpBattle(robots(3), vm::BattleSettings{}, kept, random);
-  EXPECT_EQ(kept.savedUserHistory[2][31], 11);
+  EXPECT_EQ(kept.savedHistory[2][31], 11);
 
   kept.history[2][31] = 99;  // written by the robot during the battle
   kept.history[2][30] = 98;

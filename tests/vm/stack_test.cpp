@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
 #include <string>
 
 #include "support/robot_test.h"
@@ -81,20 +81,21 @@ TEST(Stack, UnderflowAndOverflow) {
 
 // The stack effect declared in the instruction table is what the processor does. Every
 // operand is 5, which is valid for every instruction and, as a jump target, lands on the
-// SYNC that follows the instruction.
+// SYNC that follows the instruction; instructions that name a register get one on top.
 TEST(Stack, DeclaredStackEffectsMatchTheProcessor) {
   using lang::TimeCost;
-  // Registers and interrupts are exercised by their own tests.
-  const std::set<lang::InstructionWord> elsewhere = {
-      lang::op::Store, lang::op::Recall, lang::op::Inton, lang::op::Intoff,
-      lang::op::Rti,   lang::op::Setint, lang::op::Setparam, lang::op::Flushint};
+  namespace op = lang::op;
+  namespace reg = lang::reg;
+  const std::map<lang::InstructionWord, lang::InstructionWord> registerOperand = {
+      {op::Store, reg::A}, {op::Recall, reg::A}, {op::Setint, reg::Shield},
+      {op::Setparam, reg::Shield}};
   int checked = 0;
   for (const lang::OperatorInfo& o : lang::kOperators) {
-    if (o.pops == lang::kVariable || o.time == TimeCost::NotExecutable ||
-        elsewhere.count(o.code))
-      continue;
+    if (o.pops == lang::kVariable || o.time == TimeCost::NotExecutable) continue;
     SCOPED_TRACE(o.token);
     vm::RobotEntry entry = robotFromTokens("5 5 5 5");
+    if (const auto it = registerOperand.find(o.code); it != registerOperand.end())
+      entry.code.back() = it->second;
     entry.code.push_back(o.code);
     entry.code.push_back(lang::op::Sync);
     TestBattle t({entry});
@@ -103,7 +104,7 @@ TEST(Stack, DeclaredStackEffectsMatchTheProcessor) {
     EXPECT_EQ(t.robot(1).sp, 4 - o.pops + o.pushes);
     ++checked;
   }
-  EXPECT_GT(checked, 50);
+  EXPECT_EQ(checked, static_cast<int>(lang::kOperators.size()) - 5);  // ROLL IF RTI DROPALL END
 }
 
 }  // namespace
