@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "arena/battle.h"
 
 namespace {
@@ -51,6 +53,58 @@ void busySixRobotBattle(benchmark::State& state) {
   state.SetLabel("battles; items = robot instructions");
 }
 BENCHMARK(busySixRobotBattle)->Unit(benchmark::kMillisecond);
+
+// Six robots that turn their turret and read RADAR' every chronon and launch a hellbore
+// at its slowest every other chronon, filling their 50 instructions with arithmetic.
+// Hellbores only take shields down, so nobody dies and some two hundred records stay
+// live, all walked by every radar read.
+std::vector<vm::RobotEntry> armedRobots() {
+  const std::string turn = " RADAR' RECALL DROP AIM' RECALL 7 + AIM' STORE";
+  std::string filler;
+  for (int i = 0; i < 9; ++i) filler += " 1 2 + DROP";
+  // Two passes of 50 instructions, one per chronon; the first launches.
+  const std::string program = "4 HELLBORE' STORE" + turn + filler + " NOP NOP" +  //  0..49
+                              " NOP NOP NOP" + turn + filler + " 0 JUMP";          // 50..99
+  std::vector<vm::RobotEntry> robots;
+  for (int k = 0; k < 6; ++k) {
+    vm::RobotEntry entry;
+    entry.code = lang::codeFromTokenText(program);
+    entry.hardware.proSpeed = 50;
+    entry.hardware.hellbores = 1;
+    robots.push_back(entry);
+  }
+  return robots;
+}
+
+void busyArmedBattle(benchmark::State& state) {
+  const auto robots = armedRobots();
+  vm::BattleSettings settings;
+  settings.display = false;
+  settings.unattended = true;
+  vm::KeptAcrossBattles kept;
+  vm::Random random(1);
+
+  // How busy the table is, from one battle outside the timing.
+  {
+    arena::Battle battle(robots, settings, kept, random);
+    double live = 0;
+    while (!battle.finished()) {
+      battle.runChronon();
+      const vm::ProjectileTable& table = battle.state().projectiles;
+      for (int i = 1; i <= table.count; ++i) live += table[i].kind != vm::kFreeRecord;
+    }
+    state.counters["live_records"] = live / kChronons;
+  }
+
+  for (auto _ : state) {
+    arena::Battle battle(robots, settings, kept, random);
+    battle.run();
+    benchmark::DoNotOptimize(battle.state().projectiles.count);
+  }
+  state.SetItemsProcessed(state.iterations() * kInstructionsPerBattle);
+  state.SetLabel("battles; items = robot instructions");
+}
+BENCHMARK(busyArmedBattle)->Unit(benchmark::kMillisecond);
 
 // The arithmetic of the six loops as native code, the same number of passes.
 void nativeBaseline(benchmark::State& state) {

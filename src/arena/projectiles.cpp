@@ -1,6 +1,7 @@
 #include "arena/projectiles.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <cmath>
 
@@ -55,25 +56,34 @@ struct Strike {
 class ProjectileWalk {
  public:
   explicit ProjectileWalk(vm::BattleContext& ctx)
-      : ctx_(ctx), b_(ctx.battle), table_(ctx.battle.projectiles), display_(ctx.settings.display) {}
+      : ctx_(ctx), b_(ctx.battle), table_(ctx.battle.projectiles), display_(ctx.settings.display) {
+    // Robots stand still while projectiles fly; their centres are read once.
+    for (int k = 1; k <= vm::kMaxRobots; ++k) {
+      centreX_[k] = b_.robot(k).posX;
+      centreY_[k] = b_.robot(k).posY;
+    }
+  }
 
   void run() {
     // A record's kind is read when the walk reaches it: one freed in its own update
     // counts as live for this walk and offers its index to launches from the next walk on.
+    // Records not marked in use are free now and stay free through the walk; of the
+    // marked ones, those found free count too. The highest of them is the free slot.
+    table_.recordsChanged();
     bool nothingLive = true;
-    for (int i = 1; i <= table_.count; ++i) {
+    int highestFree = table_.highestUnmarked();
+    table_.forEachInUse([&](int i) {
       Projectile& p = table_[i];
       if (p.kind == vm::kFreeRecord) {
-        table_.freeSlot = i;
-        continue;
+        highestFree = std::max(highestFree, i);
+        table_.markFree(i);
+        return;
       }
       nothingLive = false;
       update(p);
-    }
-    if (nothingLive) {
-      table_.count = 0;
-      table_.freeSlot = -1;
-    }
+    });
+    if (highestFree > 0) table_.freeSlot = highestFree;
+    if (nothingLive) table_.empty();
   }
 
  private:
@@ -97,7 +107,7 @@ class ProjectileWalk {
   // ---- Weapons in flight.
 
   void missile(Projectile& p) {
-    const vm::DirectionTable& step = vm::directions().missile;
+    const vm::DirectionTable& step = dirs_.missile;
     p.x += static_cast<float>(step.sin[p.heading]);
     p.y -= static_cast<float>(step.cos[p.heading]);
     if (leftArena(p)) return;
@@ -108,9 +118,12 @@ class ProjectileWalk {
   }
 
   void hellbore(Projectile& p) {
+    // The same products as power * sin(heading), read from the unit table when it can.
+    const vm::DirectionTable& unit = dirs_.unit;
+    const bool tabled = p.heading >= 0 && p.heading <= 360;
     const double a = p.heading * kDegree;
-    const double stepX = p.power * std::sin(a);
-    const double stepY = -p.power * std::cos(a);
+    const double stepX = p.power * (tabled ? unit.sin[p.heading] : std::sin(a));
+    const double stepY = -p.power * (tabled ? unit.cos[p.heading] : std::cos(a));
     p.x = static_cast<float>(p.x + stepX);
     p.y = static_cast<float>(p.y + stepY);
     if (leftArena(p)) return;
@@ -128,7 +141,7 @@ class ProjectileWalk {
 
   void bullet(Projectile& p) {
     const float oldX = p.x, oldY = p.y;
-    stepAlong(p, vm::directions().bullet);
+    stepAlong(p, dirs_.bullet);
     if (leftArena(p)) return;
     const Strike s = passingStrike(oldX, oldY, p, kBulletPassing);
     if (s.robot == 0) {
@@ -141,7 +154,7 @@ class ProjectileWalk {
     }
     // The blast starts where the bullet came closest, not beyond the robot.
     if (s.byMidpoint) {
-      const vm::DirectionTable& half = vm::directions().halfStep;
+      const vm::DirectionTable& half = dirs_.halfStep;
       p.x = static_cast<float>(p.x - half.sin[p.heading]);
       p.y = static_cast<float>(p.y + half.cos[p.heading]);
     }
@@ -152,7 +165,7 @@ class ProjectileWalk {
 
   void stunner(Projectile& p) {
     const float oldX = p.x, oldY = p.y;
-    stepAlong(p, vm::directions().stunner);
+    stepAlong(p, dirs_.stunner);
     if (leftArena(p)) return;
     const Strike s = passingStrike(oldX, oldY, p, kStunnerPassing);
     if (s.robot == 0) {
@@ -205,15 +218,17 @@ class ProjectileWalk {
 
   // The first missile, hellbore or bullet near the drone is destroyed with it.
   bool intercepted(Projectile& drone) {
-    for (int j = 1; j <= table_.count; ++j) {
+    bool hit = false;
+    table_.forEachInUse([&](int j) {
       Projectile& q = table_[j];
       if (q.kind < vm::kBlast && squared(q.x - drone.x, q.y - drone.y) < kInterceptionSquared) {
         q.kind = vm::kFreeRecord;
         drone.kind = vm::kFreeRecord;
-        return true;
+        hit = true;
       }
-    }
-    return false;
+      return hit;
+    });
+    return hit;
   }
 
   // Lined up on one axis it closes in on the other; otherwise it moves diagonally,
@@ -254,13 +269,13 @@ class ProjectileWalk {
       r.lastHitBy = p.owner;
     }
     if (!b_.dronesInBattle) return;
-    for (int j = 1; j <= table_.count; ++j) {
+    table_.forEachInUse([&](int j) {
       Projectile& q = table_[j];
       if (q.kind == vm::kDrone && squared(q.x - p.x, q.y - p.y) < reach) {
         q.kind = vm::kFreeRecord;
         mark(q, StrikeMark::DroneDestroyed);
       }
-    }
+    });
   }
 
   // The laser's beam reached its target when it was fired; the hit follows next chronon.
@@ -329,8 +344,7 @@ class ProjectileWalk {
   }
 
   bool withinReach(double x, double y, int k) const {
-    const RobotState& r = b_.robot(k);
-    return squared(x - r.posX, y - r.posY) < kReachSquared;
+    return squared(x - centreX_[k], y - centreY_[k]) < kReachSquared;
   }
 
   // Robots out of the battle lie far off the arena, so all six slots are tested.
@@ -343,9 +357,8 @@ class ProjectileWalk {
   // The first robot the step from (oldX, oldY) ends near or passes near.
   Strike passingStrike(float oldX, float oldY, const Projectile& p, double passing) const {
     for (int k = 1; k <= vm::kMaxRobots; ++k) {
-      const RobotState& r = b_.robot(k);
-      const double ox = oldX - r.posX, oy = oldY - r.posY;
-      const double nx = p.x - r.posX, ny = p.y - r.posY;
+      const double ox = oldX - centreX_[k], oy = oldY - centreY_[k];
+      const double nx = p.x - centreX_[k], ny = p.y - centreY_[k];
       const bool midpoint = ox * nx + oy * ny < passing;
       if (midpoint || squared(nx, ny) < kReachSquared) return {k, midpoint};
     }
@@ -391,6 +404,8 @@ class ProjectileWalk {
   vm::BattleState& b_;
   vm::ProjectileTable& table_;
   const bool display_;
+  const vm::Directions& dirs_ = vm::directions();
+  std::array<double, vm::kMaxRobots + 1> centreX_{}, centreY_{};
 };
 
 }  // namespace

@@ -17,7 +17,7 @@ DirectionTable build(double radius) {
 }  // namespace
 
 const Directions& directions() {
-  static const Directions tables{build(5), build(6), build(10), build(11), build(12), build(14)};
+  static const Directions tables{build(1), build(5), build(6), build(10), build(11), build(12), build(14)};
   return tables;
 }
 

@@ -12,6 +12,7 @@ struct DirectionTable {
 };
 
 struct Directions {
+  DirectionTable unit;       // R 1, scaled by a hellbore's speed
   DirectionTable missile;    // R 5
   DirectionTable halfStep;   // R 6, half a bullet step
   DirectionTable turret;     // R 10

@@ -1,8 +1,11 @@
 #pragma once
 // The projectile table: every weapon in flight, every laid mine and every pending hit.
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 
 namespace brakmor::vm {
 
@@ -54,14 +57,97 @@ struct ProjectileTable {
   // Fields not written by the launch keep what the record held. Null when all 32768
   // records are in use: the launch then creates nothing.
   Projectile* allocate() {
+    int i;
     if (freeSlot != -1) {
-      Projectile* p = &records[freeSlot];
+      i = freeSlot;
       freeSlot = -1;
-      return p;
+    } else if (count < kProjectileCapacity) {
+      i = ++count;
+    } else {
+      return nullptr;
     }
-    if (count == kProjectileCapacity) return nullptr;
-    return &records[++count];
+    markInUse(i);
+    return &records[i];
   }
+
+  // Forgets every record: the table starts again at index 1.
+  void empty() {
+    recordsChanged();
+    std::fill(inUse_.begin(), inUse_.begin() + count / 64 + 1, 0);
+    count = 0;
+    freeSlot = -1;
+  }
+
+  // Freed records pile up in long battles because only one free index is remembered, so
+  // walks visit only the records that may be live: every record that is not free is
+  // marked in use, and a free record's mark is dropped when a walk finds it free. Calls
+  // f(index) in ascending index order; a record freed during the walk may still be
+  // visited, so f checks the kind. An f that returns bool stops the walk with true.
+  template <typename F>
+  void forEachInUse(F&& f) const {
+    const int lastWord = count / 64;
+    for (int w = 0; w <= lastWord; ++w) {
+      for (std::uint64_t bits = inUse_[w]; bits != 0; bits &= bits - 1) {
+        const int i = w * 64 + std::countr_zero(bits);
+        if (i > count) return;
+        if constexpr (std::is_same_v<decltype(f(i)), bool>) {
+          if (f(i)) return;
+        } else {
+          f(i);
+        }
+      }
+    }
+  }
+
+  void markFree(int i) { inUse_[i / 64] &= ~(std::uint64_t{1} << (i % 64)); }
+
+  // Where the radar can see something: the truncated positions of the live records other
+  // than lasers, packed together. Robots read the radar many times per chronon while
+  // records only fly in the projectile phase, so the positions are gathered once per
+  // chronon, at the first read after that phase, and launches add theirs as they happen.
+  struct RadarView {
+    int size = 0;
+    std::array<std::int32_t, kProjectileCapacity> x, y;
+  };
+  const RadarView& radarView() {
+    if (!radarViewValid_) {
+      radarView_.size = 0;
+      forEachInUse([&](int i) { addToRadarView(records[i]); });
+      radarViewValid_ = true;
+    }
+    return radarView_;
+  }
+  // Records move or change: the view is gathered again when next needed.
+  void recordsChanged() { radarViewValid_ = false; }
+  // A launch has filled in its record.
+  void launched(const Projectile& p) {
+    if (radarViewValid_) addToRadarView(p);
+  }
+
+  // The highest index up to `count` not marked in use (those records are free), or 0.
+  int highestUnmarked() const {
+    for (int w = count / 64; w >= 0; --w) {
+      std::uint64_t free = ~inUse_[w];
+      const int top = w == count / 64 ? count % 64 : 63;
+      if (top < 63) free &= (std::uint64_t{2} << top) - 1;
+      if (w == 0) free &= ~std::uint64_t{1};  // index 0 is never used
+      if (free != 0) return w * 64 + 63 - std::countl_zero(free);
+    }
+    return 0;
+  }
+
+ private:
+  void markInUse(int i) { inUse_[i / 64] |= std::uint64_t{1} << (i % 64); }
+  void addToRadarView(const Projectile& p) {
+    if (p.kind >= kFreeRecord) return;
+    radarView_.x[radarView_.size] = static_cast<std::int32_t>(p.x);
+    radarView_.y[radarView_.size] = static_cast<std::int32_t>(p.y);
+    ++radarView_.size;
+  }
+
+  std::array<std::uint64_t, kProjectileCapacity / 64 + 1> inUse_{};
+  RadarView radarView_{};
+  bool radarViewValid_ = false;
 };
 
 }  // namespace brakmor::vm

@@ -168,12 +168,14 @@ class Store {
   int position_;
   std::optional<InterruptFault> pending_;
   bool enteredInterrupt_ = false;
+  Projectile* launched_ = nullptr;
 };
 
 std::optional<InterruptFault> Store::run() {
   const InstructionWord which = r_.stack[r_.sp];
   const std::int32_t v = r_.stack[r_.sp - 1];
   if (auto f = write(which, v)) return f;
+  if (launched_) b_.projectiles.launched(*launched_);
   if (!enteredInterrupt_) r_.sp -= 2;
   return std::nullopt;
 }
@@ -291,7 +293,8 @@ Projectile* Store::launch(std::int64_t cost, std::optional<StandardSound> sound)
   if (sound && ctx_.soundsOn()) ctx_.observer.standardSound(*sound);
   b_.turnAction = kLaunched;
   // A full table swallows the shot: the energy is spent and nothing flies.
-  return b_.projectiles.allocate();
+  launched_ = b_.projectiles.allocate();
+  return launched_;
 }
 
 void Store::atLaunchPoint(Projectile& p) const {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "vm/directions.h"
+
 namespace brakmor::vm {
 namespace {
 
@@ -9,10 +11,27 @@ constexpr double kDegToRad = 0.01745329252;
 constexpr double kRadToDeg = 57.2957795131;
 constexpr int kBeamWidthSquared = 91;  // a robot is seen when the beam passes this close
 
-// A projectile can only be seen within 20 degrees of the radar's direction, and the
-// rounding of its bearing adds at most half a degree; anything beyond 22 degrees is
-// dismissed before the exact test, which needs an arctangent.
-const double kCos22Squared = std::pow(std::cos(22 * std::acos(-1.0) / 180), 2);
+// A projectile is seen when its bearing, rounded to whole degrees, lies within 19 degrees
+// of the radar's direction. The exact test needs an arctangent; the angle from the cosine
+// settles almost every projectile without one: within 19.4 degrees it is surely seen,
+// beyond 20.6 surely not (rounding moves a bearing by at most half a degree). The
+// factor 100 is the squared length of the beam vector taken from the turret table.
+const double kSurelySeenCos2 = 100 * std::pow(std::cos(19.4 * std::acos(-1.0) / 180), 2);
+const double kSurelyUnseenCos2 = 100 * std::pow(std::cos(20.6 * std::acos(-1.0) / 180), 2);
+
+bool seenByExactTest(std::int64_t dx, std::int64_t dy, std::int32_t direction) {
+  // The bearing from the robot to the projectile, counter-clockwise from the right.
+  std::int64_t h;
+  if (dx == 0)
+    h = dy > 0 ? 90 : (dy < 0 ? -90 : 0);
+  else
+    h = static_cast<std::int64_t>(
+            std::nearbyint(std::atan(static_cast<double>(-dy) / dx) * kRadToDeg)) +
+        (dx >= 0 ? 180 : 0);
+  std::int64_t e = std::llabs(450 - direction - h);
+  if (e > 359) e -= 360;
+  return e < 20 || e > 340;
+}
 
 }  // namespace
 
@@ -45,36 +64,29 @@ std::int32_t rangeToRunningRobot(BattleContext& ctx, int s, std::int32_t directi
   return d;
 }
 
-std::int32_t radar(const BattleContext& ctx, int s, std::int32_t direction) {
-  const BattleState& b = ctx.battle;
-  const RobotState& r = b.robot(s);
-  const ProjectileTable& table = b.projectiles;
-  // The beam's unit direction in arena coordinates (y down).
-  const double ux = std::sin(direction * kDegToRad);
-  const double uy = -std::cos(direction * kDegToRad);
+std::int32_t radar(BattleContext& ctx, int s, std::int32_t direction) {
+  const RobotState& r = ctx.battle.robot(s);
+  const ProjectileTable::RadarView& view = ctx.battle.projectiles.radarView();
+  // The beam's direction in arena coordinates (y down), of length 10.
+  const DirectionTable& beam = directions().turret;
+  const int reduced = ((direction % 360) + 360) % 360;
+  const double ux = beam.sin[reduced];
+  const double uy = -beam.cos[reduced];
   std::int64_t best = 0;
-  for (int i = 1; i <= table.count; ++i) {
-    const Projectile& p = table[i];
-    if (p.kind >= kFreeRecord) continue;
-    const std::int64_t dx = r.posX - static_cast<std::int64_t>(p.x);
-    const std::int64_t dy = r.posY - static_cast<std::int64_t>(p.y);
+  // Newest first: a robot's latest shots are the nearest things ahead of it, and once a
+  // near one is found the farther ones cost little.
+  for (int i = view.size - 1; i >= 0; --i) {
+    const std::int64_t dx = r.posX - view.x[i];
+    const std::int64_t dy = r.posY - view.y[i];
     const std::int64_t d2 = dx * dx + dy * dy;
-    // Only a nearer projectile can change the answer (the first found wins ties).
+    // Only a nearer projectile can change the answer.
     if (d2 == 0 || (best != 0 && d2 >= best * best)) continue;
-    const double along = -dx * ux - dy * uy;
-    if (along <= 0 || along * along < static_cast<double>(d2) * kCos22Squared) continue;
-
-    // The bearing from the robot to the projectile, counter-clockwise from the right.
-    std::int64_t h;
-    if (dx == 0)
-      h = dy > 0 ? 90 : (dy < 0 ? -90 : 0);
-    else
-      h = static_cast<std::int64_t>(
-              std::nearbyint(std::atan(static_cast<double>(-dy) / dx) * kRadToDeg)) +
-          (dx >= 0 ? 180 : 0);
-    std::int64_t e = std::llabs(450 - direction - h);
-    if (e > 359) e -= 360;
-    if (e < 20 || e > 340) best = static_cast<std::int64_t>(std::sqrt(static_cast<double>(d2)));
+    const double along = static_cast<double>(-dx) * ux - static_cast<double>(dy) * uy;
+    if (along <= 0) continue;
+    const double along2 = along * along, dist2 = static_cast<double>(d2);
+    if (along2 <= dist2 * kSurelyUnseenCos2) continue;
+    if (along2 < dist2 * kSurelySeenCos2 && !seenByExactTest(dx, dy, direction)) continue;
+    best = static_cast<std::int64_t>(std::sqrt(dist2));
   }
   return static_cast<std::int32_t>(best);
 }

@@ -18,6 +18,6 @@ std::int32_t rangeFinder(BattleContext& ctx, int s, std::int32_t direction);
 std::int32_t rangeToRunningRobot(BattleContext& ctx, int s, std::int32_t direction);
 
 // Distance to the nearest projectile within 20 degrees of `direction`, or 0.
-std::int32_t radar(const BattleContext& ctx, int s, std::int32_t direction);
+std::int32_t radar(BattleContext& ctx, int s, std::int32_t direction);
 
 }  // namespace brakmor::vm

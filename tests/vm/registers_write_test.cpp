@@ -238,17 +238,15 @@ TEST(RegisterWrite, LasersAreLimitedByTheEnergyAtHand) {
 
 TEST(RegisterWrite, LaunchesReuseTheFreeSlotAndSurviveAFullTable) {
   Shooter reuse("10 FIRE' STORE 10 FIRE' STORE");
-  reuse.state().projectiles.count = 10;
+  for (int i = 1; i <= 10; ++i) reuse.state().projectiles.allocate()->kind = vm::kMine;
   reuse.state().projectiles.freeSlot = 4;
-  for (int i = 1; i <= 10; ++i) reuse.state().projectiles[i].kind = vm::kMine;
   reuse.turn();
   EXPECT_EQ(reuse.table()[4].kind, vm::kBullet);
   EXPECT_EQ(reuse.table()[11].kind, vm::kBullet);
   EXPECT_EQ(reuse.table().count, 11);
 
   Shooter full("10 FIRE' STORE");
-  full.state().projectiles.count = vm::kProjectileCapacity;
-  for (int i = 1; i <= vm::kProjectileCapacity; ++i) full.state().projectiles[i].kind = vm::kMine;
+  for (int i = 1; i <= vm::kProjectileCapacity; ++i) full.state().projectiles.allocate()->kind = vm::kMine;
   full.turn();
   EXPECT_EQ(full.table().count, vm::kProjectileCapacity);
   EXPECT_EQ(full.r().energy, 90);  // the shot is spent but nothing flies

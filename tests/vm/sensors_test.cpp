@@ -119,7 +119,8 @@ TEST(Radar, SeesWithinTwentyDegrees) {
     SCOPED_TRACE(c.direction);
     Sensing t(1);
     addRecord(t.state(), vm::kBullet, 150.7f, 100.2f);  // positions are truncated
-    EXPECT_EQ(vm::radar(t.context(), 1, c.direction), c.distance);
+    auto ctx = t.context();
+    EXPECT_EQ(vm::radar(ctx, 1, c.direction), c.distance);
   }
 }
 
@@ -131,11 +132,13 @@ TEST(Radar, NearestLiveRecord) {
   addRecord(t.state(), vm::kMissile, 150, 80);
   addRecord(t.state(), vm::kHitPending, 152, 110);
   addRecord(t.state(), vm::kNuke, 150, 100);
-  EXPECT_EQ(vm::radar(t.context(), 1, 0), 40);
+  auto ctx = t.context();
+  EXPECT_EQ(vm::radar(ctx, 1, 0), 40);
 }
 
-// The radar dismisses far-off bearings before its exact test; this compares it with the
-// exact test alone over many placements.
+// The radar settles most bearings without an arctangent; this compares it with the
+// exact bearing test alone, over random placements and, for half of them, bearings near
+// the edges of the cone.
 TEST(Radar, MatchesTheExactBearingTestEverywhere) {
   auto exact = [](int rx, int ry, float px, float py, int direction) -> std::int32_t {
     const int dx = rx - static_cast<int>(px), dy = ry - static_cast<int>(py);
@@ -150,21 +153,33 @@ TEST(Radar, MatchesTheExactBearingTestEverywhere) {
     return e < 20 || e > 340 ? static_cast<std::int32_t>(std::sqrt(dx * dx + dy * dy)) : 0;
   };
   vm::Random random(11);
-  int seen = 0;
-  for (int i = 0; i < 20000; ++i) {
+  int seen = 0, unseen = 0;
+  for (int i = 0; i < 40000; ++i) {
     Sensing t(1);
     const int rx = static_cast<int>(random.next() * 300), ry = static_cast<int>(random.next() * 300);
     t.place(1, rx, ry);
-    const float px = static_cast<float>(random.next() * 300);
-    const float py = static_cast<float>(random.next() * 300);
     const int direction = static_cast<int>(random.next() * 719);
+    float px, py;
+    if (i % 2 == 0) {
+      px = static_cast<float>(random.next() * 300);
+      py = static_cast<float>(random.next() * 300);
+    } else {
+      const double edge = (random.next() < 0.5 ? -1 : 1) * (18.5 + 3 * random.next());
+      const double bearing = (direction + edge) * std::acos(-1.0) / 180;
+      const double distance = 1 + random.next() * 200;
+      px = static_cast<float>(rx + distance * std::sin(bearing));
+      py = static_cast<float>(ry - distance * std::cos(bearing));
+    }
     addRecord(t.state(), vm::kBullet, px, py);
     const std::int32_t expected = exact(rx, ry, px, py, direction);
-    ASSERT_EQ(vm::radar(t.context(), 1, direction), expected)
+    auto ctx = t.context();
+    ASSERT_EQ(vm::radar(ctx, 1, direction), expected)
         << rx << "," << ry << " " << px << "," << py << " at " << direction;
     seen += expected != 0;
+    unseen += expected == 0 && i % 2 == 1;
   }
-  EXPECT_GT(seen, 1000);
+  EXPECT_GT(seen, 5000);
+  EXPECT_GT(unseen, 5000);
 }
 
 TEST(Doppler, TheTargetsSpeedAcrossTheLineOfSight) {
