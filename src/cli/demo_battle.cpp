@@ -13,15 +13,28 @@ namespace {
 struct DemoRobot {
   const char* name;
   const char* program;  // machine code as tokens, jump targets as instruction numbers
+  bool missiles;
 };
 
-// Robots that exercise the processor: a counter that prints a sine, one that counts down
-// to a division by zero, one that overflows its stack, one that runs into END.
+// A few robots that show the engine: one sweeps its turret and shoots what its range
+// finder sees, one fires missiles behind a shield, one drifts and bounces off the walls,
+// and one counts down to a division by zero.
 const DemoRobot kDemoRobots[] = {
-    {"Sinewave", "30 100 SIN PRINT DROP   0 VRECALL 1 + 0 VSTORE SYNC 5 JUMP"},
-    {"Countdown", "600 0 VSTORE   0 VRECALL 1 - DUP 0 VSTORE 0 = 17 IFG SYNC 3 JUMP   1 0 / END"},
-    {"Hoarder", "1 0 JUMP"},
-    {"Shortlived", "7 6 * 2 MOD DROP END"},
+    {"Spinner",
+     "AIM' RECALL 5 + AIM' STORE   RANGE' RECALL 0 > 15 IFG   SYNC 0 JUMP   "
+     "20 FIRE' STORE SYNC 0 JUMP",
+     false},
+    {"Missileer",
+     "25 SHIELD' STORE   AIM' RECALL 7 - AIM' STORE   RANGE' RECALL 0 > 18 IFG   SYNC 3 JUMP   "
+     "15 MISSILE' STORE SYNC 3 JUMP",
+     true},
+    {"Drifter",
+     "3 SPEEDX' STORE 2 SPEEDY' STORE   WALL' RECALL 13 IFG SYNC 6 JUMP   "
+     "SPEEDX' RECALL CHS SPEEDX' STORE SPEEDY' RECALL CHS SPEEDY' STORE SYNC SYNC 6 JUMP",
+     false},
+    {"Countdown",
+     "100 0 VSTORE   0 VRECALL 1 - DUP 0 VSTORE 0 = 17 IFG SYNC 3 JUMP   1 0 / END",
+     false},
 };
 
 class DemoObserver : public vm::BattleObserver {
@@ -54,6 +67,7 @@ int runDemoBattle(std::uint64_t seed, std::ostream& out) {
     vm::RobotEntry entry;
     entry.name = demo.name;
     entry.code = lang::codeFromTokenText(demo.program);
+    entry.hardware.missiles = demo.missiles ? 1 : 0;
     robots.push_back(entry);
   }
 
@@ -79,8 +93,9 @@ int runDemoBattle(std::uint64_t seed, std::ostream& out) {
   for (int k = 1; k <= b.robotCount; ++k) {
     const vm::RobotState& r = b.robot(k);
     out << "  " << std::left << std::setw(12) << b.names[k]
-        << (r.status == vm::kRunning ? "running" : "out") << "  energy " << r.energy
-        << "  damage " << r.damage << "  stack " << r.sp << "\n";
+        << (r.status == vm::kRunning ? "running" : "out    ") << "  damage " << std::setw(4)
+        << r.damage << "  energy " << std::setw(4) << r.energy << "  at (" << r.posX << ", "
+        << r.posY << ")\n";
   }
   return 0;
 }
