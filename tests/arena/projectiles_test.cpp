@@ -4,8 +4,6 @@
 
 #include <limits>
 
-#include <memory>
-
 #include "support/robot_test.h"
 #include "vm/directions.h"
 
@@ -18,48 +16,17 @@ using vm::StrikeMark;
 
 constexpr const char* kIdle = "SYNC 0 JUMP";
 
-class WeaponObserver : public RecordingObserver {
- public:
-  struct Mark {
-    float x, y;
-    StrikeMark mark;
-    friend bool operator==(const Mark&, const Mark&) = default;
-  };
-  std::vector<Mark> marks;
-  std::vector<Projectile> drawn;
-  std::vector<int> lasers;                   // owners
-  std::vector<std::pair<int, int>> damages;  // robot, damage shown
-
-  void strikeShown(float x, float y, StrikeMark m) override { marks.push_back({x, y, m}); }
-  void projectileDrawn(const Projectile& p, std::int32_t) override { drawn.push_back(p); }
-  void laserShown(int owner, const Projectile&) override { lasers.push_back(owner); }
-  void damageShown(int robot, std::int32_t damage) override { damages.emplace_back(robot, damage); }
-};
-
 int standard(StandardSound s) { return static_cast<int>(s); }
 
 // Idle robots in a row along the bottom, 45 units apart, so that nothing collides or
 // touches a wall until a test moves them.
-class Arena {
- public:
+struct Arena : TestBattle {
   explicit Arena(int robots = 2, vm::BattleSettings settings = attendedSettings())
-      : settings_(settings), random_(1) {
-    const std::vector entries(robots, robotFromTokens(kIdle));
-    battle_ = std::make_unique<arena::Battle>(entries, settings_, kept_, random_, observer);
-    observer.battle = &battle_->state();
+      : TestBattle(std::vector(robots, robotFromTokens(kIdle)), settings) {
     for (int k = 1; k <= robots; ++k) place(k, 45 * k, 270);
   }
 
-  vm::BattleState& state() { return battle_->state(); }
-  vm::RobotState& robot(int k) { return state().robot(k); }
   Projectile& record(int i) { return state().projectiles[i]; }
-
-  void place(int k, int x, int y) {
-    robot(k).posX = x;
-    robot(k).posY = y;
-    robot(k).turretX = x + 10;
-    robot(k).turretY = y;
-  }
 
   // A shield that is `s` when chronon 0's projectiles are updated (chronon 0 is even, so
   // one point decays at upkeep first).
@@ -74,10 +41,6 @@ class Arena {
     return static_cast<int>(r - state().projectiles.records.data());
   }
 
-  void run(int chronons) {
-    for (int i = 0; i < chronons; ++i) ASSERT_EQ(battle_->runChronon(), vm::TurnEnd::Continue);
-  }
-
   // Runs until record i is no longer `kind`; returns the chronons taken (at most `limit`).
   int runWhile(int i, std::int32_t kind, int limit = 100) {
     int n = 0;
@@ -87,14 +50,6 @@ class Arena {
     }
     return n;
   }
-
-  WeaponObserver observer;
-
- private:
-  vm::BattleSettings settings_;
-  vm::KeptAcrossBattles kept_;
-  vm::Random random_;
-  std::unique_ptr<arena::Battle> battle_;
 };
 
 Projectile flying(std::int32_t kind, float x, float y, int heading, int power, int owner = 1) {
@@ -131,8 +86,8 @@ TEST(Projectiles, BulletStrikesOnItsFirstStepAndHurtsOneChrononLater) {
   EXPECT_EQ(t.record(i).kind, vm::kFreeRecord);
   EXPECT_EQ(t.robot(1).damage, 100);
   // Red where it struck and again where the hit was applied.
-  const WeaponObserver::Mark red{123, 150, StrikeMark::Hit};
-  EXPECT_EQ(t.observer.marks, (std::vector<WeaponObserver::Mark>{red, red}));
+  const RecordingObserver::Mark red{123, 150, StrikeMark::Hit};
+  EXPECT_EQ(t.observer.marks, (std::vector<RecordingObserver::Mark>{red, red}));
 }
 
 TEST(Projectiles, EveryWeaponInFlightStrikesAt9UnitsFromItsPathButNot10) {
@@ -255,7 +210,7 @@ TEST(Projectiles, DirectHitsGoThroughTheShieldFirst) {
       EXPECT_EQ(t.observer.icons, (std::vector<std::pair<int, int>>{{2, c.blocked ? 4 : 5}}));
       EXPECT_EQ(t.observer.damages, (std::vector<std::pair<int, int>>{{2, c.damageAfter}}));
       EXPECT_EQ(t.observer.marks,
-                (std::vector<WeaponObserver::Mark>{{70, 260, StrikeMark::Hit}}));
+                (std::vector<RecordingObserver::Mark>{{70, 260, StrikeMark::Hit}}));
     }
   }
 }
@@ -307,8 +262,8 @@ TEST(Projectiles, StunnerHitsAddUp) {
   EXPECT_EQ(t.robot(2).damage, 100);
   const std::pair<int, int> shotHit{0, standard(StandardSound::ShotHit)};
   EXPECT_EQ(t.observer.sounds, (std::vector<std::pair<int, int>>{shotHit, shotHit}));
-  const WeaponObserver::Mark green{80, 260, StrikeMark::Stun};
-  EXPECT_EQ(t.observer.marks, (std::vector<WeaponObserver::Mark>{green, green}));
+  const RecordingObserver::Mark green{80, 260, StrikeMark::Stun};
+  EXPECT_EQ(t.observer.marks, (std::vector<RecordingObserver::Mark>{green, green}));
 }
 
 TEST(Projectiles, LaserHitsItsTargetTheChrononAfterFiring) {
@@ -543,7 +498,7 @@ TEST(Projectiles, BlastsDestroyDronesOnlyWhenSomeRobotHasDrones) {
     EXPECT_EQ(t.record(far).kind, vm::kDrone);
     if (dronesInBattle)
       EXPECT_EQ(t.observer.marks,
-                (std::vector<WeaponObserver::Mark>{{182, 150, StrikeMark::DroneDestroyed}}));
+                (std::vector<RecordingObserver::Mark>{{182, 150, StrikeMark::DroneDestroyed}}));
     else
       EXPECT_TRUE(t.observer.marks.empty());
   }

@@ -36,6 +36,15 @@ class RecordingObserver : public vm::BattleObserver {
   std::vector<std::pair<int, int>> sounds;  // robot (0 for standard), sound
   std::vector<double> waits;
   std::vector<int> violations;  // robots that moved and shot
+  struct Mark {
+    float x, y;
+    vm::StrikeMark mark;
+    friend bool operator==(const Mark&, const Mark&) = default;
+  };
+  std::vector<Mark> marks;
+  std::vector<vm::Projectile> drawn;
+  std::vector<int> lasers;                   // owners
+  std::vector<std::pair<int, int>> damages;  // robot, damage shown
   int pumps = 0;
   std::deque<vm::PrintAnswer> printAnswers;
   std::deque<vm::ErrorAnswer> errorAnswers;
@@ -47,6 +56,10 @@ class RecordingObserver : public vm::BattleObserver {
   void standardSound(vm::StandardSound s) override { sounds.emplace_back(0, static_cast<int>(s)); }
   void pacingWait(double seconds) override { waits.push_back(seconds); }
   void pumpEvents() override { ++pumps; }
+  void strikeShown(float x, float y, vm::StrikeMark m) override { marks.push_back({x, y, m}); }
+  void projectileDrawn(const vm::Projectile& p, std::int32_t) override { drawn.push_back(p); }
+  void laserShown(int owner, const vm::Projectile&) override { lasers.push_back(owner); }
+  void damageShown(int robot, std::int32_t damage) override { damages.emplace_back(robot, damage); }
   void moveAndShootViolation(int robot, std::int32_t, std::int32_t, int) override {
     violations.push_back(robot);
   }

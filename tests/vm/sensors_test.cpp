@@ -154,8 +154,10 @@ TEST(Radar, MatchesTheExactBearingTestEverywhere) {
   };
   vm::Random random(11);
   int seen = 0, unseen = 0;
+  Sensing t(1);
+  auto ctx = t.context();
   for (int i = 0; i < 40000; ++i) {
-    Sensing t(1);
+    t.state().projectiles.empty();
     const int rx = static_cast<int>(random.next() * 300), ry = static_cast<int>(random.next() * 300);
     t.place(1, rx, ry);
     const int direction = static_cast<int>(random.next() * 719);
@@ -172,7 +174,6 @@ TEST(Radar, MatchesTheExactBearingTestEverywhere) {
     }
     addRecord(t.state(), vm::kBullet, px, py);
     const std::int32_t expected = exact(rx, ry, px, py, direction);
-    auto ctx = t.context();
     ASSERT_EQ(vm::radar(ctx, 1, direction), expected)
         << rx << "," << ry << " " << px << "," << py << " at " << direction;
     seen += expected != 0;
