@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arena/projectiles.h"
+#include "arena/the_fallen.h"
 #include "vm/processor.h"
 
 namespace brakmor::arena {
@@ -30,13 +31,25 @@ BattleEnd Battle::run() {
   return BattleEnd::ChrononLimit;
 }
 
+BattleResult Battle::finish(BattleEnd end) { return endOfBattle(ctx_, end); }
+
+BattleResult playBattle(std::span<const RobotEntry> robots, const BattleSettings& settings,
+                        KeptAcrossBattles& kept, Random& random, BattleObserver& observer) {
+  Battle battle(robots, settings, kept, random, observer);
+  return battle.finish(battle.run());
+}
+
 TurnEnd Battle::runChronon() {
   upkeep();
   if (const TurnEnd end = robotTurns(); end != TurnEnd::Continue) return end;
   stunAndCollisionIcons();
   projectiles();
-  damageTest();
-  theFallen();
+  if (settings_.display) {
+    damageTest();
+    theFallen();
+  } else {
+    damageTestAndTakeOutOneByOne();
+  }
   pacing();
   advanceCounter();
   return TurnEnd::Continue;
@@ -234,6 +247,25 @@ void Battle::damageTest() {
 
 void Battle::theFallen() {
   BattleState& b = *state_;
+  for (int k = 1; k <= b.robotCount; ++k) {
+    const std::int32_t status = b.robot(k).status;
+    if (status == kOut)
+      takeOut(ctx_, k, true);
+    else if (status >= vm::kFragmentsLast && status <= vm::kFragmentsStart)
+      advanceFragments(ctx_, k);
+  }
+  for (int k = 1; k <= b.robotCount; ++k) b.robot(k).collidedWith = 0;
+}
+
+// Without a display a robot falling later in slot order still counts as running when an
+// earlier one is taken out, and the fallen leave without fragments.
+void Battle::damageTestAndTakeOutOneByOne() {
+  BattleState& b = *state_;
+  for (int k = 1; k <= b.robotCount; ++k) {
+    RobotState& r = b.robot(k);
+    if (r.status == kRunning && r.damage < 1) r.status = kOut;
+    if (r.status == kOut) takeOut(ctx_, k, false);
+  }
   for (int k = 1; k <= b.robotCount; ++k) b.robot(k).collidedWith = 0;
 }
 

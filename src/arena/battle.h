@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "arena/battle_end.h"
 #include "vm/battle_context.h"
 #include "vm/battle_setup.h"
 #include "vm/runtime_error.h"
@@ -17,13 +18,6 @@ using vm::BattleState;
 using vm::KeptAcrossBattles;
 using vm::Random;
 using vm::RobotEntry;
-
-// How a battle's chronon loop ended.
-enum class BattleEnd {
-  ChrononLimit,  // the counter met the limit (the 1500 limit, Halt, or the end schedule)
-  Stopped,       // the player ended it from a question; results are recorded
-  Abandoned,     // the player left for the code editor; nothing is recorded
-};
 
 // Wall band and collision geometry.
 inline constexpr int kArenaSize = 300;
@@ -45,6 +39,9 @@ class Battle {
   // Runs chronons until the counter meets the limit or the player ends the battle.
   BattleEnd run();
 
+  // Scores and records the battle after run() (nothing for an abandoned battle).
+  BattleResult finish(BattleEnd end);
+
   // One chronon. Returns Continue unless the player ended or abandoned the battle.
   vm::TurnEnd runChronon();
 
@@ -64,6 +61,7 @@ class Battle {
   void projectiles();
   void damageTest();
   void theFallen();
+  void damageTestAndTakeOutOneByOne();
   void pacing();
   void advanceCounter();
 
@@ -83,5 +81,10 @@ class Battle {
   std::unique_ptr<BattleState> state_;
   vm::BattleContext ctx_;
 };
+
+// Plays one whole battle, from set-up to its recorded results.
+BattleResult playBattle(std::span<const RobotEntry> robots, const BattleSettings& settings,
+                        KeptAcrossBattles& kept, Random& random,
+                        BattleObserver& observer = vm::noObserver());
 
 }  // namespace brakmor::arena

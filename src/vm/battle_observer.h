@@ -7,6 +7,7 @@
 // own instructions (PRINT, ICONn, SNDn, DEBUG, runtime errors) report through it.
 
 #include <cstdint>
+#include <string_view>
 
 namespace brakmor::vm {
 
@@ -44,6 +45,7 @@ enum class ErrorAnswer {
 
 struct RobotStop {
   int robot;           // 1..6
+  std::string_view name;
   int errorNumber;     // see runtime_error.h
   std::int32_t ip;         // the faulty instruction (-1 before the first)
   std::int32_t wordAtIp;   // the word there, 0 when there is none
@@ -51,6 +53,17 @@ struct RobotStop {
   std::int32_t chronon;
   int position;  // processor position within the turn
 };
+
+// A move and a shot in the same turn where that is not allowed.
+struct MoveAndShoot {
+  int robot;
+  std::string_view name;
+  std::int32_t ip;
+  std::int32_t chronon;
+  int position;
+};
+
+enum class Removal;
 
 class BattleObserver {
  public:
@@ -63,6 +76,12 @@ class BattleObserver {
   virtual void energyShown(int /*robot*/, std::int32_t /*energy*/) {}
   virtual void damageShown(int /*robot*/, std::int32_t /*damage*/) {}
   virtual void chrononShown(std::int32_t /*chronon*/) {}
+  // A robot leaves the arena: its removal label, death icon and fragments appear.
+  virtual void robotTakenOut(int /*robot*/, Removal, std::int32_t /*chronon*/) {}
+  // The fragments of a robot taken out move one unit further out (step 1..24); after the
+  // last step they are hidden.
+  virtual void fragmentsMoved(int /*robot*/, int /*step*/) {}
+  virtual void fragmentsHidden(int /*robot*/) {}
   // A live record as it is updated; blasts and nukes grow with the chronon.
   virtual void projectileDrawn(const Projectile&, std::int32_t /*chronon*/) {}
   virtual void strikeShown(float /*x*/, float /*y*/, StrikeMark) {}
@@ -79,9 +98,9 @@ class BattleObserver {
   }
   virtual ErrorAnswer robotStopped(const RobotStop&) { return ErrorAnswer::Continue; }
   virtual void debuggerStarted(int /*robot*/) {}
-  // A robot moved and shot in one chronon where that is not allowed; the battle goes on.
-  virtual void moveAndShootViolation(int /*robot*/, std::int32_t /*ip*/, std::int32_t /*chronon*/,
-                                     int /*position*/) {}
+  // A robot moved and shot in one turn where that is not allowed; the battle goes on.
+  // Returns true when the player wants no more of these reports.
+  virtual bool moveAndShootViolation(const MoveAndShoot&) { return false; }
 
   // The user interface's turn: inside the pacing wait and once per chronon.
   virtual void pacingWait(double /*seconds*/) {}

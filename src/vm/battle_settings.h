@@ -8,6 +8,8 @@ inline constexpr int kNoChrononLimit = -1;
 // when it holds this value.
 inline constexpr float kNoWait = 1e-37f;
 
+enum class ScoringRule { Standard, Legacy };
+
 struct BattleSettings {
   int chrononLimit = 1500;  // 1500, or kNoChrononLimit
   bool moveAndShootAllowed = true;
@@ -19,6 +21,7 @@ struct BattleSettings {
   bool repeatMode = false;  // reuse start positions, turn order and user history
   bool display = true;      // false: the no-display engine
   float chrononWait = kNoWait;  // seconds of pacing per chronon
+  ScoringRule scoring = ScoringRule::Standard;
 };
 
 }  // namespace brakmor::vm

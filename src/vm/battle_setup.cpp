@@ -146,7 +146,12 @@ std::unique_ptr<BattleState> setUpBattle(std::span<const RobotEntry> robots,
 
   // Weapons test robots 1..6 without looking at their status: robots not in the battle
   // stand far outside the arena.
-  for (int k = b.robotCount + 1; k <= kMaxRobots; ++k) b.robot(k).posX = -100 * k;
+  for (int k = b.robotCount + 1; k <= kMaxRobots; ++k) {
+    b.robot(k).posX = -100 * k;
+    b.robot(k).status = kGone;
+  }
+  b.deathTime.fill(kStillRunning);
+  b.showMoveAndShootMessages = settings.showMoveAndShootMessages;
 
   // A robot alone still fights as if against someone, so its battle does not end at once.
   b.aliveCount = slot2Occupied ? b.robotCount : 2;

@@ -10,6 +10,21 @@
 
 namespace brakmor::vm {
 
+// How a robot left the battle, which its removal label says.
+enum class Removal { None, Dead, Overloaded, Buggy };
+
+inline constexpr std::int32_t kStillRunning = 32767;  // the death time of a survivor
+
+// Kill credit markers kept in lastHitBy once a robot is taken out.
+inline constexpr std::int32_t kTakenOutByOverload = 253;
+inline constexpr std::int32_t kTakenOutByError = 254;
+inline constexpr std::int32_t kNoKillCredit = 255;
+
+// Status values of a robot taken out: the fragment countdown, then gone.
+inline constexpr std::int32_t kFragmentsStart = 254;
+inline constexpr std::int32_t kFragmentsLast = 231;
+inline constexpr std::int32_t kGone = 0;
+
 struct BattleState {
   std::array<RobotState, kMaxRobots + 1> robots{};  // robots 1..robotCount; 0 unused
   int robotCount = 0;
@@ -24,6 +39,14 @@ struct BattleState {
   std::int32_t runUntil = 0;    // the debugger does not stop before this chronon
   std::int32_t turnAction = 0;  // per turn: 0, 5 after a move, 20 after a launch
   std::array<std::string, kMaxRobots + 1> names;  // for the processor's messages
+  std::array<Removal, kMaxRobots + 1> removal{};
+  std::array<std::int32_t, kMaxRobots + 1> deathTime{};  // removal chronon, or kStillRunning
+  // Starts as the setting; the player can switch the reports off during the battle.
+  bool showMoveAndShootMessages = true;
+  // The player left the battle to see a faulty instruction: the robot and the instruction
+  // to select in the editor (instruction numbers counted from 1 there).
+  int editorRobot = 0;
+  std::int32_t gotoInstNr = 0;
 
   // The turn order and the debugged robot outlive the battle: see KeptAcrossBattles.
 

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "vm/robot_state.h"
 
@@ -11,6 +13,22 @@ namespace brakmor::vm {
 
 inline constexpr int kHistoryEntries = 50;
 inline constexpr int kFirstUserHistoryEntry = 31;
+
+// One battle of a logged tournament or test run, per slot 1..6.
+struct LogRecord {
+  std::array<std::string, kMaxRobots + 1> name;
+  std::array<std::int16_t, kMaxRobots + 1> killer{};
+  std::array<std::int16_t, kMaxRobots + 1> deathTime{};
+  std::array<std::int16_t, kMaxRobots + 1> killPoints{};
+  std::array<std::int16_t, kMaxRobots + 1> survivalPoints{};
+};
+
+// The log of a logged run: the driver sizes the records before the run starts.
+struct BattleLog {
+  bool enabled = false;
+  std::vector<LogRecord> records;
+  int count = 0;  // records filled
+};
 
 struct KeptAcrossBattles {
   // Start positions per slot 1..6; x = 0 means none saved.
@@ -24,6 +42,17 @@ struct KeptAcrossBattles {
   // its user entries 31..50 are restored from it, its system entries are read from it.
   std::array<std::array<std::int32_t, kHistoryEntries + 1>, kMaxRobots + 1> history{};
   std::array<std::array<std::int32_t, kHistoryEntries + 1>, kMaxRobots + 1> savedHistory{};
+
+  // Survival and kill points per slot, summed over the battles since the last reset.
+  std::array<std::int32_t, kMaxRobots + 1> pointsTotal{};
+
+  BattleLog log;
+
+  // Clears every points total and history entry; the saved copies stay.
+  void resetHistory() {
+    pointsTotal.fill(0);
+    for (auto& h : history) h.fill(0);
+  }
 };
 
 }  // namespace brakmor::vm

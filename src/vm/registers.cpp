@@ -279,8 +279,9 @@ std::optional<InterruptFault> Store::move(std::int32_t& coordinate, std::int32_t
 }
 
 void Store::violation() {
-  if (!ctx_.settings.unattended && ctx_.settings.showMoveAndShootMessages)
-    ctx_.observer.moveAndShootViolation(k_, r_.ip, b_.chronon, position_);
+  if (ctx_.settings.unattended || !b_.showMoveAndShootMessages) return;
+  const MoveAndShoot report{k_, b_.names[k_], r_.ip, b_.chronon, position_};
+  if (ctx_.observer.moveAndShootViolation(report)) b_.showMoveAndShootMessages = false;
 }
 
 // Spends the shot's energy, then decides whether it leaves the robot.

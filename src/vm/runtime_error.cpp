@@ -28,6 +28,29 @@ std::string runtimeErrorMessage(int errorNumber, InstructionWord wordAtIp, Instr
   }
 }
 
+std::string bugAlertText(const RobotStop& stop, std::string_view message) {
+  std::string text(message);
+  text += "\nInstruction No. " + std::to_string(stop.ip) + "\n\n";
+  text += std::string(stop.name) + "\t(Robot Numer " + std::to_string(stop.robot) + ")\r";
+  text += "Chronon " + std::to_string(stop.chronon) + "\t\tProcessor Position " +
+          std::to_string(stop.position) + "\n\r\r";
+  text += "Would you like to have the instruction that caused this crash highlighted?\r";
+  text += "(Press cancel to stop the battle.)";
+  return text;
+}
+
+std::string moveAndShootText(const MoveAndShoot& report) {
+  std::string text =
+      "A robot can not move and shoot in the same chronon. The energy for the second operation "
+      "is lost.\n\n";
+  text += std::string(report.name) + "\t(Robot Numer " + std::to_string(report.robot) + ")\r";
+  text += "Instruction No. " + std::to_string(report.ip) + "\n";
+  text += "Chronon " + std::to_string(report.chronon) + "\t\tProcessor Position " +
+          std::to_string(report.position) + "\r\r";
+  text += "Would you like to disable Move and Shoot messages?";
+  return text;
+}
+
 TurnEnd stopRobot(BattleContext& ctx, int k, int errorNumber, InstructionWord token, int position) {
   RobotState& r = ctx.battle.robot(k);
   r.status = kOut;
@@ -35,11 +58,15 @@ TurnEnd stopRobot(BattleContext& ctx, int k, int errorNumber, InstructionWord to
   if (ctx.settings.unattended) return TurnEnd::Continue;
 
   const InstructionWord wordAtIp = r.ip >= 0 ? r.code[r.ip] : 0;
-  const RobotStop stop{k, errorNumber, r.ip, wordAtIp, token, ctx.battle.chronon, position};
+  const RobotStop stop{k,        ctx.battle.names[k], errorNumber, r.ip, wordAtIp, token,
+                       ctx.battle.chronon, position};
   switch (ctx.observer.robotStopped(stop)) {
     case ErrorAnswer::Continue: return TurnEnd::Continue;
     case ErrorAnswer::StopBattle: return TurnEnd::StopBattle;
-    case ErrorAnswer::ShowInEditor: return TurnEnd::AbandonBattle;
+    case ErrorAnswer::ShowInEditor:
+      ctx.battle.editorRobot = k;
+      ctx.battle.gotoInstNr = r.ip + 1;
+      return TurnEnd::AbandonBattle;
   }
   return TurnEnd::Continue;
 }

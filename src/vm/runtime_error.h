@@ -37,6 +37,14 @@ enum RuntimeError : int {
 // message names one. wordAtIp decides "End of code reached".
 std::string runtimeErrorMessage(int errorNumber, InstructionWord wordAtIp, InstructionWord token);
 
+// The text of the "Bug Alert" report.
+std::string bugAlertText(const RobotStop& stop, std::string_view message);
+inline constexpr const char* kBugAlertTitle = "Bug Alert";
+
+// The text of the move-and-shoot report.
+std::string moveAndShootText(const MoveAndShoot& report);
+inline constexpr const char* kMoveAndShootTitle = "Move and Shoot violation";
+
 // How the battle goes on after a robot was stopped.
 enum class TurnEnd { Continue, StopBattle, AbandonBattle };
 

@@ -69,7 +69,7 @@ TEST(BattleLoop, RobotsWithoutDamageLeaveTheRunning) {
   t.run(1);
   EXPECT_EQ(t.robot(1).status, vm::kRunning);
   t.run(1);
-  EXPECT_EQ(t.robot(1).status, vm::kOut);
+  EXPECT_EQ(t.state().removal[1], vm::Removal::Dead);
   EXPECT_EQ(t.robot(2).status, vm::kRunning);
 }
 
@@ -130,7 +130,7 @@ TEST(BattleLoop, SameSeedSameBattleBitForBit) {
 // Pinned so that any change to what a seeded battle computes is noticed and explained.
 TEST(BattleLoop, PinnedOutcomeOfASeededBattle) {
   vm::KeptAcrossBattles kept;
-  EXPECT_EQ(busyBattle(42, kept), 11142909869560741759ULL);
+  EXPECT_EQ(busyBattle(42, kept), 18250896600167238968ULL);
 }
 
 }  // namespace

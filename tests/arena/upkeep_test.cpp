@@ -87,8 +87,8 @@ TEST(Upkeep, Overload) {
   Solo enforced;
   enforced.r().energy = -201;
   enforced.run(1);
-  EXPECT_EQ(enforced.r().status, vm::kOut);
-  EXPECT_EQ(enforced.r().energy, -201);
+  EXPECT_EQ(enforced.state().removal[1], vm::Removal::Overloaded);
+  EXPECT_EQ(enforced.state().deathTime[1], 0);
 
   Solo atLimit;
   atLimit.r().energy = -200;

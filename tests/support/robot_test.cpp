@@ -20,8 +20,9 @@ vm::PrintAnswer RecordingObserver::printValue(int, std::int32_t value) {
 }
 
 vm::ErrorAnswer RecordingObserver::robotStopped(const vm::RobotStop& stop) {
-  stops.push_back({stop.robot, stop.errorNumber, stop.ip, stop.chronon, stop.position,
-                   vm::runtimeErrorMessage(stop.errorNumber, stop.wordAtIp, stop.token)});
+  const std::string message = vm::runtimeErrorMessage(stop.errorNumber, stop.wordAtIp, stop.token);
+  stops.push_back({stop.robot, stop.errorNumber, stop.ip, stop.chronon, stop.position, message,
+                   vm::bugAlertText(stop, message)});
   if (errorAnswers.empty()) return vm::ErrorAnswer::Continue;
   const vm::ErrorAnswer a = errorAnswers.front();
   errorAnswers.pop_front();
@@ -60,6 +61,19 @@ void TestBattle::place(int k, int x, int y) {
   r.turretX = x + 10;
   r.turretY = y;
 }
+
+void TestBattle::spreadOut() {
+  for (int k = 1; k <= state().robotCount; ++k) place(k, 40 * k, 150);
+}
+
+void TestBattle::fallAt(int k, int chronon, int hitBy) {
+  run(chronon - state().chronon);
+  robot(k).damage = 0;
+  robot(k).lastHitBy = hitBy;
+  run(1);
+}
+
+arena::BattleResult TestBattle::finish() { return battle_->finish(battle_->run()); }
 
 std::vector<std::int32_t> stackAfter(std::string_view program, int chronons) {
   TestBattle t({robotFromTokens(program)});

@@ -27,6 +27,7 @@ class RecordingObserver : public vm::BattleObserver {
     std::int32_t chronon;
     int position;
     std::string message;
+    std::string alert;  // the whole report
   };
 
   const vm::BattleState* battle = nullptr;
@@ -36,6 +37,7 @@ class RecordingObserver : public vm::BattleObserver {
   std::vector<std::pair<int, int>> sounds;  // robot (0 for standard), sound
   std::vector<double> waits;
   std::vector<int> violations;  // robots that moved and shot
+  std::vector<std::string> violationReports;
   struct Mark {
     float x, y;
     vm::StrikeMark mark;
@@ -60,8 +62,18 @@ class RecordingObserver : public vm::BattleObserver {
   void projectileDrawn(const vm::Projectile& p, std::int32_t) override { drawn.push_back(p); }
   void laserShown(int owner, const vm::Projectile&) override { lasers.push_back(owner); }
   void damageShown(int robot, std::int32_t damage) override { damages.emplace_back(robot, damage); }
-  void moveAndShootViolation(int robot, std::int32_t, std::int32_t, int) override {
-    violations.push_back(robot);
+  std::vector<int> takenOut;
+  int fragmentSteps = 0;
+  int fragmentHides = 0;
+  void robotTakenOut(int robot, vm::Removal, std::int32_t) override { takenOut.push_back(robot); }
+  void fragmentsMoved(int, int) override { ++fragmentSteps; }
+  void fragmentsHidden(int) override { ++fragmentHides; }
+
+  bool disableMoveAndShoot = false;  // the answer to every move-and-shoot report
+  bool moveAndShootViolation(const vm::MoveAndShoot& report) override {
+    violations.push_back(report.robot);
+    violationReports.push_back(vm::moveAndShootText(report));
+    return disableMoveAndShoot;
   }
 };
 
@@ -85,6 +97,13 @@ class TestBattle {
   std::vector<std::int32_t> stack(int k);
   // The battle's context, for calling the engine's parts directly.
   vm::BattleContext context() { return {state(), settings_, kept, random_, observer}; }
+  // Places the robots in a row across the middle, 40 units apart.
+  void spreadOut();
+  // Runs up to `chronon`, then gives robot k a fatal blow credited to `hitBy`; the robot
+  // falls in that chronon.
+  void fallAt(int k, int chronon, int hitBy);
+  // Runs the battle to its end and scores it.
+  arena::BattleResult finish();
   // Places robot k, its turret end following as after set-up.
   void place(int k, int x, int y);
 

@@ -65,7 +65,7 @@ TEST(ControlFlow, RunningPastTheLastWord) {
   ASSERT_EQ(t.observer.stops.size(), 1u);
   EXPECT_EQ(t.observer.stops[0].message, "End of code reached");
   EXPECT_EQ(t.observer.stops[0].ip, 5000);
-  EXPECT_EQ(t.robot(1).status, vm::kOut);
+  EXPECT_EQ(t.state().removal[1], vm::Removal::Buggy);
 }
 
 TEST(ControlFlow, EndStopsTheRobotAtItsFirstInstruction) {

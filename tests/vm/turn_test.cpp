@@ -118,7 +118,7 @@ TEST(Turn, AnErrorStopsOnlyTheFaultyRobot) {
   EXPECT_EQ(stop.ip, 4);
   EXPECT_EQ(stop.position, 5);
   EXPECT_EQ(stop.chronon, 0);
-  EXPECT_EQ(t.robot(1).status, vm::kOut);
+  EXPECT_EQ(t.state().removal[1], vm::Removal::Buggy);
   EXPECT_EQ(t.robot(1).scan, 9999);
   EXPECT_EQ(t.robot(1).ip, 4);  // the stopped robot keeps its state
   EXPECT_EQ(t.robot(2).status, vm::kRunning);
@@ -137,8 +137,9 @@ TEST(Turn, TheAnswerToAnErrorReportDecidesTheBattle) {
     TestBattle t({robotFromTokens("SYNC SYNC DROP"), robotFromTokens("SYNC 0 JUMP")});
     t.observer.errorAnswers.push_back(c.answer);
     EXPECT_EQ(t.battle().run(), c.end);
-    // Ending or abandoning leaves in the middle of the chronon of the error.
-    EXPECT_EQ(t.state().chronon, c.end == arena::BattleEnd::ChrononLimit ? 1500 : 2);
+    // Ending or abandoning leaves in the middle of the chronon of the error; going on, the
+    // battle ends 20 chronons after the robot is taken out.
+    EXPECT_EQ(t.state().chronon, c.end == arena::BattleEnd::ChrononLimit ? 22 : 2);
   }
 }
 
@@ -149,7 +150,7 @@ TEST(Turn, UnattendedBattlesAskNothing) {
   t.run(2);
   EXPECT_TRUE(t.observer.printed.empty());
   EXPECT_TRUE(t.observer.stops.empty());
-  EXPECT_EQ(t.robot(1).status, vm::kOut);
+  EXPECT_EQ(t.state().removal[1], vm::Removal::Buggy);
   EXPECT_EQ(t.kept.debugRobot, 0);
 }
 
