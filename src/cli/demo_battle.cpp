@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arena/battle.h"
+#include "arena/the_fallen.h"
 
 namespace brakmor::cli {
 namespace {
@@ -87,15 +88,13 @@ int runDemoBattle(std::uint64_t seed, std::ostream& out) {
     out << "  " << std::left << std::setw(12) << b.names[k] << " starts at (" << b.robot(k).posX
         << ", " << b.robot(k).posY << ")\n";
 
-  const arena::BattleEnd end = battle.run();
-  out << "Battle ended after " << b.chronon << " chronons"
-      << (end == arena::BattleEnd::ChrononLimit ? " (chronon limit)" : "") << ".\n";
-  for (int k = 1; k <= b.robotCount; ++k) {
-    const vm::RobotState& r = b.robot(k);
-    out << "  " << std::left << std::setw(12) << b.names[k]
-        << (r.status == vm::kRunning ? "running" : "out    ") << "  damage " << std::setw(4)
-        << r.damage << "  energy " << std::setw(4) << r.energy << "  at (" << r.posX << ", "
-        << r.posY << ")\n";
+  const arena::BattleResult result = battle.finish(battle.run());
+  out << "Battle ended after " << result.chronons << " chronons.\n";
+  for (int k = 1; k <= result.robotCount; ++k) {
+    const arena::RobotResult& r = result.robots[k];
+    const std::string how = r.running ? "Survived" : arena::removalLabel(r.removal, r.deathTime);
+    out << "  " << std::left << std::setw(12) << b.names[k] << std::setw(22) << how << "kills "
+        << r.kills << "  survival points " << r.survivalPoints << "  damage " << r.damage << "\n";
   }
   return 0;
 }
