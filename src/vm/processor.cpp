@@ -49,34 +49,32 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
   const int speed = r.proSpeed;
   int p = 1;
 
-  auto save = [&] {
-    r.ip = ip;
-    r.sp = sp;
-  };
-  auto fail = [&](int error) {
-    save();
-    return stopRobot(ctx, k, error, code[ip], p);
-  };
-  // Instructions that work on the robot's record see the registers written back, and
-  // may move ip and sp.
-  auto outOfLine = [&](auto&& instruction) -> std::optional<InterruptFault> {
-    save();
-    auto f = instruction();
-    ip = r.ip;
-    sp = r.sp;
-    return f;
-  };
-#define OUT_OF_LINE(call)                                         \
-  if (auto f = outOfLine([&] { return call; }))                   \
-    return stopRobot(ctx, k, f->error, f->token, p)
+// Writing the registers back and stopping the robot are macros rather than lambdas so
+// that ip and sp never have their address taken and stay in machine registers.
+#define SAVE() (r.ip = ip, r.sp = sp)
+#define FAIL(error)                                    \
+  do {                                                 \
+    SAVE();                                            \
+    return stopRobot(ctx, k, error, code[ip], p);      \
+  } while (0)
+// Instructions that work on the robot's record see the registers written back, and
+// may move ip and sp.
+#define OUT_OF_LINE(call)                                                   \
+  do {                                                                      \
+    SAVE();                                                                 \
+    const std::optional<InterruptFault> f = call;                           \
+    ip = r.ip;                                                              \
+    sp = r.sp;                                                              \
+    if (f) return stopRobot(ctx, k, f->error, f->token, p);                 \
+  } while (0)
 
 // Operand and room checks that stop the robot.
 #define NEED(n) \
-  if (sp < (n)) return fail(kStackUnderflow)
+  if (sp < (n)) FAIL(kStackUnderflow)
 #define ROOM() \
-  if (sp == kStackSize) return fail(kStackOverflow)
+  if (sp == kStackSize) FAIL(kStackOverflow)
 #define TARGET(t) \
-  if (!isJumpTarget(t)) return fail(kJumpOutOfProgram)
+  if (!isJumpTarget(t)) FAIL(kJumpOutOfProgram)
 
   while (p <= speed) {
     ++ip;
@@ -96,7 +94,7 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
         NEED(2);
         const std::int64_t a = s[sp - 1], b = s[sp];
         const std::int64_t v = w == op::Add ? a + b : w == op::Sub ? a - b : a * b;
-        if (!fitsLiteralRange(v)) return fail(kNumberOutOfBounds);
+        if (!fitsLiteralRange(v)) FAIL(kNumberOutOfBounds);
         s[--sp] = static_cast<std::int32_t>(v);
         break;
       }
@@ -104,9 +102,9 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
       case op::Mod: {
         NEED(2);
         const std::int64_t a = s[sp - 1], b = s[sp];
-        if (b == 0) return fail(kDivisionByZero);
+        if (b == 0) FAIL(kDivisionByZero);
         const std::int64_t v = w == op::Div ? a / b : a % b;  // C++ truncates toward zero
-        if (!fitsRobotValue(v)) return fail(kRuntimeFault);
+        if (!fitsRobotValue(v)) FAIL(kRuntimeFault);
         s[--sp] = static_cast<std::int32_t>(v);
         break;
       }
@@ -125,7 +123,7 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
         NEED(1);
         const std::int64_t a = s[sp];
         const std::int64_t v = w == op::Chs ? -a : (a < 0 ? -a : a);
-        if (!fitsRobotValue(v)) return fail(kRuntimeFault);
+        if (!fitsRobotValue(v)) FAIL(kRuntimeFault);
         s[sp] = static_cast<std::int32_t>(v);
         break;
       }
@@ -137,7 +135,7 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
       case op::Roll: {
         NEED(1);
         const std::int64_t n = s[sp];
-        if (sp < n + 2) return fail(kStackUnderflow);
+        if (sp < n + 2) FAIL(kStackUnderflow);
         --sp;
         if (n > 0) {
           const std::int32_t v = s[sp];
@@ -242,9 +240,9 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
         if (a == b) {
           d = w == op::Arccos ? 0 : (a == 0 ? 0 : 90);
         } else {
-          if (a == 0) return fail(kRuntimeFault);
+          if (a == 0) FAIL(kRuntimeFault);
           const double x = static_cast<double>(b) / a;
-          if (x < -1.0 || x > 1.0) return fail(kRuntimeFault);
+          if (x < -1.0 || x > 1.0) FAIL(kRuntimeFault);
           const double asinRad = arcsinRadians(x);
           d = static_cast<std::int32_t>((w == op::Arcsin ? asinRad : std::numbers::pi / 2 - asinRad) * kRadToDeg);
         }
@@ -253,7 +251,7 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
       }
       case op::Sqrt: {
         NEED(1);
-        if (s[sp] < 0) return fail(kRuntimeFault);
+        if (s[sp] < 0) FAIL(kRuntimeFault);
         s[sp] = static_cast<std::int32_t>(std::sqrt(static_cast<double>(s[sp])));
         break;
       }
@@ -261,7 +259,7 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
         NEED(2);
         const double a = s[sp - 1], b = s[sp];
         const double v = std::trunc(std::sqrt(a * a + b * b));
-        if (!fitsRobotValue(v)) return fail(kRuntimeFault);
+        if (!fitsRobotValue(v)) FAIL(kRuntimeFault);
         s[--sp] = static_cast<std::int32_t>(v);
         break;
       }
@@ -298,7 +296,7 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
       case op::Print:
         NEED(1);
         if (!ctx.settings.unattended) {
-          save();
+          SAVE();
           if (ctx.observer.printValue(k, s[sp]) == PrintAnswer::StopBattle)
             return TurnEnd::StopBattle;
         }
@@ -312,12 +310,12 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
         continue;
 
       case op::Sync:
-        save();
+        SAVE();
         return TurnEnd::Continue;
 
       case op::Recall: {
         NEED(1);
-        save();
+        SAVE();
         const RegisterRead read = readRegister(ctx, k, s[sp]);
         if (read.fault) return stopRobot(ctx, k, read.fault->error, read.fault->token, p);
         s[sp] = read.value;
@@ -335,17 +333,18 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
       case op::Flushint: r.queueCount = 0; break;
 
       default:  // END and words that are no instruction
-        return fail(kUnknownInstruction);
+        FAIL(kUnknownInstruction);
     }
     ++p;
   }
+  SAVE();
+  return TurnEnd::Continue;
 #undef NEED
 #undef ROOM
 #undef TARGET
+#undef SAVE
+#undef FAIL
 #undef OUT_OF_LINE
-
-  save();
-  return TurnEnd::Continue;
 }
 
 TurnEnd runRobotTurns(BattleContext& ctx) {
