@@ -1,0 +1,75 @@
+#include "hardware/points.h"
+
+#include <algorithm>
+#include <array>
+
+namespace brakmor::hardware {
+namespace {
+
+constexpr std::int32_t kDroneRegister = 20348;
+constexpr std::int32_t kEnd = 20110;
+constexpr std::size_t kCodeSize = 5000;
+
+// One row of the store: the offered values, dearest first, and what each costs.
+struct Row {
+  std::array<std::int32_t, 5> values;
+  std::array<int, 5> points;
+  int count;
+};
+
+constexpr Row kEnergy{{150, 100, 60, 40}, {3, 2, 1, 0}, 4};
+constexpr Row kDamage{{150, 100, 60, 30}, {3, 2, 1, 0}, 4};
+constexpr Row kShield{{100, 50, 25, 0}, {3, 2, 1, 0}, 4};
+constexpr Row kProSpeed{{50, 30, 15, 10, 5}, {4, 3, 2, 1, 0}, 5};
+
+}  // namespace
+
+HardwareRating rateHardware(const HardwareSpec& spec) {
+  int total = 0;
+  // Checked in this order; the first value off its row decides.
+  for (const auto& [value, row] : {std::pair{spec.energy, kEnergy}, std::pair{spec.damage, kDamage},
+                                   std::pair{spec.shield, kShield}, std::pair{spec.proSpeed, kProSpeed}}) {
+    if (value > row.values[0]) return {HardwareRating::Kind::AboveList, 0};
+    const auto end = row.values.begin() + row.count;
+    const auto it = std::find(row.values.begin(), end, value);
+    if (it == end) return {HardwareRating::Kind::OutOfList, 0};
+    total += row.points[it - row.values.begin()];
+  }
+  total += spec.bullets == 2 ? 2 : spec.bullets == 1 ? 1 : 0;
+  for (const std::int32_t weapon : {spec.missiles, spec.tacNukes, spec.hellbores, spec.mines,
+                                    spec.stunners, spec.lasers, spec.probes})
+    total += weapon;  // the stored byte
+  total += spec.drones > 0 ? 1 : 0;  // bought, used or idle
+  return {HardwareRating::Kind::Points, total};
+}
+
+std::string pointsText(const HardwareRating& rating) {
+  switch (rating.kind) {
+    case HardwareRating::Kind::AboveList: return "23\r\xA0\xA0>";
+    case HardwareRating::Kind::OutOfList: return "?";
+    case HardwareRating::Kind::Points: break;
+  }
+  return std::to_string(rating.points);
+}
+
+std::optional<std::string> hardwareClass(const HardwareRating& rating) {
+  switch (rating.kind) {
+    case HardwareRating::Kind::AboveList: return kAustralianRuler;
+    case HardwareRating::Kind::OutOfList: return std::nullopt;
+    case HardwareRating::Kind::Points: break;
+  }
+  if (rating.points < 0 || rating.points > kMostPoints) return std::nullopt;
+  if (rating.points <= 2) return kLittleLeaguer;
+  if (rating.points <= 9) return kMortal;
+  return kTitan;
+}
+
+std::int32_t dronesValue(bool ticked, std::span<const std::int32_t> machineCode) {
+  if (!ticked) return 0;
+  const std::size_t n = std::min(machineCode.size(), kCodeSize);
+  for (std::size_t i = 0; i < n && machineCode[i] != kEnd; ++i)
+    if (machineCode[i] == kDroneRegister) return 1;
+  return 2;
+}
+
+}  // namespace brakmor::hardware
