@@ -48,6 +48,8 @@ struct CompileResult {
   std::vector<std::int16_t> words;
   // Number of tokens before the cut; the file's machine-code area is 2 * this bytes.
   std::size_t instructionCount = 0;
+  // The token list names DRONE'; drives the Drones byte of the robot file.
+  bool namesDrone = false;
   // The source as stored: the text with one trailing CR removed.
   std::string sourceToStore;
   // What the editor selects when an interactive compile was refused.
