@@ -11,6 +11,7 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   libcli11-dev
+  nlohmann-json3-dev
 )
 
 missing=()

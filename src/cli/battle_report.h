@@ -1,0 +1,32 @@
+#pragma once
+// What `bkr battle` tells the player while a battle runs: runtime errors and PRINT values
+// on the error stream, and optionally a trace of every chronon as JSON Lines.
+
+#include <iosfwd>
+
+#include "vm/battle_observer.h"
+#include "vm/battle_state.h"
+
+namespace brakmor::cli {
+
+class BattleReport : public vm::BattleObserver {
+ public:
+  // `trace` may be null for no trace.
+  BattleReport(std::ostream& messages, std::ostream* trace) : messages_(messages), trace_(trace) {}
+
+  // The battle being reported; set before it runs.
+  void watch(const vm::BattleState* battle) { battle_ = battle; }
+
+  vm::PrintAnswer printValue(int robot, std::int32_t value) override;
+  vm::ErrorAnswer robotStopped(const vm::RobotStop& stop) override;
+  void pumpEvents() override;
+
+ private:
+  void traceChronon(std::int32_t chronon);
+
+  std::ostream& messages_;
+  std::ostream* trace_;
+  const vm::BattleState* battle_ = nullptr;
+};
+
+}  // namespace brakmor::cli

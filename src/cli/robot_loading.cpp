@@ -1,0 +1,21 @@
+#include "cli/robot_loading.h"
+
+#include "robotfile/robot_file.h"
+
+namespace brakmor::cli {
+
+vm::RobotEntry loadRobot(const std::filesystem::path& file) {
+  const robotfile::RobotFile robot = robotfile::readRobotFile(file);
+  vm::RobotEntry entry;
+  entry.code = robot.machineCode;
+  entry.hardware = robot.header.hardware;
+  const robotfile::AutoIcons& icons = robot.header.autoIcons;
+  entry.autoIcons = {icons.shield, icons.hit, icons.block, icons.death, icons.collision};
+  for (int n = 0; n < robotfile::kSlotCount; ++n)
+    if (robot.sounds[n]) entry.ownSounds |= static_cast<std::uint16_t>(1u << n);
+  const std::string name = file.filename().string();
+  entry.name = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
+  return entry;
+}
+
+}  // namespace brakmor::cli

@@ -1,0 +1,176 @@
+// The command-line tool's commands, driven as functions on temporary files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/battle_command.h"
+#include "cli/robot_commands.h"
+#include "cli/robot_loading.h"
+#include "lang/compiler.h"
+#include "robotfile/robot_file.h"
+
+namespace brakmor::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() : path_(fs::temp_directory_path() / ("bkr-test-" + std::to_string(::getpid()) + "-" +
+                                                   std::to_string(counter_++))) {
+    fs::create_directories(path_);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  fs::path file(const std::string& name, const std::string& content) const {
+    std::ofstream(path_ / name, std::ios::binary) << content;
+    return path_ / name;
+  }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  static inline int counter_ = 0;
+  fs::path path_;
+};
+
+std::string bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A robot made with `bkr new --blank` from source text.
+fs::path makeRobot(const TempFolder& dir, const std::string& name, const std::string& source,
+                   const std::string& hardware = "") {
+  const fs::path text = dir.file(name + ".txt", source);
+  NewRobotOptions options;
+  options.source = text;
+  options.blank = true;
+  options.hardware = hardware;
+  std::ostringstream out, err;
+  EXPECT_EQ(newRobot(dir / (name + ".BKR"), options, out, err), 0) << err.str();
+  return dir / (name + ".BKR");
+}
+
+TEST(Cli, OptionParsing) {
+  EXPECT_EQ(parsePositions("10,20,300,0"), (std::vector<std::pair<int, int>>{{10, 20}, {300, 0}}));
+  EXPECT_EQ(parseTeams("1,1,2,0"), (std::vector<int>{1, 1, 2, 0}));
+  for (const char* bad : {"10,20,30", "10,x", "10,301", "-1,5", "1.5,2"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parsePositions(bad), std::invalid_argument);
+  }
+  EXPECT_THROW(parseTeams("1,4"), std::invalid_argument);
+
+  const hardware::HardwareSpec hw = parseHardware("energy=150,speed=50,missiles=1,drones=1", {});
+  EXPECT_EQ(hw.energy, 150);
+  EXPECT_EQ(hw.proSpeed, 50);
+  EXPECT_EQ(hw.missiles, 1);
+  EXPECT_EQ(hw.damage, 100);  // untouched
+  for (const char* bad : {"energy=120", "speed", "colour=1", "missiles=2", "energy=1x"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parseHardware(bad, {}), std::invalid_argument);
+  }
+}
+
+TEST(Cli, NewInfoDisasmAndCompile) {
+  TempFolder dir;
+  const fs::path robot = makeRobot(dir, "Aimer", "start: aim 5 + AIM' STORE start JUMP",
+                                   "energy=150,missiles=1");
+  std::ostringstream info;
+  robotInfo(robot, info);
+  EXPECT_NE(info.str().find("robot:        Aimer"), std::string::npos) << info.str();
+  EXPECT_NE(info.str().find("energy 150"), std::string::npos);
+  EXPECT_NE(info.str().find("points:       9 (Mortal)"), std::string::npos) << info.str();
+  EXPECT_NE(info.str().find("instructions: 9"), std::string::npos) << info.str();
+
+  std::ostringstream listing;
+  disassemble(robot, listing);
+  EXPECT_EQ(listing.str(),
+            "0: AIM'\n1: RECALL\n2: 5\n3: +\n4: AIM'\n5: STORE\n6: 0\n7: JUMP\n8: END\n");
+
+  // An unknown token is named with its place, and the file stays as it was.
+  const std::string before = bytesOf(robot);
+  const fs::path broken = dir.file("broken.txt", "1 2 +\n  3 FROB 4\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(compileRobot(robot, broken, out, err), 1);
+  EXPECT_NE(err.str().find("line 2, column 5: unknown token \"FROB\""), std::string::npos) << err.str();
+  EXPECT_EQ(bytesOf(robot), before);
+
+  const fs::path fixed = dir.file("fixed.txt", "1 2 + DROP");
+  EXPECT_EQ(compileRobot(robot, fixed, out, err), 0) << err.str();
+  const robotfile::RobotFile compiled = robotfile::readRobotFile(robot);
+  EXPECT_EQ(compiled.machineCode, (std::vector<lang::InstructionWord>{1, 2, 20000, 20101, 20110}));
+  EXPECT_EQ(compiled.editorText(), "1 2 + DROP\r");
+  EXPECT_EQ(compiled.header.hardware.energy, 150);  // the compile leaves the hardware alone
+
+  // An existing robot is not replaced without --force.
+  NewRobotOptions again;
+  again.blank = true;
+  EXPECT_EQ(newRobot(robot, again, out, err), 1);
+}
+
+TEST(Cli, BattlesAsTextJsonAndTrace) {
+  TempFolder dir;
+  const fs::path shooter = makeRobot(dir, "Shooter", "0 AIM' STORE loop: 30 FIRE' STORE SYNC loop JUMP");
+  const fs::path target = makeRobot(dir, "Target", "loop: SYNC loop JUMP");
+  BattleOptions options;
+  options.seed = 3;
+  options.positions = {{150, 200}, {150, 100}};  // the target straight above the shooter
+  options.json = true;
+  options.traceFile = (dir / "trace.jsonl").string();
+  std::ostringstream out, messages;
+  ASSERT_EQ(runBattles({loadRobot(shooter), loadRobot(target)}, options, out, messages), 0);
+
+  const auto doc = nlohmann::json::parse(out.str());
+  const auto& robots = doc["battles"][0]["robots"];
+  EXPECT_EQ(robots[0]["name"], "Shooter");
+  EXPECT_EQ(robots[0]["result"], "Survived");
+  EXPECT_EQ(robots[0]["kills"], 1);
+  EXPECT_EQ(robots[0]["pointsTotal"], 2);
+  EXPECT_EQ(robots[1]["name"], "Target");
+  EXPECT_EQ(robots[1]["result"].get<std::string>().rfind("Dead - Time: ", 0), 0u);
+  const int chronons = doc["battles"][0]["chronons"];
+  EXPECT_EQ(chronons, robots[1]["deathTime"].get<int>() + 20);
+
+  std::ifstream trace(dir / "trace.jsonl");
+  std::string line;
+  ASSERT_TRUE(std::getline(trace, line));
+  const auto first = nlohmann::json::parse(line);
+  EXPECT_EQ(first["chronon"], 0);
+  EXPECT_EQ(first["robot"], 1);
+  EXPECT_EQ(first["x"], 150);
+  EXPECT_EQ(first["y"], 200);
+  EXPECT_EQ(first["registers"].size(), 24u);
+  int robotLines = 1, projectileLines = 0, lastChronon = 0;
+  while (std::getline(trace, line)) {
+    const auto j = nlohmann::json::parse(line);
+    lastChronon = j["chronon"];
+    if (j.contains("robot")) ++robotLines;
+    if (j.contains("index")) ++projectileLines;
+  }
+  EXPECT_EQ(robotLines, 2 * chronons);
+  EXPECT_GT(projectileLines, 0);
+  EXPECT_EQ(lastChronon, chronons - 1);
+
+  // Text, and the same seed gives the same battle.
+  options.json = false;
+  options.traceFile.clear();
+  options.repeat = 2;
+  std::ostringstream text1, text2;
+  runBattles({loadRobot(shooter), loadRobot(target)}, options, text1, messages);
+  runBattles({loadRobot(shooter), loadRobot(target)}, options, text2, messages);
+  EXPECT_EQ(text1.str(), text2.str());
+  EXPECT_NE(text1.str().find("Battle 2:"), std::string::npos);
+  EXPECT_NE(text1.str().find("points total 4"), std::string::npos) << text1.str();
+}
+
+TEST(Cli, MalformedRobotFilesAreRefused) {
+  TempFolder dir;
+  const fs::path junk = dir.file("Junk.BKR", "not a robot");
+  EXPECT_THROW(loadRobot(junk), robotfile::RobotFileError);
+}
+
+}  // namespace
+}  // namespace brakmor::cli
