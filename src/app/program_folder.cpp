@@ -1,0 +1,11 @@
+#include "app/program_folder.h"
+
+namespace brakmor::app {
+
+ProgramFolder ProgramFolder::ofRunningProgram() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ProgramFolder(ec ? std::filesystem::current_path() : self.parent_path());
+}
+
+}  // namespace brakmor::app

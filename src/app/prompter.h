@@ -1,0 +1,49 @@
+#pragma once
+// Every question the program asks the player, as one port: message boxes, input boxes and
+// file dialogs with their exact texts. The window layer implements it with real dialogs;
+// tests use a scripted one that records what was asked and answers from a queue.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace brakmor::app {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+enum class Icon { None, Information, Question, Warning, Error };
+
+struct MessageBox {
+  std::string text;  // lines separated as the program writes them (CR)
+  std::string title;
+  Buttons buttons = Buttons::Ok;
+  Answer defaultButton = Answer::Ok;
+  Icon icon = Icon::None;
+};
+
+struct InputBox {
+  std::string prompt;
+  std::string title;
+  std::string defaultValue;
+};
+
+struct FileDialog {
+  enum class Kind { Open, Save, Folder };
+  Kind kind = Kind::Open;
+  std::string title;
+  std::string filter;  // e.g. "Robot files (*.BKR)"; matched without regard to case
+  std::filesystem::path folder;
+  std::string fileName;
+};
+
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+  virtual Answer message(const MessageBox& box) = 0;
+  // The text typed, or nothing for Cancel.
+  virtual std::optional<std::string> input(const InputBox& box) = 0;
+  // The chosen path, or nothing when the dialog was cancelled.
+  virtual std::optional<std::filesystem::path> chooseFile(const FileDialog& dialog) = 0;
+};
+
+}  // namespace brakmor::app

@@ -1,0 +1,66 @@
+#pragma once
+// A Prompter that records every question and answers from queues set up by the test. A
+// question with no answer queued fails the test (and is answered with the box's default).
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "app/prompter.h"
+
+namespace brakmor::test {
+
+class ScriptedPrompter : public app::Prompter {
+ public:
+  std::vector<app::MessageBox> messages;
+  std::vector<app::InputBox> inputs;
+  std::vector<app::FileDialog> dialogs;
+
+  std::deque<app::Answer> answers;
+  std::deque<std::optional<std::string>> typed;
+  std::deque<std::optional<std::filesystem::path>> chosen;
+
+  app::Answer message(const app::MessageBox& box) override {
+    messages.push_back(box);
+    if (box.buttons == app::Buttons::Ok && answers.empty()) return app::Answer::Ok;
+    if (answers.empty()) {
+      ADD_FAILURE() << "unexpected question: " << box.title << ": " << box.text;
+      return box.defaultButton;
+    }
+    const app::Answer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+
+  std::optional<std::string> input(const app::InputBox& box) override {
+    inputs.push_back(box);
+    if (typed.empty()) {
+      ADD_FAILURE() << "unexpected input box: " << box.title << ": " << box.prompt;
+      return std::nullopt;
+    }
+    auto a = typed.front();
+    typed.pop_front();
+    return a;
+  }
+
+  std::optional<std::filesystem::path> chooseFile(const app::FileDialog& dialog) override {
+    dialogs.push_back(dialog);
+    if (chosen.empty()) {
+      ADD_FAILURE() << "unexpected file dialog: " << dialog.title;
+      return std::nullopt;
+    }
+    auto a = chosen.front();
+    chosen.pop_front();
+    return a;
+  }
+
+  // The texts of the message boxes shown, in order.
+  std::vector<std::string> texts() const {
+    std::vector<std::string> t;
+    for (const auto& m : messages) t.push_back(m.text);
+    return t;
+  }
+};
+
+}  // namespace brakmor::test
