@@ -24,22 +24,22 @@ constexpr Row kProSpeed{{50, 30, 15, 10, 5}, {4, 3, 2, 1, 0}, 5};
 
 }  // namespace
 
-HardwareRating rateHardware(const HardwareSpec& spec) {
+HardwareRating rateHardware(const HardwareSpec& hw) {
   int total = 0;
   // Checked in this order; the first value off its row decides.
-  for (const auto& [value, row] : {std::pair{spec.energy, kEnergy}, std::pair{spec.damage, kDamage},
-                                   std::pair{spec.shield, kShield}, std::pair{spec.proSpeed, kProSpeed}}) {
+  for (const auto& [value, row] : {std::pair{hw.energy, kEnergy}, std::pair{hw.damage, kDamage},
+                                   std::pair{hw.shield, kShield}, std::pair{hw.proSpeed, kProSpeed}}) {
     if (value > row.values[0]) return {HardwareRating::Kind::AboveList, 0};
     const auto end = row.values.begin() + row.count;
     const auto it = std::find(row.values.begin(), end, value);
     if (it == end) return {HardwareRating::Kind::OutOfList, 0};
     total += row.points[it - row.values.begin()];
   }
-  total += spec.bullets == 2 ? 2 : spec.bullets == 1 ? 1 : 0;
-  for (const std::int32_t weapon : {spec.missiles, spec.tacNukes, spec.hellbores, spec.mines,
-                                    spec.stunners, spec.lasers, spec.probes})
+  total += hw.bullets == 2 ? 2 : hw.bullets == 1 ? 1 : 0;
+  for (const std::int32_t weapon : {hw.missiles, hw.tacNukes, hw.hellbores, hw.mines,
+                                    hw.stunners, hw.lasers, hw.probes})
     total += weapon;  // the stored byte
-  total += spec.drones > 0 ? 1 : 0;  // bought, used or idle
+  total += hw.drones > 0 ? 1 : 0;  // bought, used or idle
   return {HardwareRating::Kind::Points, total};
 }
 

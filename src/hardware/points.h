@@ -13,7 +13,7 @@ namespace brakmor::hardware {
 
 inline constexpr int kMostPoints = 23;
 
-// The points of a spec, or why there are none: a value beyond what the store offers
+// The points of a hardware choice, or why there are none: a value beyond what the store offers
 // (the "Australian Ruler"), or a value between the offered ones.
 struct HardwareRating {
   enum class Kind { Points, OutOfList, AboveList };
@@ -21,7 +21,7 @@ struct HardwareRating {
   int points = 0;  // 0..23 when kind is Points
 };
 
-HardwareRating rateHardware(const HardwareSpec& spec);
+HardwareRating rateHardware(const HardwareSpec& hw);
 
 // The point display: the total, "?" between offered values, or "23", a carriage return,
 // two no-break spaces and ">" beyond them (Windows-1252 bytes).

@@ -43,7 +43,7 @@ TEST(HardwarePoints, TotalsAndClasses) {
 
   struct Case {
     const char* what;
-    HardwareSpec spec;
+    HardwareSpec hardware;
     const char* points;
     const char* cls;
   };
@@ -59,7 +59,7 @@ TEST(HardwarePoints, TotalsAndClasses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const HardwareRating r = rateHardware(c.spec);
+    const HardwareRating r = rateHardware(c.hardware);
     EXPECT_EQ(pointsText(r), c.points);
     EXPECT_EQ(hardwareClass(r), std::optional<std::string>(c.cls));
   }
@@ -76,7 +76,7 @@ TEST(HardwarePoints, TurretCostsNothing) {
 TEST(HardwarePoints, ValuesOffTheRows) {
   struct Case {
     const char* what;
-    HardwareSpec spec;
+    HardwareSpec hardware;
     const char* points;
     std::optional<std::string> cls;
   };
@@ -101,7 +101,7 @@ TEST(HardwarePoints, ValuesOffTheRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const HardwareRating r = rateHardware(c.spec);
+    const HardwareRating r = rateHardware(c.hardware);
     EXPECT_EQ(pointsText(r), c.points);
     EXPECT_EQ(hardwareClass(r), c.cls);
   }
