@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "arena/arena_rules.h"
 #include "arena/battle_end.h"
 #include "vm/battle_context.h"
 #include "vm/battle_setup.h"
@@ -18,14 +19,6 @@ using vm::BattleState;
 using vm::KeptAcrossBattles;
 using vm::Random;
 using vm::RobotEntry;
-
-// Wall band and collision geometry.
-inline constexpr int kArenaSize = 300;
-inline constexpr int kWallBand = 10;
-inline constexpr int kCollisionDistanceSquared = 400;
-inline constexpr int kWallBlow = 5;
-inline constexpr int kEnergyRegeneration = 2;
-inline constexpr int kOverloadEnergy = -200;
 
 class Battle {
  public:

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <cmath>
+#include <limits>
 
-#include "arena/battle.h"
+#include "arena/arena_rules.h"
 #include "vm/directions.h"
 
 namespace brakmor::arena {

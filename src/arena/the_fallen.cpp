@@ -1,5 +1,6 @@
 #include "arena/the_fallen.h"
 
+#include "arena/arena_rules.h"
 #include "vm/interrupts.h"
 
 namespace brakmor::arena {
@@ -7,7 +8,6 @@ namespace {
 
 using vm::RobotState;
 
-constexpr std::int32_t kOverloadEnergy = -200;
 constexpr std::int32_t kEnergyOfTheFallen = -10;
 
 // The kill goes to the robot that hit r last, unless r may have finished itself.
