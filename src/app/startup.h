@@ -1,0 +1,37 @@
+#pragma once
+// Start-up of the arena window: what the preferences decide before and after it is shown,
+// and the robot named on the command line.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/preferences.h"
+#include "app/speed_settings.h"
+
+namespace brakmor::app {
+
+// What the window needs from the preferences before it is shown.
+struct ArenaWindowStart {
+  bool maximised = false;
+  std::int32_t backgroundColour = kDefaultBackgroundColour;  // 0x00BBGGRR, window and chronon display
+  bool switchDisplay = false;  // "Auto Change Resolution": switch to 640x480 now
+};
+
+// Reads the window's preferences, then applies the menu preferences to the settings in
+// their start-up order.
+ArenaWindowStart startArenaWindow(const Preferences& preferences, ArenaSettings& settings);
+
+// The robot file for slot 1, from the program's arguments (without the program name): the
+// arguments as one command line with every double quote removed; nothing when there is
+// none. Joining keeps a path with spaces whole even when the shell split it.
+std::optional<std::filesystem::path> robotArgument(const std::vector<std::string>& arguments);
+
+enum class WindowState { Normal, Maximised, Minimised };
+
+// Whenever the arena window is resized; a minimised window keeps the stored state.
+void arenaWindowResized(Preferences& preferences, WindowState state);
+
+}  // namespace brakmor::app

@@ -1,0 +1,71 @@
+#pragma once
+// A program folder of its own for each test, removed afterwards, with helpers to look at
+// the preference file's bytes as they are on disk.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/preferences.h"
+#include "app/program_folder.h"
+
+namespace brakmor::test {
+
+class TempProgramFolder {
+ public:
+  TempProgramFolder() {
+    static std::atomic<int> counter{0};
+    std::string name = "brakmor-prefs-";
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(counter++);
+    root_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+  }
+  ~TempProgramFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  TempProgramFolder(const TempProgramFolder&) = delete;
+  TempProgramFolder& operator=(const TempProgramFolder&) = delete;
+
+  app::ProgramFolder folder() const { return app::ProgramFolder(root_); }
+  std::filesystem::path prefsPath() const { return folder().miscdata(app::kPreferencesFileName); }
+
+  std::vector<unsigned char> prefsBytes() const {
+    std::ifstream in(prefsPath(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void writePrefs(const std::vector<unsigned char>& bytes) const {
+    std::filesystem::create_directories(folder().miscdata());
+    std::ofstream out(prefsPath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// The bytes at a position counted from 1.
+inline std::vector<unsigned char> bytesAt(const std::vector<unsigned char>& file, int position, int count) {
+  const auto from = static_cast<std::size_t>(position - 1);
+  if (from + static_cast<std::size_t>(count) > file.size()) return {};
+  return {file.begin() + static_cast<std::ptrdiff_t>(from),
+          file.begin() + static_cast<std::ptrdiff_t>(from + static_cast<std::size_t>(count))};
+}
+
+// Puts little-endian bytes at a position counted from 1, lengthening the file with zeros.
+inline void putAt(std::vector<unsigned char>& file, int position, std::vector<unsigned char> bytes) {
+  const auto from = static_cast<std::size_t>(position - 1);
+  if (file.size() < from + bytes.size()) file.resize(from + bytes.size(), 0);
+  for (std::size_t i = 0; i < bytes.size(); ++i) file[from + i] = bytes[i];
+}
+
+}  // namespace brakmor::test
