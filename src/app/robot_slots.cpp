@@ -1,0 +1,314 @@
+// The slots themselves: the loader, closing with the move-up, selection, teams, the
+// editing-window guards and what a battle takes from the slots.
+
+#include "app/robot_slots.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace brakmor::app {
+
+namespace fs = std::filesystem;
+
+TeamLabel teamLabel(int team) {
+  switch (team) {
+    case 1: return {"Team 1", {128, 128, 255}};
+    case 2: return {"Team 2", {0, 255, 0}};
+    case 3: return {"Team 3", {255, 0, 0}};
+    default: return {"", {0, 0, 0}};
+  }
+}
+
+std::string robotNameOf(const fs::path& file) {
+  const std::string f = file.filename().string();
+  return f.size() > 4 ? f.substr(0, f.size() - 4) : std::string();
+}
+
+RobotSlots::RobotSlots(Prompter& prompter, ProgramFolder folder, std::function<void()> resetHistory)
+    : prompter_(prompter), folder_(std::move(folder)), resetHistory_(std::move(resetHistory)) {}
+
+const RobotSlot& RobotSlots::slot(int k) const {
+  if (k < 1 || k > kSlotCount) throw std::out_of_range(std::string("robot slot ") + std::to_string(k));
+  return slots_[static_cast<std::size_t>(k)];
+}
+
+RobotSlot& RobotSlots::slot(int k) {
+  return const_cast<RobotSlot&>(static_cast<const RobotSlots&>(*this).slot(k));
+}
+
+int RobotSlots::occupiedCount() const {
+  int n = 0;
+  while (n < kSlotCount && slot(n + 1).occupied) ++n;
+  return n;
+}
+
+bool RobotSlots::hasSelectedRobot() const {
+  return selected_ >= 1 && selected_ <= kSlotCount && slot(selected_).occupied;
+}
+
+std::string RobotSlots::nameLabel(int k) const {
+  return slot(k).occupied ? slot(k).name : std::string("No Robot Selected");
+}
+
+bool RobotSlots::loadLabelVisible(int k) const { return k == 1 || slot(k - 1).occupied; }
+
+// --- Loader ---------------------------------------------------------------------------
+
+robotfile::Bytes RobotSlots::miscdataFile(const std::string& name) const {
+  // A missing default picture leaves the place blank rather than stopping a battle.
+  std::ifstream in(folder_.miscdata(name), std::ios::binary);
+  if (!in) return {};
+  return robotfile::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool RobotSlots::fileError(const std::string& title, const fs::path& file, const std::string& problem) {
+  std::string text = "The robot file ";
+  text += file.string();
+  text += "\r";
+  text += problem;
+  text += ".";
+  prompter_.message({text, title, Buttons::Ok, Answer::Ok, Icon::Error});
+  return false;
+}
+
+bool RobotSlots::putRobot(int k, const fs::path& file) {
+  if (k < 1 || k > std::min(kSlotCount, occupiedCount() + 1))
+    throw std::out_of_range(std::string("robot slot ") + std::to_string(k) + " would leave a gap");
+  RobotSlot& s = slot(k);
+  s.path = file;
+  s.name = robotNameOf(file);
+  s.occupied = true;
+  return load(k);
+}
+
+// A slot whose file cannot be used is closed again, so a battle never runs a robot that
+// was only half loaded.
+bool RobotSlots::load(int k, bool mayConvert) {
+  RobotSlot& s = slot(k);
+  std::error_code ec;
+  if (!fs::is_regular_file(s.path, ec)) {
+    fileError("Loading Robot", s.path, "can't be found");
+    closeSlot(k);
+    return false;
+  }
+  if (!robotfile::isRobotFile(s.path)) {
+    if (mayConvert) return askToConvert(k);
+    fileError("Loading Robot", s.path, "is still not a robot file after its conversion");
+    closeSlot(k);
+    return false;
+  }
+  robotfile::RobotFile file;
+  try {
+    file = robotfile::readRobotFile(s.path);
+  } catch (const robotfile::RobotFileError& e) {
+    fileError("Loading Robot", s.path, e.problem());
+    closeSlot(k);
+    return false;
+  }
+  s.picture = file.icons[0] ? *file.icons[0] : miscdataFile(std::to_string(k) + "#0.ico");
+  std::copy_n(file.machineCode.begin(), std::min<std::size_t>(file.machineCode.size(), lang::kCodeSize),
+              s.machineCode.begin());
+  s.hardware = file.header.hardware;
+  s.iconChoices = file.header.autoIcons;
+  s.displaysShown = true;
+  s.energyShown = s.hardware.energy;
+  s.damageShown = s.hardware.damage;
+  return true;
+}
+
+bool RobotSlots::askToConvert(int k) {
+  std::string text =
+      "This is not a New BKR Windows Robot. This robot might be using the old multifile robot format.\r"
+      "Would you like it to have it converted to the new file format?\r\r"
+      "A backup copy of the old robot will be saved in\r";
+  text += (folder_.backups() / "").string();
+  text += "\rbefore converting.";
+  if (prompter_.message({text, "Loading Robot", Buttons::OkCancel, Answer::Ok, Icon::Question}) != Answer::Ok) {
+    selected_ = k;
+    closeSlot(k);
+    return false;
+  }
+  try {
+    robotfile::convertOldRobot(slot(k).path, robotfile::backupFolderFor(folder_.root()));
+  } catch (const robotfile::RobotFileError&) {
+    prompter_.message({"Totally =(. The bot might be destroyed.", "Robot failed conversion", Buttons::Ok, Answer::Ok,
+                       Icon::Warning});
+    closeSlot(k);
+    return false;
+  }
+  return load(k, false);
+}
+
+bool RobotSlots::reloadMachineCode(int k) {
+  RobotSlot& s = slot(k);
+  if (!s.occupied) return false;
+  try {
+    const auto code = robotfile::readMachineCode(s.path);
+    std::copy_n(code.begin(), std::min<std::size_t>(code.size(), lang::kCodeSize), s.machineCode.begin());
+    return true;
+  } catch (const robotfile::RobotFileError& e) {
+    // The slot keeps the program it had; the player learns why the new one is missing.
+    return fileError("Reloading Robot", s.path, e.problem());
+  }
+}
+
+// --- Close ------------------------------------------------------------------------------
+
+void RobotSlots::closeSlot(int k) {
+  menu_ = {};
+  const int last = occupiedCount();
+  if (k < 1 || k > last) return;
+  for (int i = k; i < last; ++i) slot(i) = std::move(slot(i + 1));
+  slot(last) = RobotSlot{};
+  if (selected_ == k) {
+    if (k >= last) selected_ = k > 1 ? k - 1 : kNoSelection;
+  } else if (selected_ > k && selected_ <= last) {
+    --selected_;  // the selected robot moved up with the others
+  }
+}
+
+void RobotSlots::close() {
+  menu_ = {};
+  // Nothing to close without a selected robot.
+  if (hasSelectedRobot()) closeSlot(selected_);
+}
+
+// --- Selection ----------------------------------------------------------------------------
+
+void RobotSlots::nameLabelClicked(int k) {
+  if (k >= 1 && k <= kSlotCount && slot(k).occupied) selected_ = k;
+}
+
+void RobotSlots::pictureFocused(int k) {
+  if (k == 1) pageUp();
+  if (k == 2) pageDown();
+}
+
+void RobotSlots::step(int delta) {
+  const int v = selected_ + delta;
+  if (v <= 0) {
+    const int n = occupiedCount();
+    selected_ = n > 0 ? n : kNoSelection;
+  } else if (v <= kSlotCount && slot(v).occupied) {
+    selected_ = v;
+  } else {
+    selected_ = 1;  // past the last robot, or slot 1 itself while empty
+  }
+}
+
+// --- Teams --------------------------------------------------------------------------------
+
+void RobotSlots::setTeam(int team) {
+  // Without a selected robot there is no slot to give the team to.
+  if (team < 0 || team > 3 || !hasSelectedRobot()) return;
+  slot(selected_).team = team;
+}
+
+void RobotSlots::assignTeams() {
+  const int n = occupiedCount();
+  if (n == kSlotCount) {
+    for (int k = 1; k <= 6; ++k) slot(k).team = k <= 3 ? 1 : 2;
+  } else if (n >= 4) {
+    for (int k = 1; k <= 4; ++k) slot(k).team = k <= 2 ? 1 : 2;
+  }
+}
+
+void RobotSlots::clearTeams() {
+  for (int k = 1; k <= kSlotCount; ++k) slot(k).team = 0;
+}
+
+// --- Editing windows ----------------------------------------------------------------------
+
+bool RobotSlots::mayOpen(EditingWindow window) {
+  if (hasSelectedRobot()) return true;
+  const char* name = "";
+  switch (window) {
+    case EditingWindow::DraftingBoard: name = "Drafting Board"; break;
+    case EditingWindow::HardwareStore: name = "Hardware Store"; break;
+    case EditingWindow::IconFactory: name = "Icon Factory"; break;
+    case EditingWindow::RecordingStudio: name = "Recording Studio"; break;
+  }
+  std::string text = "Can't show ";
+  text += name;
+  text += " because no robot is selected. To select a robot, use the PageUp and PageDown keys.";
+  prompter_.message({text, "No Robot Selected", Buttons::Ok, Answer::Ok, Icon::Information});
+  return false;
+}
+
+void RobotSlots::codeEditorClosed() {
+  if (!hasSelectedRobot()) return;
+  const fs::path edited = slot(selected_).path.lexically_normal();
+  const int n = occupiedCount();
+  for (int k = 1; k <= n; ++k)
+    if (slot(k).path.lexically_normal() == edited) reloadMachineCode(k);
+}
+
+void RobotSlots::setPassword() {
+  prompter_.message({"Robots can't be protected by a password.", "Sorry", Buttons::Ok, Answer::Ok, Icon::Information});
+}
+
+// --- Battle -------------------------------------------------------------------------------
+
+std::vector<vm::RobotEntry> RobotSlots::battleEntries(const std::vector<BattleResources>* resources) const {
+  std::vector<vm::RobotEntry> entries;
+  const int n = occupiedCount();
+  for (int k = 1; k <= n; ++k) {
+    const RobotSlot& s = slot(k);
+    vm::RobotEntry e;
+    const auto end = std::find(s.machineCode.begin(), s.machineCode.end(), lang::op::End);
+    e.code.assign(s.machineCode.begin(), end == s.machineCode.end() ? end : end + 1);
+    e.hardware = s.hardware;
+    e.team = s.team;
+    e.name = s.name;
+    e.autoIcons.shield = s.iconChoices.shield;
+    e.autoIcons.hit = s.iconChoices.hit;
+    e.autoIcons.block = s.iconChoices.block;
+    e.autoIcons.death = s.iconChoices.death;
+    e.autoIcons.collision = s.iconChoices.collision;
+    if (resources && static_cast<std::size_t>(k) <= resources->size())
+      e.ownSounds = (*resources)[static_cast<std::size_t>(k - 1)].ownSounds;
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+std::optional<std::vector<BattleResources>> RobotSlots::battleResources() {
+  std::vector<BattleResources> all;
+  const int n = occupiedCount();
+  for (int k = 1; k <= n; ++k) {
+    const RobotSlot& s = slot(k);
+    robotfile::RobotFile file;
+    try {
+      file = robotfile::readRobotFile(s.path);
+    } catch (const robotfile::RobotFileError& e) {
+      fileError("Battle", s.path, e.problem());
+      return std::nullopt;
+    }
+    BattleResources r;
+    r.icons[0] = s.picture;
+    for (int i = 1; i < 10; ++i) {
+      const auto& own = file.icons[static_cast<std::size_t>(i)];
+      if (own) {
+        r.icons[static_cast<std::size_t>(i)] = *own;
+      } else {
+        std::string picture = i == 1 ? std::to_string(k) : std::string("NoIcon#");
+        picture += i == 1 ? "#1" : std::to_string(i);
+        picture += ".ico";
+        r.icons[static_cast<std::size_t>(i)] = miscdataFile(picture);
+      }
+    }
+    for (int i = 0; i < 10; ++i) {
+      const auto& own = file.sounds[static_cast<std::size_t>(i)];
+      if (!own) continue;
+      r.sounds[static_cast<std::size_t>(i)] = *own;
+      // Only the first four sounds stand in for standard event sounds.
+      if (i < 4) r.ownSounds = static_cast<std::uint16_t>(r.ownSounds | (1u << i));
+    }
+    all.push_back(std::move(r));
+  }
+  return all;
+}
+
+}  // namespace brakmor::app

@@ -1,0 +1,169 @@
+#pragma once
+// The six robot slots of the arena window and the commands that fill, empty, copy, rename
+// and delete robot files. No widgets: the window draws what these queries return and
+// forwards clicks, keys and menu commands here; every question goes through the Prompter.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/program_folder.h"
+#include "app/prompter.h"
+#include "hardware/hardware_spec.h"
+#include "lang/instruction_set.h"
+#include "robotfile/robot_file.h"
+#include "vm/battle_setup.h"
+
+namespace brakmor::app {
+
+inline constexpr int kSlotCount = 6;
+inline constexpr int kNoSelection = -1;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// One place of the arena window. Fields move together when a slot above is closed.
+struct RobotSlot {
+  bool occupied = false;
+  std::filesystem::path path;
+  std::string name;  // file name without folder and without its last four characters
+  hardware::HardwareSpec hardware;
+  robotfile::AutoIcons iconChoices;
+  // Filled from the file up to and including the first END; later words keep what they held.
+  std::array<lang::InstructionWord, lang::kCodeSize> machineCode{};
+  robotfile::Bytes picture;  // icon 0 of the file, or the slot's default picture
+  int team = 0;              // 0 none, 1..3
+  // The "Energy:", "Damage:" and "Points:" displays: hidden while the slot is empty.
+  bool displaysShown = false;
+  std::int32_t energyShown = 0;
+  std::int32_t damageShown = 0;
+  std::int32_t pointsShown = 0;  // written by whoever keeps the points totals
+};
+
+// Text and colour of a slot's team label.
+struct TeamLabel {
+  std::string text;
+  Rgb colour;
+};
+TeamLabel teamLabel(int team);
+
+// The File menu items that filling slot 6 disables.
+struct FileMenuState {
+  bool newRobot = true;
+  bool loadRobot = true;
+  bool duplicate = true;
+  bool saveRobotAs = true;
+  friend bool operator==(const FileMenuState&, const FileMenuState&) = default;
+};
+
+enum class EditingWindow { DraftingBoard, HardwareStore, IconFactory, RecordingStudio };
+
+// What a battle shows and plays for one robot, read from its file at battle set-up.
+struct BattleResources {
+  std::array<robotfile::Bytes, 10> icons;
+  std::array<robotfile::Bytes, 10> sounds;  // empty when the robot has none
+  std::uint16_t ownSounds = 0;              // bit n (n = 0..3): the robot has its own sound n
+};
+
+// A robot's name: its file name without the last four characters.
+std::string robotNameOf(const std::filesystem::path& file);
+
+class RobotSlots {
+ public:
+  // `resetHistory` is the Reset History command of whoever keeps the histories; loading a
+  // robot calls it unless Repeat Battle is on.
+  RobotSlots(Prompter& prompter, ProgramFolder folder, std::function<void()> resetHistory);
+
+  // --- State -------------------------------------------------------------------------
+  const RobotSlot& slot(int k) const;  // k = 1..6
+  RobotSlot& slot(int k);
+  int occupiedCount() const;
+  int selectedRobot() const { return selected_; }
+  // A slot is selected and holds a robot.
+  bool hasSelectedRobot() const;
+  std::string nameLabel(int k) const;  // "No Robot Selected" while empty
+  bool nameLabelHighlighted(int k) const { return k == selected_; }
+  bool loadLabelVisible(int k) const;  // Load1 always; Load k+1 while slot k is occupied
+  const FileMenuState& fileMenu() const { return menu_; }
+
+  void setRepeatBattle(bool on) { repeatBattle_ = on; }
+  void setBattleRunning(bool running) { battleRunning_ = running; }
+  void setWindowHidden(bool hidden) { windowHidden_ = hidden; }
+
+  // --- The slot loader (also used by start-up, tournaments and test runs) --------------
+  // Sets slot k's path and name, marks it occupied and loads it. k may be at most one past
+  // the last occupied slot. False when the robot could not be loaded; the slot is then
+  // closed again and the player was told why.
+  bool putRobot(int k, const std::filesystem::path& file);
+  // Reads the machine code of slot k's file again; nothing else changes.
+  bool reloadMachineCode(int k);
+
+  // --- File menu -----------------------------------------------------------------------
+  void newRobot();
+  void loadRobot();
+  void loadLabelClicked(int k);
+  void duplicate();
+  void saveRobotAs();
+  void close();
+  void renameRobot();
+  void deleteRobot();
+
+  // --- Selection ---------------------------------------------------------------------
+  void nameLabelClicked(int k);
+  void pictureClicked(int k) { nameLabelClicked(k); }
+  // The Tab key reached slot 1's or slot 2's picture.
+  void pictureFocused(int k);
+  void pageUp() { step(-1); }
+  void pageDown() { step(+1); }
+
+  // --- Teams -------------------------------------------------------------------------
+  void setTeam(int team);  // the selected slot; Arena menu and keypad 0..3
+  void assignTeams();      // keypad +
+  void clearTeams();       // keypad -
+
+  // --- Editing windows ---------------------------------------------------------------
+  // True when the window may open for the selected robot; otherwise says why.
+  bool mayOpen(EditingWindow window);
+  // After the code editor: every slot showing the selected robot's file runs its new code.
+  void codeEditorClosed();
+  void setPassword();
+
+  // --- Battle ------------------------------------------------------------------------
+  // What battle set-up takes from slots 1..occupiedCount(); own-sound flags come from
+  // `resources` when given.
+  std::vector<vm::RobotEntry> battleEntries(const std::vector<BattleResources>* resources = nullptr) const;
+  // Icons and sounds of every occupied slot, read from the files. Nothing when a file
+  // cannot be read (the player is told which).
+  std::optional<std::vector<BattleResources>> battleResources();
+
+ private:
+  bool load(int k, bool mayConvert = true);
+  bool askToConvert(int k);
+  void closeSlot(int k);
+  int duplicateSelected();  // the slot it filled, or 0
+  void loadFinished();
+  std::optional<std::filesystem::path> askOpenPath();
+  void step(int delta);
+  bool fileError(const std::string& title, const std::filesystem::path& file, const std::string& problem);
+  std::optional<std::filesystem::path> askSavePath(const std::string& title);
+  bool confirmReplace(const std::string& what);
+  robotfile::Bytes miscdataFile(const std::string& name) const;
+
+  Prompter& prompter_;
+  ProgramFolder folder_;
+  std::function<void()> resetHistory_;
+  std::array<RobotSlot, kSlotCount + 1> slots_{};  // index 0 unused
+  int selected_ = kNoSelection;
+  FileMenuState menu_;
+  bool repeatBattle_ = false;
+  bool battleRunning_ = false;
+  bool windowHidden_ = false;
+};
+
+}  // namespace brakmor::app
