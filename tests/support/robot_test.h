@@ -36,6 +36,8 @@ class RecordingObserver : public vm::BattleObserver {
   std::vector<std::pair<int, int>> icons;   // robot, icon
   std::vector<std::pair<int, int>> sounds;  // robot (0 for standard), sound
   std::vector<double> waits;
+  int chrononsShown = 0;
+  void chrononShown(std::int32_t) override { ++chrononsShown; }
   std::vector<int> violations;  // robots that moved and shot
   std::vector<std::string> violationReports;
   struct Mark {

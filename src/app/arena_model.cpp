@@ -1,0 +1,80 @@
+#include "app/arena_model.h"
+
+#include "app/startup.h"
+
+namespace brakmor::app {
+
+ArenaModel::ArenaModel(Prompter& prompter, ProgramFolder folder, std::optional<std::uint64_t> seed)
+    : prompter_(prompter),
+      folder_(std::move(folder)),
+      preferences_(folder_),
+      settings_(preferences_, prompter_),
+      slots_(prompter_, folder_, [this] { resetHistory(); }),
+      random_(seed ? vm::Random(*seed) : vm::Random::fromClock()) {
+  startArenaWindow(preferences_, settings_);
+}
+
+void ArenaModel::start(const std::vector<std::string>& arguments) {
+  if (const auto path = robotArgument(arguments)) {
+    if (slots_.putRobot(1, *path)) slots_.nameLabelClicked(1);
+  }
+}
+
+std::optional<arena::BattleResult> ArenaModel::battle(vm::BattleObserver& observer, bool unattended) {
+  if (running_) {
+    halt();
+    return std::nullopt;
+  }
+  const auto resources = slots_.battleResources();
+  if (!resources) return std::nullopt;
+  const std::vector<vm::RobotEntry> robots = slots_.battleEntries(&*resources);
+  vm::BattleSettings battleSettings = settings_.battleSettings(unattended);
+
+  gotoInstNr_ = 0;
+  arena::Battle battle(robots, battleSettings, kept_, random_, observer);
+  running_ = &battle;
+  slots_.setBattleRunning(true);
+  const arena::BattleResult result = battle.finish(battle.run());
+  running_ = nullptr;
+  slots_.setBattleRunning(false);
+
+  if (result.end == arena::BattleEnd::Abandoned) {
+    slots_.nameLabelClicked(result.editorRobot);
+    gotoInstNr_ = result.gotoInstNr;
+  }
+  // The player's answer to a move-and-shoot report outlives the battle.
+  if (battleSettings.showMoveAndShootMessages && !battle.state().showMoveAndShootMessages)
+    settings_.setShowMoveAndShootMessages(false);
+  for (int k = 1; k <= result.robotCount; ++k) slots_.slot(k).energyShown = result.robots[k].energy;
+  showTotals();
+  return result;
+}
+
+void ArenaModel::halt() {
+  if (running_) running_->halt();
+}
+
+void ArenaModel::resetHistory() {
+  kept_.resetHistory();
+  showTotals();
+}
+
+void ArenaModel::showTotals() {
+  for (int k = 1; k <= kSlotCount; ++k) slots_.slot(k).pointsShown = kept_.pointsTotal[k];
+}
+
+std::optional<HistoryView> ArenaModel::showHistory() {
+  if (!slots_.slot(1).occupied) {
+    prompter_.message(noRobotLoadedMessage());
+    return std::nullopt;
+  }
+  std::array<std::string, vm::kMaxRobots + 1> names{};
+  std::array<bool, vm::kMaxRobots + 1> occupied{};
+  for (int k = 1; k <= kSlotCount; ++k) {
+    occupied[k] = slots_.slot(k).occupied;
+    names[k] = slots_.nameLabel(k);
+  }
+  return historyView(kept_, names, occupied);
+}
+
+}  // namespace brakmor::app

@@ -1,0 +1,81 @@
+#pragma once
+// The arena window's model: the robot slots, the preferences and menus, the values kept
+// across battles, and the Battle operation. The game window draws it and forwards clicks
+// and keys; the tournament drivers use it as they would use the window.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/history_view.h"
+#include "app/preferences.h"
+#include "app/program_folder.h"
+#include "app/prompter.h"
+#include "app/robot_slots.h"
+#include "app/speed_settings.h"
+#include "arena/battle.h"
+
+namespace brakmor::app {
+
+class ArenaModel {
+ public:
+  // Opens the preferences and applies them; the random source is seeded from the clock
+  // unless a seed is given.
+  ArenaModel(Prompter& prompter, ProgramFolder folder, std::optional<std::uint64_t> seed = std::nullopt);
+
+  ArenaModel(const ArenaModel&) = delete;
+  ArenaModel& operator=(const ArenaModel&) = delete;
+
+  // The program's arguments: a robot file path for slot 1.
+  void start(const std::vector<std::string>& arguments);
+
+  RobotSlots& slots() { return slots_; }
+  ArenaSettings& settings() { return settings_; }
+  Preferences& preferences() { return preferences_; }
+  vm::KeptAcrossBattles& kept() { return kept_; }
+  const ProgramFolder& folder() const { return folder_; }
+
+  // The Battle button. Plays a battle of the occupied slots through `observer` and records
+  // it; while it runs the button reads "Halt" and the File, Arena and View menus are off.
+  // Pressed during a battle (from the observer) it halts instead. Nothing when the
+  // battle could not start (a robot file could not be read) or while one runs.
+  std::optional<arena::BattleResult> battle(vm::BattleObserver& observer = vm::noObserver(),
+                                            bool unattended = false);
+  void halt();
+  bool battleRunning() const { return running_ != nullptr; }
+  std::string battleButtonCaption() const { return battleRunning() ? "Halt" : "Battle"; }
+  bool menusEnabled() const { return !battleRunning(); }
+
+  // "Repeat Battle": the battle menu's check mark, which also stops loading a robot from
+  // resetting the history.
+  void setRepeatBattle(bool on) {
+    settings_.setRepeatBattle(on);
+    slots_.setRepeatBattle(on);
+  }
+
+  // "Reset History": every points total and history entry back to 0.
+  void resetHistory();
+
+  // "Show History": the window's figures, or nothing after the message that slot 1 is empty.
+  std::optional<HistoryView> showHistory();
+
+  // After a battle abandoned for the code editor: the instruction it is to select
+  // (counted from 1), 0 otherwise. The selected slot is the faulty robot's.
+  std::int32_t gotoInstNr() const { return gotoInstNr_; }
+
+ private:
+  void showTotals();
+
+  Prompter& prompter_;
+  ProgramFolder folder_;
+  Preferences preferences_;
+  ArenaSettings settings_;
+  vm::KeptAcrossBattles kept_;
+  RobotSlots slots_;
+  vm::Random random_;
+  arena::Battle* running_ = nullptr;
+  std::int32_t gotoInstNr_ = 0;
+};
+
+}  // namespace brakmor::app
