@@ -31,6 +31,9 @@ std::optional<arena::BattleResult> ArenaModel::battle(vm::BattleObserver& observ
   vm::BattleSettings battleSettings = settings_.battleSettings(unattended);
 
   gotoInstNr_ = 0;
+  // A slot's points total is what its label shows: closing a slot moves the labels of
+  // the robots after it up, and their totals with them.
+  for (int k = 1; k <= kSlotCount; ++k) kept_.pointsTotal[k] = slots_.slot(k).pointsShown;
   arena::Battle battle(robots, battleSettings, kept_, random_, observer);
   running_ = &battle;
   slots_.setBattleRunning(true);

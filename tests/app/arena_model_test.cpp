@@ -34,7 +34,10 @@ struct Arena {
   ScriptedPrompter prompter;
   app::ArenaModel model{prompter, program.folder(), 7};
 
-  Arena() { model.settings().chooseSpeedMode(app::SpeedMode::NoDisplay); }
+  Arena() {
+    model.settings().chooseSpeedMode(app::SpeedMode::NoDisplay);
+    model.settings().setChrononLimit(true);  // a new preference file has every switch off
+  }
   void load(int k, const std::string& name, const std::string& source) {
     ASSERT_TRUE(model.slots().putRobot(k, writeRobot(program.folder().root() / "robots", name, source)));
   }
@@ -85,6 +88,24 @@ TEST(ArenaModel, ABattleOfTheSlotsIsRecorded) {
   a.model.resetHistory();
   EXPECT_EQ(a.model.slots().slot(1).pointsShown, 0);
   EXPECT_EQ(a.model.kept().history[1][1], 0);
+}
+
+// Closing a slot moves the robots after it up with their points totals.
+TEST(ArenaModel, PointsTotalsMoveUpWithTheirRobots) {
+  Arena a;
+  a.load(1, "A", "loop: SYNC loop JUMP");
+  a.load(2, "B", "loop: SYNC loop JUMP");
+  a.load(3, "C", "loop: SYNC loop JUMP");
+  a.model.battle();  // nobody falls: one survival point each
+  ASSERT_EQ(a.model.slots().slot(3).pointsShown, 1);
+  a.model.slots().slot(3).pointsShown = 5;  // as if C had done better before
+  a.model.slots().nameLabelClicked(1);
+  a.model.slots().close();
+  EXPECT_EQ(a.model.slots().slot(2).name, "C");
+  EXPECT_EQ(a.model.slots().slot(2).pointsShown, 5);
+  const auto result = a.model.battle();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->pointsTotal[2], 5 + result->robots[2].survivalPoints);
 }
 
 TEST(ArenaModel, PressingTheButtonDuringABattleHalts) {
