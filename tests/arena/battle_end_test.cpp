@@ -11,13 +11,6 @@ namespace brakmor::test {
 namespace {
 
 using Points = std::vector<std::int32_t>;
-constexpr const char* kIdle = "SYNC 0 JUMP";
-
-std::vector<vm::RobotEntry> idle(int n, std::vector<int> teams = {}) {
-  std::vector<vm::RobotEntry> robots(n, robotFromTokens(kIdle));
-  for (std::size_t i = 0; i < teams.size(); ++i) robots[i].team = teams[i];
-  return robots;
-}
 
 vm::BattleSettings headless(vm::ScoringRule scoring = vm::ScoringRule::Standard) {
   vm::BattleSettings s;
@@ -62,7 +55,7 @@ struct Scripted : TestBattle {
 
 TEST(BattleEnd, TwoRobotsOneSurvives) {
   vm::KeptAcrossBattles before;
-  Scripted t(idle(2), {{2, 10, 1}});
+  Scripted t(idleRobots(2), {{2, 10, 1}});
   const arena::BattleResult& r = t.result;
   EXPECT_EQ(r.end, arena::BattleEnd::ChrononLimit);
   EXPECT_EQ(r.chronons, 30);
@@ -88,7 +81,7 @@ TEST(BattleEnd, TwoRobotsOneSurvives) {
 TEST(BattleEnd, TotalsAndHistoryAccumulateAndTheSavedCopyFollows) {
   vm::KeptAcrossBattles kept;
   vm::Random random(4);
-  const auto robots = idle(2);
+  const auto robots = idleRobots(2);
   arena::playBattle(robots, headless(), kept, random);
   const arena::BattleResult second = arena::playBattle(robots, headless(), kept, random);
   EXPECT_EQ(second.chronons, 1500);
@@ -129,10 +122,10 @@ TEST(BattleEnd, SurvivalWithoutTeams) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Scripted t(idle(c.robots), c.falls);
+    Scripted t(idleRobots(c.robots), c.falls);
     EXPECT_EQ(t.survival(), c.expected);
   }
-  Scripted allSix(idle(6), {});
+  Scripted allSix(idleRobots(6), {});
   EXPECT_EQ(allSix.kept.history[4][6], 1);
 }
 
@@ -158,15 +151,15 @@ TEST(BattleEnd, SurvivalInTeamBattles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Scripted t(idle(static_cast<int>(c.teams.size()), c.teams), c.falls);
+    Scripted t(idleRobots(static_cast<int>(c.teams.size()), c.teams), c.falls);
     EXPECT_EQ(t.survival(), c.expected);
   }
 
-  Scripted mates(idle(6, six), {{2, 10, 4}});
+  Scripted mates(idleRobots(6, six), {{2, 10, 4}});
   EXPECT_EQ(mates.kept.history[1][7], 1);  // robot 3 still with it
   EXPECT_EQ(mates.kept.history[4][7], 2);
   EXPECT_EQ(mates.kept.history[4][8], 2);
-  Scripted noTeams(idle(3), {});
+  Scripted noTeams(idleRobots(3), {});
   EXPECT_EQ(noTeams.kept.history[1][7], 0);  // written only in team battles
 }
 
@@ -192,20 +185,20 @@ TEST(BattleEnd, KillsAreRevokedUnlessTheKillerLivedLongEnough) {
     SCOPED_TRACE(c.what);
     std::vector<Fall> falls = {c.killerFalls, {1, c.victimFalls, 2}};
     if (c.victimFalls < c.killerFalls.chronon) std::swap(falls[0], falls[1]);
-    Scripted t(idle(3), falls, headless(c.scoring));
+    Scripted t(idleRobots(3), falls, headless(c.scoring));
     ASSERT_EQ(t.state().kills[2], 1);  // credited when robot 1 fell
     EXPECT_EQ(t.result.robots[2].kills, c.killsOf2);
     EXPECT_EQ(t.kept.history[2][2], c.killsOf2);
   }
   // A surviving killer always keeps its kill.
-  Scripted survivor(idle(3), {{1, 10, 3}}, headless(legacy));
+  Scripted survivor(idleRobots(3), {{1, 10, 3}}, headless(legacy));
   EXPECT_EQ(survivor.result.robots[3].kills, 1);
 }
 
 TEST(BattleEnd, RepeatModeRecordsNothing) {
   vm::BattleSettings repeat = headless();
   repeat.repeatMode = true;
-  Scripted t(idle(2), {{2, 10, 1}}, repeat);
+  Scripted t(idleRobots(2), {{2, 10, 1}}, repeat);
   EXPECT_EQ(t.result.robots[1].kills, 1);
   EXPECT_EQ(t.result.pointsTotal[1], 0);
   EXPECT_EQ(t.kept.history[1][1], 0);
@@ -217,7 +210,7 @@ TEST(BattleEnd, TheLogRecordsEachBattle) {
   kept.log.enabled = true;
   kept.log.records.resize(3);
   vm::Random random(5);
-  auto robots = idle(2);
+  auto robots = idleRobots(2);
   robots[0].name = "Alpha";
   robots[1].name = "Beta";
   vm::BattleSettings legacy = headless(vm::ScoringRule::Legacy);

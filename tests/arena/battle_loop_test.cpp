@@ -7,7 +7,6 @@
 namespace brakmor::test {
 namespace {
 
-constexpr const char* kIdle = "SYNC 0 JUMP";
 
 TEST(BattleLoop, RunsChrononsZeroTo1499UnderTheLimit) {
   TestBattle t({robotFromTokens("0 VRECALL 1 + 0 VSTORE SYNC 0 JUMP")});

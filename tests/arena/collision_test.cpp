@@ -7,7 +7,6 @@
 namespace brakmor::test {
 namespace {
 
-constexpr const char* kIdle = "SYNC 0 JUMP";
 
 struct Pair : TestBattle {
   Pair() : TestBattle({robotFromTokens(kIdle), robotFromTokens(kIdle)}) {}

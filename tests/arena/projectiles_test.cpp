@@ -14,7 +14,6 @@ using vm::Projectile;
 using vm::StandardSound;
 using vm::StrikeMark;
 
-constexpr const char* kIdle = "SYNC 0 JUMP";
 
 int standard(StandardSound s) { return static_cast<int>(s); }
 

@@ -10,16 +10,9 @@
 namespace brakmor::test {
 namespace {
 
-constexpr const char* kIdle = "SYNC 0 JUMP";
 // Counts down once per chronon, then DROPs from an empty stack in chronon 10.
 constexpr const char* kFailsInChronon10 =
     "11 0 VSTORE   0 VRECALL 1 - DUP 0 VSTORE 0 = 17 IFG SYNC 3 JUMP   DROP";
-
-std::vector<vm::RobotEntry> idle(int n, std::vector<int> teams = {}) {
-  std::vector<vm::RobotEntry> robots(n, robotFromTokens(kIdle));
-  for (std::size_t i = 0; i < teams.size(); ++i) robots[i].team = teams[i];
-  return robots;
-}
 
 // Idle robots spread out in the middle of the arena, far from walls and each other.
 struct Field : TestBattle {
@@ -30,7 +23,7 @@ struct Field : TestBattle {
 };
 
 TEST(TakingOut, CausesLabelsAndCredit) {
-  Field dead(idle(3));
+  Field dead(idleRobots(3));
   dead.fallAt(2, 5, 3);
   EXPECT_EQ(dead.state().removal[2], vm::Removal::Dead);
   EXPECT_EQ(dead.state().deathTime[2], 5);
@@ -40,14 +33,14 @@ TEST(TakingOut, CausesLabelsAndCredit) {
   EXPECT_EQ(dead.state().aliveCount, 2);
   EXPECT_EQ(arena::removalLabel(vm::Removal::Dead, 5), "Dead - Time: 5");
 
-  Field overloaded(idle(3));
+  Field overloaded(idleRobots(3));
   overloaded.robot(1).energy = -250;
   overloaded.run(1);
   EXPECT_EQ(overloaded.state().removal[1], vm::Removal::Overloaded);
   EXPECT_EQ(overloaded.robot(1).lastHitBy, vm::kTakenOutByOverload);
   EXPECT_EQ(arena::removalLabel(vm::Removal::Overloaded, 0), "Overloaded - Time: 0");
 
-  auto robots = idle(3);
+  auto robots = idleRobots(3);
   robots[0] = robotFromTokens("SYNC SYNC SYNC DROP");
   Field buggy(robots);
   buggy.run(4);
@@ -82,7 +75,7 @@ TEST(TakingOut, KillCreditExceptions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Field t(idle(3, c.teams));
+    Field t(idleRobots(3, c.teams));
     if (c.atWall) t.place(1, 5, 150);
     if (c.colliding) t.place(2, 50, 150);  // robot 1 stands at 40
     if (c.killerBuggy) t.robot(3).scan = 9999;
@@ -110,7 +103,7 @@ TEST(TakingOut, TheEndComesTwentyChrononsAfterTheLastContestantFalls) {
     SCOPED_TRACE(testing::Message() << c.how << (c.scoring == vm::ScoringRule::Legacy ? " legacy" : ""));
     vm::BattleSettings settings = attendedSettings();
     settings.scoring = c.scoring;
-    auto robots = idle(2);
+    auto robots = idleRobots(2);
     if (std::string(c.how) == "error") robots[1] = robotFromTokens(kFailsInChronon10);
     Field t(robots, settings);
     if (std::string(c.how) == "error") {
@@ -130,7 +123,7 @@ TEST(TakingOut, TheEndComesTwentyChrononsAfterTheLastContestantFalls) {
 }
 
 TEST(TakingOut, ALoneRobotsBattleEndsTwentyChrononsAfterItFalls) {
-  Field t(idle(1));
+  Field t(idleRobots(1));
   t.fallAt(1, 7, 1);
   EXPECT_EQ(t.state().chrononLimit, 27);
 }
@@ -138,7 +131,7 @@ TEST(TakingOut, ALoneRobotsBattleEndsTwentyChrononsAfterItFalls) {
 // Teams 1 and 2 and a robot without a team: three sides; the battle ends when one side is
 // gone, even with robots left on both others.
 TEST(TakingOut, ASideWithNobodyLeftEndsTheBattle) {
-  Field t(idle(5, {1, 1, 2, 2, 0}));
+  Field t(idleRobots(5, {1, 1, 2, 2, 0}));
   t.fallAt(1, 3, 5);
   EXPECT_EQ(t.state().chrononLimit, 1500);
   EXPECT_EQ(t.state().aliveCount, 4);
@@ -148,7 +141,7 @@ TEST(TakingOut, ASideWithNobodyLeftEndsTheBattle) {
 }
 
 TEST(TakingOut, FragmentsCountDownForTwentyFourChronons) {
-  Field t(idle(3));
+  Field t(idleRobots(3));
   t.fallAt(2, 0, 1);
   EXPECT_EQ(t.robot(2).status, vm::kFragmentsStart);
   t.run(23);
@@ -160,7 +153,7 @@ TEST(TakingOut, FragmentsCountDownForTwentyFourChronons) {
 
   vm::BattleSettings headless = attendedSettings();
   headless.display = false;
-  Field h(idle(3), headless);
+  Field h(idleRobots(3), headless);
   h.fallAt(2, 0, 1);
   EXPECT_EQ(h.robot(2).status, vm::kGone);
   EXPECT_EQ(h.observer.fragmentSteps, 0);
@@ -175,7 +168,7 @@ TEST(TakingOut, WithoutDisplayTheFallenLeaveOneByOne) {
     SCOPED_TRACE(display);
     vm::BattleSettings settings = attendedSettings();
     settings.display = display;
-    Field t(idle(3, {1, 1, 2}), settings);
+    Field t(idleRobots(3, {1, 1, 2}), settings);
     t.robot(2).intVector[vm::kIntTeammates] = 40;
     t.robot(2).intParam[vm::kIntTeammates] = 0;
     t.robot(1).damage = 0;
@@ -187,7 +180,7 @@ TEST(TakingOut, WithoutDisplayTheFallenLeaveOneByOne) {
 }
 
 TEST(TakingOut, DeathIconAndSound) {
-  Field t(idle(3));
+  Field t(idleRobots(3));
   t.robot(2).autoIcons.death = true;
   t.fallAt(2, 0, 1);
   EXPECT_EQ(t.observer.icons, (std::vector<std::pair<int, int>>{{2, 2}}));

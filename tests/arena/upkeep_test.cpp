@@ -7,7 +7,6 @@
 namespace brakmor::test {
 namespace {
 
-constexpr const char* kIdle = "SYNC 0 JUMP";
 
 // One idle robot far from the walls.
 struct Solo : TestBattle {

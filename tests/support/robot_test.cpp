@@ -11,6 +11,12 @@ vm::RobotEntry robotFromTokens(std::string_view program, hardware::HardwareSpec 
   return entry;
 }
 
+std::vector<vm::RobotEntry> idleRobots(int n, std::vector<int> teams) {
+  std::vector<vm::RobotEntry> robots(n, robotFromTokens(kIdle));
+  for (std::size_t i = 0; i < teams.size(); ++i) robots[i].team = teams[i];
+  return robots;
+}
+
 vm::PrintAnswer RecordingObserver::printValue(int, std::int32_t value) {
   printed.push_back(value);
   if (printAnswers.empty()) return vm::PrintAnswer::Continue;

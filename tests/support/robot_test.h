@@ -16,6 +16,12 @@ namespace brakmor::test {
 // unless the hardware says otherwise.
 vm::RobotEntry robotFromTokens(std::string_view program, hardware::HardwareSpec hw = {});
 
+// A robot that does nothing but wait out each chronon.
+inline constexpr const char* kIdle = "SYNC 0 JUMP";
+
+// n idle robots, the first ones in the given teams (the rest without).
+std::vector<vm::RobotEntry> idleRobots(int n, std::vector<int> teams = {});
+
 // Remembers what a battle reported and answers its questions from queues (default:
 // go on).
 class RecordingObserver : public vm::BattleObserver {

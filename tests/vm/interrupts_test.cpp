@@ -16,13 +16,6 @@ namespace {
 
 using Stack = std::vector<std::int32_t>;
 namespace op = lang::op;
-constexpr const char* kIdle = "SYNC 0 JUMP";
-
-std::vector<vm::RobotEntry> idle(int n, std::vector<int> teams = {}) {
-  std::vector<vm::RobotEntry> robots(n, robotFromTokens(kIdle));
-  for (std::size_t i = 0; i < teams.size(); ++i) robots[i].team = teams[i];
-  return robots;
-}
 
 // Machine code from pieces placed at given instruction numbers, NOP in between.
 vm::RobotEntry codeAt(std::initializer_list<std::pair<int, const char*>> pieces) {
@@ -49,7 +42,7 @@ TEST(Interrupts, LineCrossings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " " << c.pos << " " << c.speed);
-    TestBattle t(idle(1));
+    TestBattle t(idleRobots(1));
     vm::RobotState& r = t.robot(1);
     const bool vertical = c.kind == vm::kIntTop || c.kind == vm::kIntBot;
     (vertical ? r.posY : r.posX) = c.pos;
@@ -78,7 +71,7 @@ TEST(Interrupts, ALineHandlerRunsOnceAsTheRobotCrosses) {
 }
 
 TEST(Interrupts, ShieldIsLatched) {
-  TestBattle t(idle(1));
+  TestBattle t(idleRobots(1));
   vm::RobotState& r = t.robot(1);
   r.intVector[vm::kIntShield] = 7;
   auto ctx = t.context();
@@ -99,7 +92,7 @@ TEST(Interrupts, ShieldIsLatched) {
 }
 
 TEST(Interrupts, DamageFiresOnEveryNewLoss) {
-  TestBattle t(idle(1));
+  TestBattle t(idleRobots(1));
   vm::RobotState& r = t.robot(1);
   r.intVector[vm::kIntDamage] = 7;
   auto ctx = t.context();
@@ -116,7 +109,7 @@ TEST(Interrupts, DamageFiresOnEveryNewLoss) {
 
 // With interrupts off, touching, parting and touching again leaves one entry.
 TEST(Interrupts, AnEqualNewestEntryIsDropped) {
-  TestBattle t(idle(1));
+  TestBattle t(idleRobots(1));
   vm::RobotState& r = t.robot(1);
   r.intVector[vm::kIntCollision] = 9;
   auto ctx = t.context();
@@ -204,7 +197,7 @@ TEST(Interrupts, WritesThatAimCheckTheRadarAndRangeFinder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.write << " kind " << c.vectorKind << " inton " << c.inton);
     const std::string main = std::string(c.inton ? "INTON " : "NOP ") + c.write + " SYNC 4 JUMP";
-    auto robots = idle(2);
+    auto robots = idleRobots(2);
     robots[0] = codeAt({{0, main.c_str()}, {20, "55 1 VSTORE RTI"}});
     TestBattle t(robots);
     t.place(1, 150, 150);
@@ -295,7 +288,7 @@ TEST(Interrupts, ProbeSelectorsAreTheRegistersMarkedForIt) {
 }
 
 TEST(Interrupts, SignalReadsCallOtherTeams) {
-  TestBattle t(idle(4, {1, 1, 2, 0}));
+  TestBattle t(idleRobots(4, {1, 1, 2, 0}));
   for (int k = 1; k <= 4; ++k) t.robot(k).intVector[vm::kIntSignal] = 5;
   auto ctx = t.context();
   vm::readRegister(ctx, 1, lang::reg::Signal);
@@ -308,7 +301,7 @@ TEST(Interrupts, SignalReadsCallOtherTeams) {
 }
 
 TEST(Interrupts, RobotsLeavingTheBattle) {
-  TestBattle t(idle(4, {1, 1, 2, 0}));
+  TestBattle t(idleRobots(4, {1, 1, 2, 0}));
   vm::RobotState& r1 = t.robot(1);
   vm::RobotState& r3 = t.robot(3);
   r1.intVector[vm::kIntRobots] = 10;  // count 6

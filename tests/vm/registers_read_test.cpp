@@ -10,11 +10,6 @@ namespace {
 
 using Stack = std::vector<std::int32_t>;
 namespace reg = lang::reg;
-constexpr const char* kIdle = "SYNC 0 JUMP";
-
-std::vector<vm::RobotEntry> idle(int n) {
-  return std::vector<vm::RobotEntry>(n, robotFromTokens(kIdle));
-}
 
 TEST(RegisterRead, GeneralRegisters) {
   EXPECT_EQ(stackAfter("7 A' STORE A' RECALL 9 Z' STORE Z' RECALL W' RECALL -3 W' STORE W' RECALL SYNC"),
@@ -22,7 +17,7 @@ TEST(RegisterRead, GeneralRegisters) {
 }
 
 TEST(RegisterRead, TheRobotsOwnState) {
-  auto robots = idle(1);
+  auto robots = idleRobots(1);
   robots.push_back(robotFromTokens(
       "X' RECALL Y' RECALL ENERGY' RECALL SHIELD' RECALL AIM' RECALL LOOK' RECALL SCAN' RECALL "
       "SPEEDX' RECALL SPEEDY' RECALL DAMAGE' RECALL CHRONON' RECALL CHANNEL' RECALL WALL' RECALL "
@@ -70,7 +65,7 @@ TEST(RegisterRead, CollisionAndFriend) {
   for (const Case& c : {Case{0, 0, {1, 1}}, Case{1, 1, {1, 1}}, Case{1, 2, {1, 0}},
                         Case{0, 2, {1, 0}}}) {
     SCOPED_TRACE(testing::Message() << c.team1 << " " << c.team4);
-    auto robots = idle(4);
+    auto robots = idleRobots(4);
     robots[0] = robotFromTokens("COLLISION' RECALL FRIEND' RECALL SYNC");
     robots[0].team = c.team1;
     robots[3].team = c.team4;
@@ -88,7 +83,7 @@ TEST(RegisterRead, CollisionAndFriend) {
 TEST(RegisterRead, RobotsAndTeammates) {
   EXPECT_EQ(stackAfter("ROBOTS' RECALL SYNC"), Stack{1});  // alone
 
-  auto robots = idle(5);
+  auto robots = idleRobots(5);
   robots[0].team = robots[1].team = 1;
   robots[2].team = 2;
   TestBattle t(robots);
@@ -106,7 +101,7 @@ TEST(RegisterRead, RobotsAndTeammates) {
 }
 
 TEST(RegisterRead, RandomCoversZeroTo360) {
-  TestBattle t(idle(1));
+  TestBattle t(idleRobots(1));
   auto ctx = t.context();
   int lowest = 1000, highest = -1, zeros = 0, full = 0;
   for (int i = 0; i < 20000; ++i) {
@@ -144,7 +139,7 @@ TEST(RegisterRead, History) {
 }
 
 TEST(RegisterRead, SignalsBelongToTeamsAndChannels) {
-  auto robots = idle(4);
+  auto robots = idleRobots(4);
   robots[0] = robotFromTokens("3 CHANNEL' STORE 42 SIGNAL' STORE 11 CHANNEL' STORE 5 SIGNAL' STORE SYNC");
   robots[1] = robotFromTokens(
       "SYNC 3 CHANNEL' STORE SIGNAL' RECALL 1 CHANNEL' STORE SIGNAL' RECALL "

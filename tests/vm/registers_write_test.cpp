@@ -9,7 +9,6 @@ namespace brakmor::test {
 namespace {
 
 using Stack = std::vector<std::int32_t>;
-constexpr const char* kIdle = "SYNC 0 JUMP";
 
 // One robot at (150, 150) with energy 100 that runs `program` for one chronon, and an
 // idle second robot at (150, 100), straight up.

@@ -15,17 +15,10 @@ namespace {
 
 namespace reg = lang::reg;
 using Stack = std::vector<std::int32_t>;
-constexpr const char* kIdle = "SYNC 0 JUMP";
-
-std::vector<vm::RobotEntry> idle(int n, std::vector<int> teams = {}) {
-  std::vector<vm::RobotEntry> robots(n, robotFromTokens(kIdle));
-  for (std::size_t i = 0; i < teams.size(); ++i) robots[i].team = teams[i];
-  return robots;
-}
 
 // Robot 1 in the middle; the others far away unless a test places them.
 struct Sensing : TestBattle {
-  explicit Sensing(int n, std::vector<int> teams = {}) : TestBattle(idle(n, teams)) {
+  explicit Sensing(int n, std::vector<int> teams = {}) : TestBattle(idleRobots(n, teams)) {
     place(1, 150, 150);
     for (int k = 2; k <= n; ++k) place(k, 20 * k, 280);
   }
@@ -90,7 +83,7 @@ TEST(RangeFinder, RangeRegisterIgnoresRobotsNoLongerRunning) {
   EXPECT_EQ(vm::rangeFinder(ctx, 1, 0), 30);
 
   // Through a program: AIM and LOOK add up.
-  auto robots = idle(2);
+  auto robots = idleRobots(2);
   robots[0] = robotFromTokens("330 AIM' STORE 30 LOOK' STORE RANGE' RECALL SYNC");
   TestBattle p(robots);
   p.place(1, 150, 150);
