@@ -12,6 +12,14 @@ ArenaModel::ArenaModel(Prompter& prompter, ProgramFolder folder, std::optional<s
       slots_(prompter_, folder_, [this] { resetHistory(); }),
       random_(seed ? vm::Random(*seed) : vm::Random::fromClock()) {
   startArenaWindow(preferences_, settings_);
+  // A first start gets the settings a player expects rather than every switch off:
+  // battles end at 1500 chronons, and sound plays except in the fast modes.
+  if (preferences_.created()) {
+    settings_.setChrononLimit(true);
+    if (!settings_.autoNoSound()) settings_.toggleAutoNoSound();
+    settings_.setSounds(true);
+    settings_.chooseSpeedMode(SpeedMode::Normal);
+  }
 }
 
 void ArenaModel::start(const std::vector<std::string>& arguments) {

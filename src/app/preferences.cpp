@@ -72,6 +72,7 @@ Preferences::Preferences(const ProgramFolder& folder)
     error_ += name;
     return;
   }
+  created_ = !exists;
   if (readOnly_) {
     error_ = name;
     error_ += " is read-only; changes last for this run only";

@@ -36,6 +36,8 @@ class Preferences {
 
   const std::filesystem::path& path() const { return path_; }
   bool writable() const { return file_ != nullptr && !readOnly_; }
+  // The file did not exist and was created empty for this run: a first start.
+  bool created() const { return created_; }
   // The last failure to open or write the file; empty when all went well.
   const std::string& error() const { return error_; }
 
@@ -104,6 +106,7 @@ class Preferences {
   std::filesystem::path path_;
   std::unique_ptr<std::FILE, CloseFile> file_;
   bool readOnly_ = false;
+  bool created_ = false;
   std::string error_;
   // The file's first bytes as they are (or will be) on disk, defaults where it is short.
   std::vector<unsigned char> image_;

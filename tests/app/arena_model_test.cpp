@@ -36,7 +36,6 @@ struct Arena {
 
   Arena() {
     model.settings().chooseSpeedMode(app::SpeedMode::NoDisplay);
-    model.settings().setChrononLimit(true);  // a new preference file has every switch off
   }
   void load(int k, const std::string& name, const std::string& source) {
     ASSERT_TRUE(model.slots().putRobot(k, writeRobot(program.folder().root() / "robots", name, source)));
@@ -145,6 +144,24 @@ TEST(ArenaModel, ABattleLeftForTheEditorSelectsTheFaultyRobot) {
   EXPECT_EQ(a.model.slots().selectedRobot(), 2);
   EXPECT_EQ(a.model.gotoInstNr(), 4);
   EXPECT_EQ(a.model.kept().history[1][1], 0);  // nothing recorded
+}
+
+TEST(ArenaModel, AFirstStartHasUsableSettingsAndALaterStartKeepsTheChoices) {
+  TempProgramFolder program;
+  ScriptedPrompter prompter;
+  {
+    app::ArenaModel first(prompter, program.folder(), 1);
+    const vm::BattleSettings s = first.settings().battleSettings();
+    EXPECT_EQ(s.chrononLimit, 1500);
+    EXPECT_TRUE(s.soundsOn);
+    EXPECT_TRUE(first.settings().autoNoSound());
+    EXPECT_TRUE(first.settings().isChecked(app::SpeedMode::Normal));
+    first.settings().setChrononLimit(false);
+  }
+  app::ArenaModel later(prompter, program.folder(), 1);
+  EXPECT_EQ(later.settings().battleSettings().chrononLimit, vm::kNoChrononLimit);
+  EXPECT_TRUE(later.settings().soundsChecked());
+  EXPECT_TRUE(prompter.messages.empty());
 }
 
 TEST(ArenaModel, ShowHistory) {
