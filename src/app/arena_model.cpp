@@ -1,6 +1,7 @@
 #include "app/arena_model.h"
 
 #include "app/startup.h"
+#include "app/version.h"
 
 namespace brakmor::app {
 
@@ -11,7 +12,9 @@ ArenaModel::ArenaModel(Prompter& prompter, ProgramFolder folder, std::optional<s
       settings_(preferences_, prompter_),
       slots_(prompter_, folder_, [this] { resetHistory(); }),
       random_(seed ? vm::Random(*seed) : vm::Random::fromClock()) {
-  startArenaWindow(preferences_, settings_);
+  const ArenaWindowStart window = startArenaWindow(preferences_, settings_);
+  backgroundColour_ = window.backgroundColour;
+  resolutionChanged_ = window.switchDisplay;
   // A first start gets the settings a player expects rather than every switch off:
   // battles end at 1500 chronons, and sound plays except in the fast modes.
   if (preferences_.created()) {
@@ -59,6 +62,27 @@ std::optional<arena::BattleResult> ArenaModel::battle(vm::BattleObserver& observ
   for (int k = 1; k <= result.robotCount; ++k) slots_.slot(k).energyShown = result.robots[k].energy;
   showTotals();
   return result;
+}
+
+void ArenaModel::chooseColour() {
+  // Cancelling keeps the colour there was.
+  if (const auto colour = prompter_.chooseColour(backgroundColour_)) {
+    backgroundColour_ = *colour;
+    preferences_.setBackgroundColour(*colour);
+  }
+}
+
+void ArenaModel::about() {
+  std::string text = "Version ";
+  text += kVersion;
+  text += "\r\rA programming game: robots written in a small stack language fight in the arena.";
+  text += "\rBuilt by the Brakmor 5 team.";
+  prompter_.message({text, "Brakmor 5 for Windows.", Buttons::Ok, Answer::Ok, Icon::Information});
+}
+
+void ArenaModel::knownBugs() {
+  prompter_.message({"No known bugs. If a robot finds one, the Bug Alert says where.", "Know Bugs",
+                     Buttons::Ok, Answer::Ok, Icon::Information});
 }
 
 void ArenaModel::halt() {

@@ -60,6 +60,25 @@ class ArenaModel {
   // "Show History": the window's figures, or nothing after the message that slot 1 is empty.
   std::optional<HistoryView> showHistory();
 
+  // "Choose Color": the background of the arena and the chronon display.
+  void chooseColour();
+  std::int32_t backgroundColour() const { return backgroundColour_; }
+
+  // "Change Resolution": the switch between the desktop's mode and 640x480. Switching the
+  // display mode is left to the platform; the model keeps the state and the caption.
+  void changeResolution() { resolutionChanged_ = !resolutionChanged_; }
+  bool resolutionChanged() const { return resolutionChanged_; }
+  std::string changeResolutionCaption() const {
+    return resolutionChanged_ ? "Change Back" : "Change Resolution";
+  }
+
+  // "About Brakmor 5" and "Known Bugs".
+  void about();
+  void knownBugs();
+  // "Help" and "Tutorial": the pages the system viewer opens.
+  std::filesystem::path helpPage() const { return folder_.file("Help.htm"); }
+  std::filesystem::path tutorialPage() const { return folder_.file("Tutorial.htm"); }
+
   // After a battle abandoned for the code editor: the instruction it is to select
   // (counted from 1), 0 otherwise. The selected slot is the faulty robot's.
   std::int32_t gotoInstNr() const { return gotoInstNr_; }
@@ -76,6 +95,8 @@ class ArenaModel {
   vm::Random random_;
   arena::Battle* running_ = nullptr;
   std::int32_t gotoInstNr_ = 0;
+  std::int32_t backgroundColour_ = 0;
+  bool resolutionChanged_ = false;
 };
 
 }  // namespace brakmor::app

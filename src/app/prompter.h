@@ -3,6 +3,7 @@
 // file dialogs with their exact texts. The window layer implements it with real dialogs;
 // tests use a scripted one that records what was asked and answers from a queue.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ class Prompter {
   virtual std::optional<std::string> input(const InputBox& box) = 0;
   // The chosen path, or nothing when the dialog was cancelled.
   virtual std::optional<std::filesystem::path> chooseFile(const FileDialog& dialog) = 0;
+  // The colour dialog, starting at `initial` (0x00BBGGRR); nothing when cancelled.
+  virtual std::optional<std::int32_t> chooseColour(std::int32_t initial) = 0;
 };
 
 }  // namespace brakmor::app

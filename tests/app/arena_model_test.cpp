@@ -164,6 +164,31 @@ TEST(ArenaModel, AFirstStartHasUsableSettingsAndALaterStartKeepsTheChoices) {
   EXPECT_TRUE(prompter.messages.empty());
 }
 
+TEST(ArenaModel, ColourResolutionAboutAndHelp) {
+  Arena a;
+  a.prompter.colours = {0x00123456, std::nullopt};
+  a.model.chooseColour();
+  EXPECT_EQ(a.model.backgroundColour(), 0x00123456);
+  EXPECT_EQ(a.model.preferences().backgroundColour(), 0x00123456);
+  a.model.chooseColour();  // cancelled: the colour stays
+  EXPECT_EQ(a.model.backgroundColour(), 0x00123456);
+
+  EXPECT_EQ(a.model.changeResolutionCaption(), "Change Resolution");
+  a.model.changeResolution();
+  EXPECT_EQ(a.model.changeResolutionCaption(), "Change Back");
+  a.model.changeResolution();
+  EXPECT_FALSE(a.model.resolutionChanged());
+
+  a.model.about();
+  a.model.knownBugs();
+  ASSERT_EQ(a.prompter.messages.size(), 2u);
+  EXPECT_EQ(a.prompter.messages[0].title, "Brakmor 5 for Windows.");
+  EXPECT_EQ(a.prompter.messages[0].text.rfind("Version 5.0.0", 0), 0u);
+  EXPECT_EQ(a.prompter.messages[1].title, "Know Bugs");
+  EXPECT_EQ(a.model.helpPage(), a.program.folder().root() / "Help.htm");
+  EXPECT_EQ(a.model.tutorialPage(), a.program.folder().root() / "Tutorial.htm");
+}
+
 TEST(ArenaModel, ShowHistory) {
   Arena a;
   EXPECT_FALSE(a.model.showHistory());

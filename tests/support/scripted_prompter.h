@@ -20,6 +20,7 @@ class ScriptedPrompter : public app::Prompter {
   std::deque<app::Answer> answers;
   std::deque<std::optional<std::string>> typed;
   std::deque<std::optional<std::filesystem::path>> chosen;
+  std::deque<std::optional<std::int32_t>> colours;
 
   app::Answer message(const app::MessageBox& box) override {
     messages.push_back(box);
@@ -52,6 +53,16 @@ class ScriptedPrompter : public app::Prompter {
     }
     auto a = chosen.front();
     chosen.pop_front();
+    return a;
+  }
+
+  std::optional<std::int32_t> chooseColour(std::int32_t) override {
+    if (colours.empty()) {
+      ADD_FAILURE() << "unexpected colour dialog";
+      return std::nullopt;
+    }
+    auto a = colours.front();
+    colours.pop_front();
     return a;
   }
 

@@ -1,0 +1,8 @@
+#pragma once
+// The program's version: major, minor and revision.
+
+namespace brakmor::app {
+
+inline constexpr const char* kVersion = "5.0.0";
+
+}  // namespace brakmor::app
