@@ -55,7 +55,7 @@ void RobotSlots::newRobot() {
   if (!file) return;
   std::error_code ec;
   if (fs::exists(*file, ec) && !confirmReplace(file->string())) return;
-  const fs::path stencil = folder_.miscdata("Standard.BKR");
+  const fs::path stencil = folder_.robotTemplate();
   try {
     robotfile::copyRobotFile(stencil, *file);
   } catch (const robotfile::RobotFileError& e) {

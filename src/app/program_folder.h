@@ -17,6 +17,8 @@ class ProgramFolder {
   std::filesystem::path miscdata(const std::string& file) const { return miscdata() / file; }
   std::filesystem::path backups() const { return root_ / "Backups"; }
   std::filesystem::path macros() const { return root_ / "Macros"; }
+  // The template every new robot starts from.
+  std::filesystem::path robotTemplate() const { return miscdata("Standard.BKR"); }
   std::filesystem::path file(const std::string& name) const { return root_ / name; }
 
  private:

@@ -21,11 +21,6 @@ TeamLabel teamLabel(int team) {
   }
 }
 
-std::string robotNameOf(const fs::path& file) {
-  const std::string f = file.filename().string();
-  return f.size() > 4 ? f.substr(0, f.size() - 4) : std::string();
-}
-
 RobotSlots::RobotSlots(Prompter& prompter, ProgramFolder folder, std::function<void()> resetHistory)
     : prompter_(prompter), folder_(std::move(folder)), resetHistory_(std::move(resetHistory)) {}
 

@@ -71,8 +71,7 @@ struct BattleResources {
   std::uint16_t ownSounds = 0;              // bit n (n = 0..3): the robot has its own sound n
 };
 
-// A robot's name: its file name without the last four characters.
-std::string robotNameOf(const std::filesystem::path& file);
+using robotfile::robotNameOf;
 
 class RobotSlots {
  public:

@@ -7,6 +7,7 @@
 
 #include "arena/arena_rules.h"
 #include "vm/directions.h"
+#include "vm/robot_numbers.h"
 
 namespace brakmor::arena {
 namespace {
@@ -26,7 +27,6 @@ constexpr int kBlockIcon = 4;
 constexpr double kBulletPassing = 64;
 constexpr double kStunnerPassing = 51;
 
-constexpr double kDegree = 0.01745329252;
 constexpr float kDroneStep = 2;
 constexpr float kDroneAlign = 8;  // within this on one axis: close in on the other only
 constexpr float kDroneAimBelow = 16;
@@ -36,12 +36,7 @@ constexpr float kDroneAimBelow = 16;
 // never rounded into reach.
 double squared(double dx, double dy) { return dx * dx + dy * dy; }
 
-// Blows beyond what a robot value holds leave the robot at the lowest value, as dead as
-// any other.
-std::int32_t toRobotValue(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
+
 
 bool outsideArena(const Projectile& p) {
   return p.x < 0 || p.x > kArenaSize || p.y < 0 || p.y > kArenaSize;
@@ -121,7 +116,7 @@ class ProjectileWalk {
     // The same products as power * sin(heading), read from the unit table when it can.
     const vm::DirectionTable& unit = dirs_.unit;
     const bool tabled = p.heading >= 0 && p.heading <= 360;
-    const double a = p.heading * kDegree;
+    const double a = p.heading * vm::kDegToRad;
     const double stepX = p.power * (tabled ? unit.sin[p.heading] : std::sin(a));
     const double stepY = -p.power * (tabled ? unit.cos[p.heading] : std::cos(a));
     p.x = static_cast<float>(p.x + stepX);
@@ -263,8 +258,8 @@ class ProjectileWalk {
     for (int k = 1; k <= b_.robotCount; ++k) {
       RobotState& r = b_.robot(k);
       if (squared(p.x - r.posX, p.y - r.posY) >= reach) continue;
-      r.damage = std::min(r.damage, toRobotValue(std::int64_t{r.damage} + r.shield - blow));
-      r.shield = toRobotValue(std::max<std::int64_t>(r.shield - blow, 0));
+      r.damage = std::min(r.damage, vm::saturateToRobotValue(std::int64_t{r.damage} + r.shield - blow));
+      r.shield = vm::saturateToRobotValue(std::max<std::int64_t>(r.shield - blow, 0));
       showDamage(k);
       r.lastHitBy = p.owner;
     }
@@ -303,7 +298,7 @@ class ProjectileWalk {
     RobotState& r = b_.robot(k);
     const std::int64_t shieldLeft = std::int64_t{r.shield} - p.power;
     if (shieldLeft < 0) {
-      r.damage = toRobotValue(r.damage + shieldLeft);
+      r.damage = vm::saturateToRobotValue(r.damage + shieldLeft);
       r.shield = 0;
       eventSound(k, vm::kOwnHitSound);
       eventIcon(k, r.autoIcons.hit, kHitIcon);

@@ -1,12 +1,11 @@
 #include "cli/demo_battle.h"
 
-#include <iomanip>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "arena/battle.h"
-#include "arena/the_fallen.h"
+#include "cli/battle_command.h"
+#include "lang/instruction_set.h"
 
 namespace brakmor::cli {
 namespace {
@@ -38,28 +37,6 @@ const DemoRobot kDemoRobots[] = {
      false},
 };
 
-class DemoObserver : public vm::BattleObserver {
- public:
-  DemoObserver(std::ostream& out, const vm::BattleState*& battle) : out_(out), battle_(battle) {}
-
-  vm::PrintAnswer printValue(int robot, std::int32_t value) override {
-    out_ << "  chronon " << battle_->chronon << ": " << battle_->names[robot] << " prints "
-         << value << "\n";
-    return vm::PrintAnswer::Continue;
-  }
-
-  vm::ErrorAnswer robotStopped(const vm::RobotStop& stop) override {
-    out_ << "  chronon " << stop.chronon << ": " << battle_->names[stop.robot]
-         << " stopped at instruction " << stop.ip << ": "
-         << vm::runtimeErrorMessage(stop.errorNumber, stop.wordAtIp, stop.token) << "\n";
-    return vm::ErrorAnswer::Continue;
-  }
-
- private:
-  std::ostream& out_;
-  const vm::BattleState*& battle_;
-};
-
 }  // namespace
 
 int runDemoBattle(std::uint64_t seed, std::ostream& out) {
@@ -71,32 +48,10 @@ int runDemoBattle(std::uint64_t seed, std::ostream& out) {
     entry.hardware.missiles = demo.missiles ? 1 : 0;
     robots.push_back(entry);
   }
-
-  vm::BattleSettings settings;
-  settings.display = false;
-  vm::KeptAcrossBattles kept;
-  vm::Random random(seed);
-  const vm::BattleState* battleView = nullptr;
-  DemoObserver observer(out, battleView);
-  arena::Battle battle(robots, settings, kept, random, observer);
-  battleView = &battle.state();
-
-  const vm::BattleState& b = battle.state();
-  out << "Demonstration battle, seed " << seed << ", " << b.robotCount << " robots, "
-      << b.chrononLimit << " chronon limit\n";
-  for (int k = 1; k <= b.robotCount; ++k)
-    out << "  " << std::left << std::setw(12) << b.names[k] << " starts at (" << b.robot(k).posX
-        << ", " << b.robot(k).posY << ")\n";
-
-  const arena::BattleResult result = battle.finish(battle.run());
-  out << "Battle ended after " << result.chronons << " chronons.\n";
-  for (int k = 1; k <= result.robotCount; ++k) {
-    const arena::RobotResult& r = result.robots[k];
-    const std::string how = r.running ? "Survived" : arena::removalLabel(r.removal, r.deathTime);
-    out << "  " << std::left << std::setw(12) << b.names[k] << std::setw(22) << how << "kills "
-        << r.kills << "  survival points " << r.survivalPoints << "  damage " << r.damage << "\n";
-  }
-  return 0;
+  BattleOptions options;
+  options.seed = seed;
+  out << "Demonstration battle, seed " << seed << "\n";
+  return runBattles(std::move(robots), options, out, out);
 }
 
 }  // namespace brakmor::cli

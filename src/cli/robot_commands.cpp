@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/program_folder.h"
 #include "hardware/points.h"
 #include "lang/compiler.h"
 #include "robotfile/robot_file.h"
@@ -37,29 +38,15 @@ std::string asLines(const std::string& text) {
   return out;
 }
 
-// What the Hardware Store offers for each field, and where the value goes.
-struct HardwareField {
-  std::vector<std::int32_t> offered;
-  std::int32_t hardware::HardwareSpec::*field;
-};
-
-const std::map<std::string, HardwareField>& hardwareFields() {
+// The --hardware keys and the fields they set.
+const std::map<std::string, std::int32_t hardware::HardwareSpec::*>& hardwareFields() {
   using H = hardware::HardwareSpec;
-  static const std::map<std::string, HardwareField> fields = {
-      {"energy", {{150, 100, 60, 40}, &H::energy}},
-      {"damage", {{150, 100, 60, 30}, &H::damage}},
-      {"shield", {{100, 50, 25, 0}, &H::shield}},
-      {"speed", {{50, 30, 15, 10, 5}, &H::proSpeed}},
-      {"bullets", {{2, 1, 0}, &H::bullets}},
-      {"turret", {{1, 2, 0}, &H::turret}},
-      {"missiles", {{0, 1}, &H::missiles}},
-      {"tacnukes", {{0, 1}, &H::tacNukes}},
-      {"hellbores", {{0, 1}, &H::hellbores}},
-      {"mines", {{0, 1}, &H::mines}},
-      {"stunners", {{0, 1}, &H::stunners}},
-      {"drones", {{0, 1}, &H::drones}},
-      {"lasers", {{0, 1}, &H::lasers}},
-      {"probes", {{0, 1}, &H::probes}},
+  static const std::map<std::string, std::int32_t H::*> fields = {
+      {"energy", &H::energy},     {"damage", &H::damage},       {"shield", &H::shield},
+      {"speed", &H::proSpeed},    {"bullets", &H::bullets},     {"turret", &H::turret},
+      {"missiles", &H::missiles}, {"tacnukes", &H::tacNukes},   {"hellbores", &H::hellbores},
+      {"mines", &H::mines},       {"stunners", &H::stunners},   {"drones", &H::drones},
+      {"lasers", &H::lasers},     {"probes", &H::probes},
   };
   return fields;
 }
@@ -107,14 +94,6 @@ std::size_t slotBytes(const robotfile::SlotData& slots) {
 
 }  // namespace
 
-fs::path programFolder() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::current_path() : self.parent_path();
-}
-
-fs::path templatePath() { return programFolder() / "miscdata" / "Standard.BKR"; }
-
 hardware::HardwareSpec parseHardware(const std::string& text, hardware::HardwareSpec base) {
   std::stringstream in(text);
   for (std::string item; std::getline(in, item, ',');) {
@@ -131,7 +110,7 @@ hardware::HardwareSpec parseHardware(const std::string& text, hardware::Hardware
     } catch (const std::exception&) {
       throw std::invalid_argument("--hardware: \"" + item + "\" needs a whole number");
     }
-    const auto& offered = it->second.offered;
+    const auto offered = hardware::offeredValues(it->second);
     if (std::find(offered.begin(), offered.end(), value) == offered.end()) {
       std::string choices;
       for (const auto v : offered) {
@@ -140,7 +119,7 @@ hardware::HardwareSpec parseHardware(const std::string& text, hardware::Hardware
       }
       throw std::invalid_argument("--hardware: " + key + " can be " + choices);
     }
-    base.*(it->second.field) = value;
+    base.*(it->second) = value;
   }
   return base;
 }
@@ -151,7 +130,7 @@ int newRobot(const fs::path& file, const NewRobotOptions& options, std::ostream&
     return 1;
   }
   robotfile::RobotFile robot;
-  if (!options.blank) robot = robotfile::readRobotFile(templatePath());
+  if (!options.blank) robot = robotfile::readRobotFile(app::ProgramFolder::ofRunningProgram().robotTemplate());
   robot.header.hardware = parseHardware(options.hardware, robot.header.hardware);
   const std::string source = options.source ? readTextFile(*options.source) : robot.editorText();
   const auto result = compileSource(source, file, out, err);

@@ -10,10 +10,6 @@
 
 namespace brakmor::cli {
 
-// The folder of the running program, where miscdata/ lies.
-std::filesystem::path programFolder();
-std::filesystem::path templatePath();
-
 // Parses "energy=100,damage=60,..." over `base`; only the values the Hardware Store
 // offers are accepted. Throws std::invalid_argument naming the offending item.
 hardware::HardwareSpec parseHardware(const std::string& text, hardware::HardwareSpec base);

@@ -13,8 +13,7 @@ vm::RobotEntry loadRobot(const std::filesystem::path& file) {
   entry.autoIcons = {icons.shield, icons.hit, icons.block, icons.death, icons.collision};
   for (int n = 0; n < robotfile::kSlotCount; ++n)
     if (robot.sounds[n]) entry.ownSounds |= static_cast<std::uint16_t>(1u << n);
-  const std::string name = file.filename().string();
-  entry.name = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
+  entry.name = robotfile::robotNameOf(file);
   return entry;
 }
 

@@ -22,7 +22,23 @@ constexpr Row kDamage{{150, 100, 60, 30}, {3, 2, 1, 0}, 4};
 constexpr Row kShield{{100, 50, 25, 0}, {3, 2, 1, 0}, 4};
 constexpr Row kProSpeed{{50, 30, 15, 10, 5}, {4, 3, 2, 1, 0}, 5};
 
+constexpr std::array<std::int32_t, 3> kBullets{2, 1, 0};  // Explosive, Normal, Rubber
+constexpr std::array<std::int32_t, 3> kTurret{1, 2, 0};   // Line, Dot, None
+constexpr std::array<std::int32_t, 2> kWeapon{0, 1};
+
+std::span<const std::int32_t> valuesOf(const Row& row) { return {row.values.data(), static_cast<std::size_t>(row.count)}; }
+
 }  // namespace
+
+std::span<const std::int32_t> offeredValues(std::int32_t HardwareSpec::*field) {
+  if (field == &HardwareSpec::energy) return valuesOf(kEnergy);
+  if (field == &HardwareSpec::damage) return valuesOf(kDamage);
+  if (field == &HardwareSpec::shield) return valuesOf(kShield);
+  if (field == &HardwareSpec::proSpeed) return valuesOf(kProSpeed);
+  if (field == &HardwareSpec::bullets) return kBullets;
+  if (field == &HardwareSpec::turret) return kTurret;
+  return kWeapon;
+}
 
 HardwareRating rateHardware(const HardwareSpec& hw) {
   int total = 0;

@@ -37,6 +37,10 @@ inline constexpr const char* kMortal = "Mortal";
 inline constexpr const char* kTitan = "Titan";
 inline constexpr const char* kAustralianRuler = "Australian Ruler";
 
+// The values the Hardware Store offers for a field, in the order it shows them (for the
+// weapons: unticked, ticked).
+std::span<const std::int32_t> offeredValues(std::int32_t HardwareSpec::*field);
+
 // The stored Drones value when the box is ticked: 1 if the machine code names DRONE'
 // before its END (within 5000 words), else 2 (bought but idle). Unticked is 0.
 std::int32_t dronesValue(bool ticked, std::span<const std::int32_t> machineCode);

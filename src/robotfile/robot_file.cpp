@@ -403,4 +403,9 @@ void storeSourceOnly(const fs::path& file, std::string_view source, std::int32_t
   detail::replaceFile(file, out);
 }
 
+std::string robotNameOf(const std::filesystem::path& file) {
+  const std::string f = file.filename().string();
+  return f.size() > 4 ? f.substr(0, f.size() - 4) : std::string();
+}
+
 }  // namespace brakmor::robotfile

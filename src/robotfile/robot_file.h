@@ -114,6 +114,10 @@ struct RobotFile {
   friend bool operator==(const RobotFile&, const RobotFile&) = default;
 };
 
+// A robot's name: its file name without folder and without the last four characters
+// (the extension).
+std::string robotNameOf(const std::filesystem::path& file);
+
 // --- Reading -------------------------------------------------------------------------
 
 // The flag bytes at offsets 10..14, 16, 17 and 22..26 are each 0 or 1. Drones is not

@@ -1,5 +1,7 @@
 #include "vm/battle_setup.h"
 
+#include "vm/robot_numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -9,7 +11,6 @@ namespace {
 
 namespace op = lang::op;
 
-std::int32_t roundHalfEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
 // Copies words 0, 1, ... up to and including the first END; the rest of the area is 0.
 void copyCode(RobotState& r, const std::vector<InstructionWord>& code, bool display) {

@@ -1,5 +1,7 @@
 #include "vm/directions.h"
 
+#include "vm/robot_numbers.h"
+
 #include <cmath>
 
 namespace brakmor::vm {
@@ -8,8 +10,8 @@ namespace {
 DirectionTable build(double radius) {
   DirectionTable t{};
   for (int d = 0; d <= 360; ++d) {
-    t.sin[d] = radius * std::sin(d * 0.01745329252);
-    t.cos[d] = radius * std::cos(d * 0.01745329252);
+    t.sin[d] = radius * std::sin(d * kDegToRad);
+    t.cos[d] = radius * std::cos(d * kDegToRad);
   }
   return t;
 }

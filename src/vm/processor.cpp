@@ -2,6 +2,7 @@
 
 #include "vm/interrupts.h"
 #include "vm/registers.h"
+#include "vm/robot_numbers.h"
 
 #include <cmath>
 #include <cstdint>
@@ -14,17 +15,11 @@ namespace {
 using lang::kCodeSize;
 namespace op = lang::op;
 
-constexpr double kDegToRad = 0.01745329252;
-constexpr double kRadToDeg = 57.2957795131;
 
 constexpr bool isJumpTarget(std::int64_t t) { return t >= 0 && t < kCodeSize; }
 constexpr bool fitsLiteralRange(std::int64_t v) {
   return v >= lang::kLiteralMin && v <= lang::kLiteralMax;
 }
-constexpr bool fitsRobotValue(std::int64_t v) {
-  return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
-}
-bool fitsRobotValue(double v) { return v > -2147483649.0 && v < 2147483648.0; }
 
 // arcsin x for x in -1..1, by the arctangent formula the robots' results depend on.
 double arcsinRadians(double x) { return std::atan(x / std::sqrt(1.0 - x * x)); }
@@ -225,7 +220,7 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
         if (dx != 0) {
           double d = std::atan(static_cast<double>(dy) / dx) * kRadToDeg + 90;
           if (dx < 0) d += 180;
-          h = static_cast<std::int32_t>(std::nearbyint(d));  // half to even
+          h = roundHalfEven(d);
         } else {
           h = dy > 0 ? 180 : 0;
         }

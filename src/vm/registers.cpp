@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "vm/directions.h"
+#include "vm/robot_numbers.h"
 #include "vm/runtime_error.h"
 #include "vm/sensors.h"
 
@@ -28,11 +29,6 @@ std::int32_t& generalRegister(RobotState& r, InstructionWord w) {
   return r.vars[w == reg::Z ? kGeneralRegisters - 1 : w - reg::A];
 }
 
-bool fitsRobotValue(std::int64_t v) {
-  return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
-}
-
-std::int32_t roundHalfEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
 bool sameTeam(const BattleState& b, int i, int j) { return b.team[i] == b.team[j]; }
 

@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "vm/directions.h"
+#include "vm/robot_numbers.h"
 
 namespace brakmor::vm {
 namespace {
 
-constexpr double kDegToRad = 0.01745329252;
-constexpr double kRadToDeg = 57.2957795131;
 constexpr int kBeamWidthSquared = 91;  // a robot is seen when the beam passes this close
 
 // A projectile is seen when its bearing, rounded to whole degrees, lies within 19 degrees
