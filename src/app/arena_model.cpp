@@ -12,9 +12,7 @@ ArenaModel::ArenaModel(Prompter& prompter, ProgramFolder folder, std::optional<s
       settings_(preferences_, prompter_),
       slots_(prompter_, folder_, [this] { resetHistory(); }),
       random_(seed ? vm::Random(*seed) : vm::Random::fromClock()) {
-  const ArenaWindowStart window = startArenaWindow(preferences_, settings_);
-  backgroundColour_ = window.backgroundColour;
-  resolutionChanged_ = window.switchDisplay;
+  resolutionChanged_ = startArenaWindow(preferences_, settings_).switchDisplay;
   // A first start gets the settings a player expects rather than every switch off:
   // battles end at 1500 chronons, and sound plays except in the fast modes.
   if (preferences_.created()) {
@@ -66,10 +64,7 @@ std::optional<arena::BattleResult> ArenaModel::battle(vm::BattleObserver& observ
 
 void ArenaModel::chooseColour() {
   // Cancelling keeps the colour there was.
-  if (const auto colour = prompter_.chooseColour(backgroundColour_)) {
-    backgroundColour_ = *colour;
-    preferences_.setBackgroundColour(*colour);
-  }
+  if (const auto colour = prompter_.chooseColour(backgroundColour())) preferences_.setBackgroundColour(*colour);
 }
 
 void ArenaModel::about() {

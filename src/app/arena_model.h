@@ -62,7 +62,7 @@ class ArenaModel {
 
   // "Choose Color": the background of the arena and the chronon display.
   void chooseColour();
-  std::int32_t backgroundColour() const { return backgroundColour_; }
+  std::int32_t backgroundColour() const { return preferences_.backgroundColour(); }
 
   // "Change Resolution": the switch between the desktop's mode and 640x480. Switching the
   // display mode is left to the platform; the model keeps the state and the caption.
@@ -95,7 +95,6 @@ class ArenaModel {
   vm::Random random_;
   arena::Battle* running_ = nullptr;
   std::int32_t gotoInstNr_ = 0;
-  std::int32_t backgroundColour_ = 0;
   bool resolutionChanged_ = false;
 };
 
