@@ -1,0 +1,49 @@
+#include "tournament/clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+namespace brakmor::tournament {
+namespace {
+
+class SystemClock final : public Clock {
+ public:
+  double secondsSinceMidnight() override {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double fraction =
+        std::chrono::duration<double>(now.time_since_epoch()).count() - static_cast<double>(t);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+  }
+
+  std::string dateAndTime() override {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char date[64] = {}, time[64] = {};
+    std::strftime(date, sizeof date, "%x", &local);
+    std::strftime(time, sizeof time, "%X", &local);
+    std::string line = date;
+    line += ", ";
+    line += time;
+    return line;
+  }
+};
+
+}  // namespace
+
+Clock& systemClock() {
+  static SystemClock clock;
+  return clock;
+}
+
+float minutesBetween(double startSeconds, double endSeconds) {
+  double seconds = endSeconds - startSeconds;
+  if (seconds < 0) seconds += 24.0 * 3600.0;
+  return std::round(static_cast<float>(seconds / 60.0) * 10.0f) / 10.0f;
+}
+
+}  // namespace brakmor::tournament
