@@ -1,0 +1,51 @@
+// A tournament of the seven sample robots with ten duels per pairing, six group rounds and
+// the Winners' Circle (1428 battles), on one thread and on two: wall time and battles per
+// second, so the speed-up from a second job shows in the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "robotfile/robot_file.h"
+#include "tournament/solo_tournament.h"
+
+namespace {
+
+using namespace brakmor;
+
+std::vector<vm::RobotEntry> sampleRobots() {
+  std::vector<vm::RobotEntry> robots;
+  for (const char* name : {"WallHugger", "Spinner", "Dodger", "Tank", "Bombardier", "Laserbot", "Sentinel"}) {
+    const std::filesystem::path file = std::filesystem::path(BRAKMOR_ROBOTS_DIR) / (std::string(name) + ".BKR");
+    const robotfile::RobotFile robot = robotfile::readRobotFile(file);
+    vm::RobotEntry entry;
+    entry.code = robot.machineCode;
+    entry.hardware = robot.header.hardware;
+    entry.name = name;
+    robots.push_back(entry);
+  }
+  return robots;
+}
+
+void sevenRobotTournament(benchmark::State& state) {
+  const std::vector<vm::RobotEntry> robots = sampleRobots();
+  tournament::TournamentSetup setup;  // D = 10, G = 6, Winners' Circle
+  vm::BattleSettings settings;
+  settings.display = false;
+  settings.soundsOn = false;
+  tournament::RunOptions options;
+  options.jobs = static_cast<int>(state.range(0));
+  std::int64_t battles = 0;
+  for (auto _ : state) {
+    tournament::RunControl control;
+    options.seed = static_cast<std::uint64_t>(battles + 1);
+    const auto result = tournament::runSoloTournament(setup, robots, settings, options, control);
+    benchmark::DoNotOptimize(result.lines.data());
+    battles += control.battlesDone;
+  }
+  state.counters["battles/s"] = benchmark::Counter(static_cast<double>(battles), benchmark::Counter::kIsRate);
+  state.counters["battles"] = static_cast<double>(battles) / static_cast<double>(state.iterations());
+}
+BENCHMARK(sevenRobotTournament)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,236 @@
+#include "tournament/solo_tournament.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <string>
+
+#include "tournament/group_draw.h"
+#include "vm/robot_numbers.h"
+
+namespace brakmor::tournament {
+namespace {
+
+using std::to_string;
+
+constexpr int kWinnersCircle = 6;
+
+std::string duelTitle(std::int64_t pair, std::int64_t pairs, std::int32_t round, std::int32_t rounds) {
+  std::string t = "Brakmor 5 - Tournament: Duel ";
+  t += to_string(pair);
+  t += " of ";
+  t += to_string(pairs);
+  t += " - Round ";
+  t += to_string(round);
+  t += " of ";
+  t += to_string(rounds);
+  return t;
+}
+
+std::string groupTitle(std::int64_t battle, std::int64_t battles) {
+  std::string t = "Brakmor 5 - Tournament: GroupRound ";
+  t += to_string(battle);
+  t += " of ";
+  t += to_string(battles);
+  t += " is running.";
+  return t;
+}
+
+std::string winnersCircleTitle(int k, int m, std::int32_t round, std::int32_t rounds) {
+  std::string t = "Brakmor 5 - Tournament: Winner Circle - Robot ";
+  t += to_string(k);
+  t += " vs Robot ";
+  t += to_string(m);
+  t += " - Round ";
+  t += to_string(round);
+  t += " of ";
+  t += to_string(rounds);
+  return t;
+}
+
+std::string winnersCircleGroupTitle(std::int64_t battle, std::int64_t battles) {
+  std::string t = "Brakmor 5 - Tournament: Winner Circle Group - Battle ";
+  t += to_string(battle);
+  t += " of ";
+  t += to_string(battles);
+  return t;
+}
+
+// What a pairing of two robots earned: slot 1's and slot 2's points totals.
+struct PairPoints {
+  std::int32_t first = 0, second = 0;
+};
+
+// Plays `rounds` battles between a in slot 1 and b in slot 2 after clearing both slots.
+template <class Title>
+PairPoints playPairing(TournamentArena& arena, const vm::RobotEntry& a, const vm::RobotEntry& b,
+                       std::int32_t rounds, Title title) {
+  arena.setRobotCount(2);
+  arena.clearPoints(1);
+  arena.clearPoints(2);
+  arena.load(1, a);
+  arena.load(2, b);
+  for (std::int32_t c = 1; c <= rounds; ++c)
+    if (!arena.play([&] { return title(c); })) break;
+  return {arena.points(1), arena.points(2)};
+}
+
+// The Winners' Circle: the six best play a solo part (the 15 pairings, 8D/3 rounds each)
+// and a group part (96 G battles of all six), normalised to the main phases' scale; the
+// six lines are then ordered by final score.
+void playWinnersCircle(SoloTournamentResult& result, const std::vector<std::size_t>& order,
+                       std::span<const vm::RobotEntry> robots, std::int32_t D, std::int32_t G,
+                       UnitRunner& runner) {
+  const std::int64_t n = static_cast<std::int64_t>(robots.size());
+  std::array<const vm::RobotEntry*, kWinnersCircle + 1> place{};
+  for (int k = 1; k <= kWinnersCircle; ++k) place[k] = &robots[order[static_cast<std::size_t>(k - 1)]];
+
+  std::array<std::int64_t, kWinnersCircle + 1> soloPoints{}, groupPoints{};
+  std::vector<std::array<int, 2>> pairs;
+  if (D > 0)
+    for (int k = 1; k <= 5; ++k)
+      for (int m = k + 1; m <= 6; ++m) pairs.push_back({k, m});
+  std::vector<PairPoints> pairPoints(pairs.size());
+  const std::int32_t rounds = static_cast<std::int32_t>(8 * static_cast<std::int64_t>(D) / 3);
+  std::vector<Unit> units;
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    units.push_back({rounds, [&, p](TournamentArena& arena) {
+                       const auto [k, m] = pairs[p];
+                       pairPoints[p] = playPairing(arena, *place[k], *place[m], rounds, [&](std::int32_t l) {
+                         return winnersCircleTitle(k, m, l, rounds);
+                       });
+                     }});
+  }
+  const std::int64_t groupBattles = 96 * static_cast<std::int64_t>(G);
+  if (G > 0) {
+    units.push_back({static_cast<int>(groupBattles), [&](TournamentArena& arena) {
+                       arena.setRobotCount(6);
+                       for (int k = 1; k <= 6; ++k) arena.clearPoints(k);
+                       for (int k = 1; k <= 6; ++k) arena.load(k, *place[k]);
+                       for (std::int64_t j = 1; j <= groupBattles; ++j)
+                         if (!arena.play([&] { return winnersCircleGroupTitle(j, groupBattles); })) break;
+                       for (int k = 1; k <= 6; ++k) groupPoints[k] = arena.points(k);
+                     }});
+  }
+  // A stop skips the remaining battles; the results count what was played.
+  runner.run(units);
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    soloPoints[pairs[p][0]] += pairPoints[p].first;
+    soloPoints[pairs[p][1]] += pairPoints[p].second;
+  }
+
+  for (int k = 1; k <= kWinnersCircle; ++k) {
+    SoloLine& line = result.lines[static_cast<std::size_t>(k - 1)];
+    line.inWinnersCircle = true;
+    line.wcSolo = static_cast<std::int32_t>((n - 1) * soloPoints[k] * 3 / 80);
+    if (G > 0) {
+      const std::int64_t phase = D > 0 ? D : G;
+      line.wcGroup = static_cast<std::int32_t>(groupPoints[k] * (n - 1) * phase / (G * std::int64_t{384}));
+    }
+    line.final = line.wcGroup + line.duel + line.group + line.wcSolo;
+  }
+  std::stable_sort(result.lines.begin(), result.lines.begin() + kWinnersCircle,
+                   [](const SoloLine& x, const SoloLine& y) { return x.final > y.final; });
+}
+
+}  // namespace
+
+std::int64_t soloBattleCount(std::int64_t n, std::int64_t duels, std::int64_t groups, bool winnersCircle) {
+  std::int64_t battles = n * (n - 1) / 2 * duels + 6 * n * groups;
+  if (winnersCircle) battles += 15 * (8 * duels / 3) + 96 * groups;
+  return battles;
+}
+
+SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<const vm::RobotEntry> robots,
+                                       const vm::BattleSettings& settings, const RunOptions& options,
+                                       RunControl& control) {
+  const std::int64_t n = static_cast<std::int64_t>(robots.size());
+  const std::int32_t D = setup.duels;
+  const std::int32_t G = setup.groups;
+  SoloTournamentResult result;
+
+  vm::Random random(options.seed);
+  const bool reverseOrder = static_cast<int>(2 * random.next()) == 1;
+  UnitRunner runner(settings, options, control, reverseOrder);
+
+  // Duel phase: the pairs (a, b), a < b, in order.
+  std::vector<std::array<std::int64_t, 2>> pairs;
+  if (D > 0)
+    for (std::int64_t a = 0; a < n - 1; ++a)
+      for (std::int64_t b = a + 1; b < n; ++b) pairs.push_back({a, b});
+  std::vector<PairPoints> duelPoints(pairs.size());
+  std::vector<Unit> units;
+  const std::int64_t pairCount = n * (n - 1) / 2;
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    units.push_back({D, [&, p](TournamentArena& arena) {
+                       const auto [a, b] = pairs[p];
+                       const std::int64_t number = (2 * n - a - 1) * a / 2 + (b - a);
+                       duelPoints[p] = playPairing(arena, robots[a], robots[b], D, [&](std::int32_t c) {
+                         return duelTitle(number, pairCount, c, D);
+                       });
+                     }});
+  }
+
+  // Group phase: n * G groups of six, each fought in six battles.
+  const std::vector<Group> groups = G > 0 ? drawGroups(random, n, n * G) : std::vector<Group>{};
+  std::vector<std::array<std::int32_t, 7>> groupPoints(groups.size());
+  const std::int64_t groupBattles = 6 * n * G;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    units.push_back({6, [&, g](TournamentArena& arena) {
+                       arena.setRobotCount(6);
+                       for (int k = 1; k <= 6; ++k) arena.load(k, robots[groups[g][k - 1]]);
+                       for (int k = 1; k <= 6; ++k) arena.clearPoints(k);
+                       for (int j = 1; j <= 6; ++j)
+                         if (!arena.play([&] { return groupTitle(6 * static_cast<std::int64_t>(g) + j, groupBattles); }))
+                           break;
+                       for (int k = 1; k <= 6; ++k) groupPoints[g][k] = arena.points(k);
+                     }});
+  }
+  runner.run(units);
+  if (control.stop) return result;
+
+  // Scores and ranking.
+  std::vector<std::int32_t> duel(robots.size()), group(robots.size()), total(robots.size());
+  std::vector<std::int64_t> rawGroup(robots.size()), appearances(robots.size());
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    duel[pairs[p][0]] += duelPoints[p].first;
+    duel[pairs[p][1]] += duelPoints[p].second;
+  }
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (int k = 1; k <= 6; ++k) {
+      rawGroup[groups[g][k - 1]] += groupPoints[g][k];
+      ++appearances[groups[g][k - 1]];
+    }
+  for (std::size_t i = 0; i < robots.size(); ++i) {
+    if (G > 0 && appearances[i] > 0) {
+      const double phase = D > 0 ? D : G;
+      group[i] = vm::roundHalfEven(static_cast<double>(n - 1) * phase * static_cast<double>(rawGroup[i]) /
+                                   (static_cast<double>(appearances[i]) * 12.0));
+    }
+    total[i] = duel[i] + group[i];
+  }
+  std::vector<std::size_t> order(robots.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return total[x] > total[y]; });
+
+  result.completed = true;
+  for (std::size_t i : order) {
+    SoloLine line;
+    line.name = robots[i].name;
+    line.duel = duel[i];
+    line.group = group[i];
+    line.total = total[i];
+    result.lines.push_back(line);
+  }
+  if (setup.winnersCircle && robots.size() >= kWinnersCircle) {
+    playWinnersCircle(result, order, robots, D, G, runner);
+    result.winnersCirclePlayed = true;
+  }
+  if (options.logging && !control.stop) {
+    result.log = runner.log();
+    result.log.resize(static_cast<std::size_t>(soloBattleCount(n, D, G, setup.winnersCircle)) + 1);
+  }
+  return result;
+}
+
+}  // namespace brakmor::tournament

@@ -1,0 +1,32 @@
+#pragma once
+// The solo tournament: a duel phase in which every pair of robots fights D battles, a
+// phase of randomly drawn six-robot groups, and the Winners' Circle in which the six best
+// play both kinds again.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tournament/results_text.h"
+#include "tournament/setup.h"
+#include "tournament/unit_runner.h"
+
+namespace brakmor::tournament {
+
+struct SoloTournamentResult {
+  bool completed = false;  // false: stopped before the ranking, so no results at all
+  bool winnersCirclePlayed = false;
+  std::vector<SoloLine> lines;     // in the order the results list them
+  std::vector<vm::LogRecord> log;  // the whole log buffer of a logged run that completed
+};
+
+// The battles a tournament of n robots plays; the log buffer holds one record more.
+std::int64_t soloBattleCount(std::int64_t n, std::int64_t duels, std::int64_t groups, bool winnersCircle);
+
+// `robots` are the list's entries in list order, named as the list names them. The random
+// numbers of the run (turn order, group draws, every battle) come from `options.seed`.
+SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<const vm::RobotEntry> robots,
+                                       const vm::BattleSettings& settings, const RunOptions& options,
+                                       RunControl& control);
+
+}  // namespace brakmor::tournament

@@ -1,0 +1,51 @@
+#include "tournament/team_tournament.h"
+
+#include <algorithm>
+#include <array>
+
+#include "tournament/team_battles.h"
+
+namespace brakmor::tournament {
+
+std::int64_t teamBattleCount(std::int64_t teams, std::int64_t duels) { return teams * (teams - 1) / 2 * duels; }
+
+TeamTournamentResult runTeamTournament(const TournamentSetup& setup, std::span<const vm::RobotEntry> entries,
+                                       const vm::BattleSettings& settings, const RunOptions& options,
+                                       RunControl& control) {
+  const std::size_t T = entries.size() / 3;
+  const std::int32_t D = setup.duels;
+  vm::Random random(options.seed);
+  UnitRunner runner(settings, options, control, static_cast<int>(2 * random.next()) == 1);
+
+  std::vector<std::array<std::size_t, 2>> pairs;
+  for (std::size_t a = 0; a + 1 < T; ++a)
+    for (std::size_t b = a + 1; b < T; ++b) pairs.push_back({a, b});
+  std::vector<TeamPoints> points(pairs.size());
+  std::vector<Unit> units;
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    units.push_back({D, [&, p](TournamentArena& arena) {
+                       const auto [a, b] = pairs[p];
+                       points[p] = playTeamPairing(arena, entries.subspan(3 * a, 3), entries.subspan(3 * b, 3), D,
+                                                   [&](std::int32_t k) { return teamTitle(a + 1, b + 1, k, D); });
+                     }});
+  }
+  runner.run(units);
+
+  TeamTournamentResult result;
+  if (control.stop) return result;
+  result.completed = true;
+  for (std::size_t t = 0; t < T; ++t) result.ranking.push_back({entries[3 * t].name, 0});
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    result.ranking[pairs[p][0]].score += points[p].home;
+    result.ranking[pairs[p][1]].score += points[p].visitors;
+  }
+  std::stable_sort(result.ranking.begin(), result.ranking.end(),
+                   [](const TeamLine& x, const TeamLine& y) { return x.score > y.score; });
+  if (options.logging) {
+    result.log = runner.log();
+    result.log.resize(static_cast<std::size_t>(teamBattleCount(static_cast<std::int64_t>(T), D)) + 1);
+  }
+  return result;
+}
+
+}  // namespace brakmor::tournament

@@ -1,0 +1,29 @@
+#pragma once
+// The team tournament: every team of three (a master and two servants) against every
+// other, slots 1 to 3 against slots 4 to 6.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tournament/results_text.h"
+#include "tournament/setup.h"
+#include "tournament/unit_runner.h"
+
+namespace brakmor::tournament {
+
+struct TeamTournamentResult {
+  bool completed = false;          // false: stopped, so no results
+  std::vector<TeamLine> ranking;  // highest score first, ties in list order
+  std::vector<vm::LogRecord> log;
+};
+
+std::int64_t teamBattleCount(std::int64_t teams, std::int64_t duels);
+
+// `entries` hold the teams three by three: master, first servant, second servant.
+TeamTournamentResult runTeamTournament(const TournamentSetup& setup, std::span<const vm::RobotEntry> entries,
+                                       const vm::BattleSettings& settings, const RunOptions& options,
+                                       RunControl& control);
+
+}  // namespace brakmor::tournament

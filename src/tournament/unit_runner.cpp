@@ -1,0 +1,70 @@
+#include "tournament/unit_runner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace brakmor::tournament {
+
+std::uint64_t unitSeed(std::uint64_t runSeed, std::uint64_t unit) {
+  // splitmix64 finaliser over the pair, so neighbouring units get unrelated streams.
+  std::uint64_t z = runSeed ^ ((unit + 1) * 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+int defaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+UnitRunner::UnitRunner(const vm::BattleSettings& settings, const RunOptions& options, RunControl& control,
+                       bool reverseOrderAtStart)
+    : settings_(settings), options_(options), control_(control), reverseOrder_(reverseOrderAtStart) {}
+
+void UnitRunner::run(const std::vector<Unit>& units) {
+  // Every battle set-up flips the turn order, so a unit starts with the order the battles
+  // before it leave.
+  std::vector<bool> reverseAtStart(units.size());
+  bool reverse = reverseOrder_;
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    reverseAtStart[u] = reverse;
+    if (units[u].battles % 2 != 0) reverse = !reverse;
+  }
+  reverseOrder_ = reverse;
+
+  std::vector<std::vector<vm::LogRecord>> logs(units.size());
+  std::atomic<std::size_t> next{0};
+  const std::uint64_t first = unitsSoFar_;
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto worker = [&](BattleWatcher* watcher) {
+    try {
+      TournamentArena arena(settings_, control_, watcher);
+      for (std::size_t u; (u = next.fetch_add(1)) < units.size();) {
+        if (control_.stop.load()) return;
+        arena.beginUnit(unitSeed(options_.seed, first + u), reverseAtStart[u], options_.logging);
+        units[u].play(arena);
+        logs[u] = arena.takeLog();
+      }
+    } catch (...) {
+      // The other workers stop too; the caller hears of the first failure.
+      const std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+      control_.stop = true;
+    }
+  };
+
+  const int jobs = std::clamp(options_.jobs, 1, std::max(1, static_cast<int>(units.size())));
+  if (jobs == 1) {
+    worker(options_.watcher);
+  } else {
+    std::vector<std::jthread> threads;
+    for (int j = 0; j < jobs; ++j) threads.emplace_back(worker, nullptr);
+  }
+  if (failure) std::rethrow_exception(failure);
+  unitsSoFar_ += units.size();
+  for (auto& unitLog : logs) log_.insert(log_.end(), unitLog.begin(), unitLog.end());
+}
+
+}  // namespace brakmor::tournament

@@ -1,0 +1,55 @@
+#pragma once
+// Plays the independent parts of a run (pairings and groups) on several threads. Each part
+// has its own seed derived from the run's seed and starts with the turn order the battles
+// before it would have left, so the results do not depend on the number of threads; within
+// a part the battles stay in order, since histories carry from one to the next.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tournament/tournament_arena.h"
+
+namespace brakmor::tournament {
+
+struct Unit {
+  int battles = 0;  // how many it plays when not stopped
+  std::function<void(TournamentArena&)> play;
+};
+
+struct RunOptions {
+  std::uint64_t seed = 0;
+  int jobs = 1;
+  BattleWatcher* watcher = nullptr;  // only with one job: captions come in battle order
+  bool logging = false;
+};
+
+class UnitRunner {
+ public:
+  UnitRunner(const vm::BattleSettings& settings, const RunOptions& options, RunControl& control,
+             bool reverseOrderAtStart);
+
+  // Plays `units` in order of their numbers (several at once with more than one job) and
+  // returns when all are done or the run was stopped. May be called again for a later
+  // stage; numbering and turn order go on from where the last stage ended.
+  void run(const std::vector<Unit>& units);
+
+  // The log of every battle played so far, in battle order.
+  const std::vector<vm::LogRecord>& log() const { return log_; }
+
+ private:
+  vm::BattleSettings settings_;
+  RunOptions options_;
+  RunControl& control_;
+  bool reverseOrder_;
+  std::uint64_t unitsSoFar_ = 0;
+  std::vector<vm::LogRecord> log_;
+};
+
+// The seed of part `unit` of a run seeded with `runSeed`.
+std::uint64_t unitSeed(std::uint64_t runSeed, std::uint64_t unit);
+
+// The threads `--jobs 0` means: every core.
+int defaultJobs();
+
+}  // namespace brakmor::tournament
