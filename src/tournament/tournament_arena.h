@@ -49,7 +49,10 @@ class TournamentArena {
   template <class Title>
   bool play(Title&& title) {
     if (control_.stop.load(std::memory_order_relaxed)) return false;
-    if (watcher_) watcher_->battleStarting(title());
+    if (watcher_) {
+      watcher_->battleStarting(title());
+      if (control_.stop.load(std::memory_order_relaxed)) return false;
+    }
     playBattle();
     return true;
   }

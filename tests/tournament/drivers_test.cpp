@@ -206,9 +206,15 @@ TEST(SoloTournament, WinnersCircleFinalsOrderTheFirstSix) {
   for (std::size_t i = 0; i < result.lines.size(); ++i) {
     const SoloLine& line = result.lines[i];
     EXPECT_EQ(line.inWinnersCircle, i < 6);
-    if (i < 6) EXPECT_EQ(line.final, line.wcGroup + line.duel + line.group + line.wcSolo);
-    if (i > 0 && i < 6) EXPECT_GE(result.lines[i - 1].final, line.final);
-    if (i > 6) EXPECT_GE(result.lines[i - 1].total, line.total);
+    if (i < 6) {
+      EXPECT_EQ(line.final, line.wcGroup + line.duel + line.group + line.wcSolo);
+    }
+    if (i > 0 && i < 6) {
+      EXPECT_GE(result.lines[i - 1].final, line.final);
+    }
+    if (i > 6) {
+      EXPECT_GE(result.lines[i - 1].total, line.total);
+    }
   }
 }
 
