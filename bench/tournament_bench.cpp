@@ -1,6 +1,9 @@
 // A tournament of the seven sample robots with ten duels per pairing, six group rounds and
 // the Winners' Circle (1428 battles), on one thread and on two: wall time and battles per
-// second, so the speed-up from a second job shows in the same run.
+// second, so the speed-up from a second job shows in the same run. The Winners' Circle group
+// part is one chain of 576 battles whose histories carry from each to the next, which bounds
+// the speed-up; the same tournament without the Winners' Circle (462 battles) shows the
+// speed-up of independent pairings and groups.
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +32,8 @@ std::vector<vm::RobotEntry> sampleRobots() {
 
 void sevenRobotTournament(benchmark::State& state) {
   const std::vector<vm::RobotEntry> robots = sampleRobots();
-  tournament::TournamentSetup setup;  // D = 10, G = 6, Winners' Circle
+  tournament::TournamentSetup setup;  // D = 10, G = 6
+  setup.winnersCircle = state.range(1) != 0;
   vm::BattleSettings settings;
   settings.display = false;
   settings.soundsOn = false;
@@ -46,6 +50,12 @@ void sevenRobotTournament(benchmark::State& state) {
   state.counters["battles/s"] = benchmark::Counter(static_cast<double>(battles), benchmark::Counter::kIsRate);
   state.counters["battles"] = static_cast<double>(battles) / static_cast<double>(state.iterations());
 }
-BENCHMARK(sevenRobotTournament)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(sevenRobotTournament)
+    ->ArgNames({"jobs", "winnersCircle"})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

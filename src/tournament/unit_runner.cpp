@@ -33,6 +33,15 @@ void UnitRunner::run(const std::vector<Unit>& units) {
   }
   reverseOrder_ = reverse;
 
+  const int jobs = std::clamp(options_.jobs, 1, std::max(1, static_cast<int>(units.size())));
+  // On several threads the longest units are claimed first, so that a long chain of battles
+  // does not start last; a unit's seed and turn order follow its number, not its claim.
+  std::vector<std::size_t> claimOrder(units.size());
+  for (std::size_t u = 0; u < units.size(); ++u) claimOrder[u] = u;
+  if (jobs > 1)
+    std::stable_sort(claimOrder.begin(), claimOrder.end(),
+                   [&](std::size_t x, std::size_t y) { return units[x].battles > units[y].battles; });
+
   std::vector<std::vector<vm::LogRecord>> logs(units.size());
   std::atomic<std::size_t> next{0};
   const std::uint64_t first = unitsSoFar_;
@@ -41,8 +50,9 @@ void UnitRunner::run(const std::vector<Unit>& units) {
   auto worker = [&](BattleWatcher* watcher) {
     try {
       TournamentArena arena(settings_, control_, watcher);
-      for (std::size_t u; (u = next.fetch_add(1)) < units.size();) {
+      for (std::size_t claimed; (claimed = next.fetch_add(1)) < units.size();) {
         if (control_.stop.load()) return;
+        const std::size_t u = claimOrder[claimed];
         arena.beginUnit(unitSeed(options_.seed, first + u), reverseAtStart[u], options_.logging);
         units[u].play(arena);
         logs[u] = arena.takeLog();
@@ -55,7 +65,6 @@ void UnitRunner::run(const std::vector<Unit>& units) {
     }
   };
 
-  const int jobs = std::clamp(options_.jobs, 1, std::max(1, static_cast<int>(units.size())));
   if (jobs == 1) {
     worker(options_.watcher);
   } else {
