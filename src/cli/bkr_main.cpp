@@ -9,6 +9,7 @@
 #include "cli/demo_battle.h"
 #include "cli/robot_commands.h"
 #include "cli/robot_loading.h"
+#include "cli/tournament_command.h"
 
 using namespace brakmor;
 
@@ -69,6 +70,66 @@ int main(int argc, char** argv) {
   CLI::App* disasmCommand = app.add_subcommand("disasm", "List a robot's machine code as numbered tokens");
   disasmCommand->add_option("file", disasmFile, "The robot file (.BKR)")->required()->check(CLI::ExistingFile);
 
+  cli::TournamentCommand tourney;
+  std::uint64_t tournamentSeed = 0;
+  CLI::App* tournamentCommand = app.add_subcommand(
+      "tournament", "Run an unattended tournament of robot files: duels, groups and the Winners' Circle");
+  auto* tournamentRobots = tournamentCommand->add_option("robots", tourney.robotFiles, "Robot files (.BKR) from one folder")
+                               ->check(CLI::ExistingFile);
+  auto* tournamentFolder = tournamentCommand->add_option("--folder", tourney.folder, "Every robot file of this folder")
+                               ->check(CLI::ExistingDirectory);
+  tournamentRobots->excludes(tournamentFolder);
+  tournamentCommand->add_option("--duels", tourney.duels, "Battles per pairing in the duel phase")
+      ->check(CLI::Range(0, 32767))
+      ->capture_default_str();
+  tournamentCommand->add_option("--groups", tourney.groups, "Group rounds (each robot's share of six-robot groups)")
+      ->check(CLI::Range(0, 32767))
+      ->capture_default_str();
+  tournamentCommand->add_flag("--winners-circle,!--no-winners-circle", tourney.winnersCircle,
+                              "Play the Winners' Circle of the six best (default: as the class sets it)");
+  tournamentCommand->add_option("--class", tourney.ruleClass, "Rule class")
+      ->check(CLI::IsMember({"mortal", "titan", "little-league", "australian", "team", "custom"}))
+      ->capture_default_str();
+  tournamentCommand->add_flag("--legacy-scoring", tourney.legacyScoring, "Score by the legacy rules");
+  tournamentCommand->add_flag("--allow-move-and-shoot", tourney.allowMoveAndShoot, "Robots may move and shoot in one chronon");
+  tournamentCommand->add_flag("--allow-overload", tourney.allowOverload, "Energy may fall below -200");
+  tournamentCommand->add_flag("--no-lasers", tourney.noLasers, "Robots with lasers are not admitted");
+  tournamentCommand->add_flag("--allow-drones", tourney.allowDrones, "Robots with drones are admitted");
+  tournamentCommand->add_flag("--no-hardware-limit", tourney.noHardwareLimit, "Skip the hardware checks");
+  tournamentCommand->add_option("--points", tourney.points, "Allowed hardware points (masters in a team tournament)");
+  tournamentCommand->add_option("--servant-points", tourney.servantPoints, "Allowed hardware points of team servants");
+  tournamentCommand->add_flag("--admit-anyway", tourney.admitAnyway, "Robots that break the rules compete anyway");
+  tournamentCommand->add_flag("--log", tourney.log, "Write TournamentLog.txt beside the results: every battle");
+  tournamentCommand->add_option("--results", tourney.results,
+                                "Results file (default: \"Tournament Results.txt\" in the program folder)");
+  auto* tournamentSeedOption =
+      tournamentCommand->add_option("--seed", tournamentSeed, "Seed of the random numbers (default: the clock)");
+  tournamentCommand->add_option("--jobs", tourney.jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);
+
+  cli::TestCommand testRun;
+  std::uint64_t testSeed = 0;
+  CLI::App* testCommand = app.add_subcommand("test", "Test one robot (or team) against chosen opponents");
+  testCommand->add_option("robot", testRun.robot, "The robot (.BKR) under test; the master with --teams")
+      ->required()
+      ->check(CLI::ExistingFile);
+  auto* against = testCommand->add_option("--against", testRun.against, "Opponent robot files from one folder")
+                      ->check(CLI::ExistingFile);
+  auto* testFolder = testCommand->add_option("--folder", testRun.folder, "Every robot file of this folder as opponents")
+                         ->check(CLI::ExistingDirectory);
+  against->excludes(testFolder);
+  testCommand->add_flag("--teams", testRun.teams, "Test the master's team against the teams of --folder");
+  testCommand->add_option("--duels", testRun.duels, "Battles against each opponent")
+      ->check(CLI::Range(0, 32767))
+      ->capture_default_str();
+  testCommand->add_option("--groups", testRun.groups, "Six-robot groups")->check(CLI::Range(0, 32767))->capture_default_str();
+  testCommand->add_flag("--legacy-scoring", testRun.legacyScoring, "Score by the legacy rules");
+  testCommand->add_flag("--allow-move-and-shoot", testRun.allowMoveAndShoot, "Robots may move and shoot in one chronon");
+  testCommand->add_flag("--log", testRun.log, "Write TournamentLog.txt beside the results: every battle");
+  testCommand->add_option("--results", testRun.results,
+                          "Results file (default: \"Test Results -NAME.txt\" in the program folder)");
+  auto* testSeedOption = testCommand->add_option("--seed", testSeed, "Seed of the random numbers (default: the clock)");
+  testCommand->add_option("--jobs", testRun.jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);
+
   CLI11_PARSE(app, argc, argv);
 
   try {
@@ -84,6 +145,18 @@ int main(int argc, char** argv) {
     }
     if (*infoCommand) return cli::robotInfo(infoFile, std::cout);
     if (*disasmCommand) return cli::disassemble(disasmFile, std::cout);
+    if (*tournamentCommand) {
+      if (*tournamentSeedOption) tourney.seed = tournamentSeed;
+      if (tourney.robotFiles.empty() && tourney.folder.empty())
+        throw std::invalid_argument("name the robot files or a --folder");
+      return cli::runTournamentCommand(tourney, std::cout, std::cerr);
+    }
+    if (*testCommand) {
+      if (*testSeedOption) testRun.seed = testSeed;
+      if (testRun.against.empty() && testRun.folder.empty())
+        throw std::invalid_argument("name the opponents with --against or --folder");
+      return cli::runTestCommand(testRun, std::cout, std::cerr);
+    }
     if (*battleCommand) {
       if (robotFiles.size() > 6) throw std::invalid_argument("a battle takes one to six robots");
       if (*seedOption) battle.seed = seed;

@@ -1,0 +1,239 @@
+#include "cli/tournament_command.h"
+
+#include <chrono>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+
+#include "app/program_folder.h"
+#include "cli/robot_loading.h"
+#include "cli/run_output.h"
+#include "cli/run_progress.h"
+#include "cli/terminal_prompter.h"
+#include "tournament/admission.h"
+#include "tournament/battle_rules.h"
+#include "tournament/clock.h"
+#include "tournament/robot_folder.h"
+#include "tournament/run_checks.h"
+#include "tournament/solo_tournament.h"
+#include "tournament/team_tag.h"
+#include "tournament/team_tournament.h"
+#include "tournament/test_run.h"
+
+namespace brakmor::cli {
+namespace {
+
+using namespace tournament;
+namespace fs = std::filesystem;
+
+constexpr int kStopped = 130;
+
+RuleClass ruleClassNamed(const std::string& name) {
+  static const std::map<std::string, RuleClass> classes{
+      {"mortal", RuleClass::Mortal}, {"titan", RuleClass::Titan},   {"little-league", RuleClass::LittleLeague},
+      {"team", RuleClass::Team},     {"australian", RuleClass::Australian}, {"custom", RuleClass::Custom}};
+  const auto found = classes.find(name);
+  if (found == classes.end()) throw std::invalid_argument("unknown rule class \"" + name + "\"");
+  return found->second;
+}
+
+// The folder all the given robot files come from: a tournament reads its robots from one.
+fs::path commonFolder(const std::vector<std::string>& files) {
+  fs::path folder;
+  for (const std::string& file : files) {
+    const fs::path parent = fs::absolute(file).parent_path();
+    if (folder.empty())
+      folder = parent;
+    else if (parent != folder)
+      throw std::invalid_argument("the robots of one run must come from one folder (or use --folder)");
+  }
+  return folder;
+}
+
+// The list's robots read from their folder, named as the list names them; each file once.
+std::vector<vm::RobotEntry> loadListed(const fs::path& folder, const std::vector<std::string>& names) {
+  std::map<std::string, vm::RobotEntry> loaded;
+  std::vector<vm::RobotEntry> entries;
+  for (const std::string& name : names) {
+    auto found = loaded.find(name);
+    if (found == loaded.end()) {
+      const auto file = findRobotFile(folder, name);
+      if (!file) throw std::runtime_error("no robot file " + name + ".BKR in " + folder.string());
+      vm::RobotEntry entry = loadRobot(*file);
+      entry.name = name;
+      found = loaded.emplace(name, std::move(entry)).first;
+    }
+    entries.push_back(found->second);
+  }
+  return entries;
+}
+
+RunOptions runOptions(std::optional<std::uint64_t> seed, int jobs, bool logging, std::ostream& messages) {
+  RunOptions options;
+  options.seed = seed ? *seed
+                      : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  options.jobs = jobs > 0 ? jobs : defaultJobs();
+  options.logging = logging;
+  messages << "Seed " << options.seed << " (--seed repeats this run), " << options.jobs
+           << (options.jobs == 1 ? " job\n" : " jobs\n");
+  return options;
+}
+
+vm::BattleSettings headless() {
+  vm::BattleSettings settings;
+  settings.display = false;
+  settings.soundsOn = false;
+  return settings;
+}
+
+// Runs `play` with the progress line; the time of day at its start and end give the minutes.
+template <class Play>
+auto playWithProgress(RunControl& control, std::int64_t battles, std::ostream& messages, float& minutes, Play play) {
+  Clock& clock = systemClock();
+  const double start = clock.secondsSinceMidnight();
+  auto result = [&] {
+    RunProgress progress(control, battles, messages);
+    return play();
+  }();
+  minutes = minutesBetween(start, clock.secondsSinceMidnight());
+  return result;
+}
+
+void setUpRules(TournamentSetup& setup, const TournamentCommand& c) {
+  chooseRuleClass(setup, ruleClassNamed(c.ruleClass));
+  if (c.legacyScoring) setCustomOption(setup, CustomOption::LegacyScoring, true);
+  if (c.allowMoveAndShoot) setCustomOption(setup, CustomOption::MoveAndShoot, true);
+  if (c.allowOverload) setCustomOption(setup, CustomOption::Overloading, true);
+  if (c.noLasers) setCustomOption(setup, CustomOption::Lasers, false);
+  if (c.allowDrones) setCustomOption(setup, CustomOption::Drones, true);
+  if (c.noHardwareLimit) setCustomOption(setup, CustomOption::NoHardwareLimit, true);
+  if (c.points) setPointsLimit(setup, PointsLimit::Robots, *c.points);
+  if (c.servantPoints) setPointsLimit(setup, PointsLimit::Servants, *c.servantPoints);
+  if (c.winnersCircle) setup.winnersCircle = *c.winnersCircle;
+  setup.duels = c.duels;
+  setup.groups = c.groups;
+  setup.log = c.log;
+  // The terminal names the file it writes; there is nobody to ask before replacing it.
+  setup.askBeforeOverwriting = false;
+}
+
+}  // namespace
+
+int runTournamentCommand(const TournamentCommand& c, std::ostream& out, std::ostream& messages) {
+  TerminalPrompter prompter(messages, c.admitAnyway);
+  TournamentSetup setup;
+  setUpRules(setup, c);
+
+  if (!c.folder.empty()) {
+    chooseFolder(setup, c.folder);
+    addDirectory(setup, prompter);
+  } else {
+    if (setup.teamLayout) throw std::invalid_argument("a team tournament takes its teams from --folder DIR");
+    chooseFolder(setup, commonFolder(c.robotFiles));
+    for (const std::string& file : c.robotFiles) admitRobot(setup, file, PointsLimit::Robots, prompter);
+  }
+  setup.resultsPath = resultsPath(c.results, "Tournament Results.txt");
+  if (!checkTournamentRun(setup, false, prompter)) return 1;
+
+  const std::vector<vm::RobotEntry> robots = loadListed(setup.folder, setup.robots);
+  const RunOptions options = runOptions(c.seed, c.jobs, setup.log, messages);
+  const vm::BattleSettings settings = tournamentBattleSettings(setup, headless());
+  RunControl control;
+  const std::int64_t n = static_cast<std::int64_t>(robots.size());
+  RunFooter footer{systemClock().dateAndTime(), 0, setup.duels, setup.groups};
+
+  if (setup.teamLayout) {
+    const auto result = playWithProgress(control, teamBattleCount(n / 3, setup.duels), messages, footer.minutes,
+                                         [&] { return runTeamTournament(setup, robots, settings, options, control); });
+    if (!result.completed) return messages << "Tournament stopped: no results.\n", kStopped;
+    const std::string text = teamResultsText(result.ranking);
+    if (setup.duels > 0) printResults(out, text);
+    footer.dateAndTime = systemClock().dateAndTime();
+    writeRunFiles(setup.resultsPath, teamResultsFileText(text, footer), setup.log, result.log, messages);
+    return 0;
+  }
+  const auto result = playWithProgress(
+      control, soloBattleCount(n, setup.duels, setup.groups, setup.winnersCircle), messages, footer.minutes,
+      [&] { return runSoloTournament(setup, robots, settings, options, control); });
+  if (!result.completed) return messages << "Tournament stopped: no results.\n", kStopped;
+  const std::string text = soloResultsText(result.lines, result.winnersCirclePlayed);
+  printResults(out, text);
+  footer.dateAndTime = systemClock().dateAndTime();
+  writeRunFiles(setup.resultsPath, soloResultsFileText(text, footer), setup.log && !control.stop, result.log,
+                messages);
+  return control.stop ? kStopped : 0;
+}
+
+int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messages) {
+  TerminalPrompter prompter(messages, false);
+  const app::ProgramFolder program = app::ProgramFolder::ofRunningProgram();
+  TestSetup setup;
+  setup.teams = c.teams;
+  setup.duels = static_cast<std::int16_t>(c.duels);
+  setup.groups = static_cast<std::int16_t>(c.groups);
+  setup.legacyScoring = c.legacyScoring;
+  setup.allowMoveAndShoot = c.allowMoveAndShoot;
+  setup.log = c.log;
+  setup.askBeforeOverwriting = false;
+
+  const fs::path robotFile = fs::absolute(c.robot);
+  chooseFolder(setup, robotFile.parent_path());
+  if (!chooseRobotUnderTest(setup, robotFile.filename().string(), program, prompter)) return 1;
+  const std::string name = robotfile::robotNameOf(setup.robotUnderTest);
+  if (!c.folder.empty()) {
+    chooseFolder(setup, c.folder);
+    if (!chooseAllAsOpponents(setup, prompter)) return 1;
+  } else {
+    chooseFolder(setup, commonFolder(c.against));
+    for (const std::string& file : c.against) addOpponent(setup, fs::path(file).filename().string());
+  }
+  setup.resultsPath = resultsPath(c.results, testResultsPath(program, name).filename().string());
+  if (!checkTestRun(setup, false, prompter)) return 1;
+
+  const std::vector<vm::RobotEntry> opponents = loadListed(setup.folder, setup.opponents);
+  const RunOptions options = runOptions(c.seed, c.jobs, setup.log, messages);
+  const vm::BattleSettings settings = testBattleSettings(setup, headless());
+  RunControl control;
+  RunFooter footer{{}, 0, setup.duels, setup.groups};
+  const std::int64_t n = static_cast<std::int64_t>(opponents.size());
+
+  if (setup.teams) {
+    // The servants are the robots the master's tag names in the master's own folder.
+    const TeamTag tag = readTeamTag(setup.robotUnderTest);
+    const std::string second = tag.namesSecondServant() ? tag.secondServant() : tag.firstServant();
+    if (!canBeServantName(tag.firstServant()) || !canBeServantName(second)) {
+      prompter.message({tagHelpText(name), "Can't run Team Tournament", app::Buttons::Ok, app::Answer::Ok,
+                        app::Icon::Warning});
+      return 1;
+    }
+    vm::RobotEntry master = loadRobot(setup.robotUnderTest);
+    master.name = name;
+    std::vector<vm::RobotEntry> team{master};
+    for (vm::RobotEntry& servant : loadListed(setup.robotUnderTest.parent_path(), {tag.firstServant(), second}))
+      team.push_back(std::move(servant));
+    const auto result = playWithProgress(control, setup.duels * (n / 3), messages, footer.minutes, [&] {
+      return runTeamTest(setup, team, opponents, settings, options, control);
+    });
+    if (!result.completed) return messages << "Test run stopped: no results.\n", kStopped;
+    const std::string text = teamTestText(name, result.duels);
+    printResults(out, text);
+    footer.dateAndTime = systemClock().dateAndTime();
+    writeRunFiles(setup.resultsPath, teamTestFileText(text, footer), setup.log, result.log, messages);
+    return 0;
+  }
+  const auto result = playWithProgress(control, testBattleCount(n, setup.duels, setup.groups), messages,
+                                       footer.minutes, [&] {
+                                         vm::RobotEntry robot = loadRobot(setup.robotUnderTest);
+                                         robot.name = name;
+                                         return runTest(setup, robot, opponents, settings, options, control);
+                                       });
+  if (!result.completed) return messages << "Test run stopped: no results.\n", kStopped;
+  std::string duelText, groupText;
+  if (setup.duels >= 1) printResults(out, duelText = testDuelText(name, result.duels, *result.winRecord));
+  if (setup.groups > 0) printResults(out, groupText = testGroupText(result.groupRanking));
+  footer.dateAndTime = systemClock().dateAndTime();
+  writeRunFiles(setup.resultsPath, testResultsFileText(duelText, groupText, footer), setup.log, result.log, messages);
+  return 0;
+}
+
+}  // namespace brakmor::cli

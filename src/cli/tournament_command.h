@@ -1,0 +1,55 @@
+#pragma once
+// `bkr tournament` and `bkr test`: unattended tournaments and test runs from the terminal,
+// with the set-up windows' rules and defaults, the results printed and written to the
+// results file, and the log beside it.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brakmor::cli {
+
+struct TournamentCommand {
+  std::vector<std::string> robotFiles;  // from one folder; or
+  std::string folder;                   // every robot file of the folder (whole teams for --class team)
+  std::int32_t duels = 10;
+  std::int32_t groups = 6;
+  std::optional<bool> winnersCircle;  // the class decides when not given
+  std::string ruleClass = "mortal";   // mortal, titan, little-league, australian, team, custom
+  bool legacyScoring = false;
+  bool allowMoveAndShoot = false;
+  bool allowOverload = false;
+  bool noLasers = false;
+  bool allowDrones = false;
+  bool noHardwareLimit = false;
+  std::optional<std::string> points;         // the allowed hardware points (masters in a team)
+  std::optional<std::string> servantPoints;  // team servants
+  bool admitAnyway = false;  // robots that break the rules compete anyway
+  bool log = false;
+  std::string results;                // default: "Tournament Results.txt" in the program folder
+  std::optional<std::uint64_t> seed;  // default: from the clock
+  int jobs = 0;                       // 0: every core
+};
+
+struct TestCommand {
+  std::string robot;                 // the robot (the master for --teams) under test
+  std::vector<std::string> against;  // opponents from one folder; or
+  std::string folder;                // every robot file of the folder but the one under test
+  bool teams = false;
+  std::int32_t duels = 20;
+  std::int32_t groups = 20;
+  bool legacyScoring = false;
+  bool allowMoveAndShoot = false;
+  bool log = false;
+  std::string results;  // default: "Test Results -<name>.txt" in the program folder
+  std::optional<std::uint64_t> seed;
+  int jobs = 0;
+};
+
+// Return the process exit code: 0 done, 1 refused or failed, 130 stopped by Ctrl+C.
+int runTournamentCommand(const TournamentCommand& command, std::ostream& out, std::ostream& messages);
+int runTestCommand(const TestCommand& command, std::ostream& out, std::ostream& messages);
+
+}  // namespace brakmor::cli
