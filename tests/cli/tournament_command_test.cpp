@@ -16,18 +16,18 @@ using test::fileBytes;
 
 fs::path sample(const std::string& name) { return fs::path(BRAKMOR_ROBOTS_DIR) / (name + ".BKR"); }
 
-struct Run {
+struct Outcome {
   int status;
   std::string out, messages;
 };
 
-Run tournament(TournamentCommand c) {
+Outcome tournament(TournamentCommand c) {
   std::ostringstream out, messages;
   const int status = runTournamentCommand(c, out, messages);
   return {status, out.str(), messages.str()};
 }
 
-Run testRun(TestCommand c) {
+Outcome testRun(TestCommand c) {
   std::ostringstream out, messages;
   const int status = runTestCommand(c, out, messages);
   return {status, out.str(), messages.str()};
@@ -41,13 +41,14 @@ TEST(TournamentCommand, PlaysAndWritesTheResultsAndLog) {
   test::TempFolder folder;
   TournamentCommand c;
   c.robotFiles = {sample("Spinner"), sample("Tank"), sample("Dodger")};
+  c.ruleClass = "titan";  // Tank has 11 hardware points
   c.duels = 2;
   c.groups = 0;
   c.log = true;
   c.seed = 4;
   c.jobs = 2;
   c.results = folder.path("results.txt");
-  const Run run = tournament(c);
+  const Outcome run = tournament(c);
   ASSERT_EQ(run.status, 0) << run.messages;
   // Three robots leave the Winners' Circle out; the run says so.
   EXPECT_NE(run.messages.find("You must have at least 7 robots to run a tournament with a Winner Circle"),
@@ -80,7 +81,7 @@ TEST(TournamentCommand, SameSeedSameResultsWhateverTheJobs) {
     c.results = folder.path("r.txt");
     return tournament(c);
   };
-  const Run one = play(1), two = play(2);
+  const Outcome one = play(1), two = play(2);
   ASSERT_EQ(one.status, 0) << one.messages;
   EXPECT_NE(one.out.find("WC Solo"), std::string::npos);
   EXPECT_EQ(one.out, two.out);
@@ -96,17 +97,17 @@ TEST(TournamentCommand, AdmissionAndRunRefusals) {
   c.results = folder.path("r.txt");
   {
     SCOPED_TRACE("Laserbot's drones keep it out unless admitted anyway");
-    const Run refused = tournament(c);
+    const Outcome refused = tournament(c);
     EXPECT_NE(refused.messages.find("The robot uses Drones. You've set them to be dissallowed."), std::string::npos);
     EXPECT_EQ(refused.out.find("Laserbot"), std::string::npos);
     c.admitAnyway = true;
-    const Run admitted = tournament(c);
+    const Outcome admitted = tournament(c);
     EXPECT_NE(admitted.out.find("Laserbot"), std::string::npos) << admitted.messages;
   }
   {
     SCOPED_TRACE("group rounds need six robots");
     c.groups = 6;
-    const Run run = tournament(c);
+    const Outcome run = tournament(c);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.messages.find("You need at least to choose at least 6 robots to run a tournament with grouprounds."),
               std::string::npos);
@@ -125,7 +126,7 @@ TEST(TournamentCommand, TeamTournamentFromAFolder) {
   c.duels = 2;
   c.seed = 3;
   c.results = folder.path("teams.txt");
-  const Run run = tournament(c);
+  const Outcome run = tournament(c);
   ASSERT_EQ(run.status, 0) << run.messages;
   EXPECT_EQ(run.out.rfind("Team\t\t\t\tScore\n", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("Captain"), std::string::npos);
@@ -142,7 +143,7 @@ TEST(TestCommand, DuelsAndGroupsOfOneRobot) {
   c.groups = 2;
   c.seed = 8;
   c.results = folder.path("test.txt");
-  const Run run = testRun(c);
+  const Outcome run = testRun(c);
   ASSERT_EQ(run.status, 0) << run.messages;
   EXPECT_EQ(run.out.rfind("\t\t\tOpponent\tTank\n", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("% WinRecord"), std::string::npos);
@@ -152,7 +153,7 @@ TEST(TestCommand, DuelsAndGroupsOfOneRobot) {
   EXPECT_TRUE(endsWith(file, "\rDuels 2 - Groups 2\rBrakmor Version 5.0.0\r\n"));
 
   c.against.resize(3);
-  const Run refused = testRun(c);
+  const Outcome refused = testRun(c);
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.messages.find("You need to choose at least 5 opponents if you want to test you robot in grouprounds."),
             std::string::npos);
@@ -169,7 +170,7 @@ TEST(TestCommand, TeamTestAgainstTheTeamsOfAFolder) {
   c.duels = 1;
   c.seed = 2;
   c.results = folder.path("team-test.txt");
-  const Run run = testRun(c);
+  const Outcome run = testRun(c);
   ASSERT_EQ(run.status, 0) << run.messages;
   EXPECT_EQ(run.out.rfind("\t\t\tOpponent\tCaptain\nMajor", 0), 0u) << run.out;
   EXPECT_TRUE(endsWith(fileBytes(folder.path("team-test.txt")), "\rRounds 1\rBrakmor Version 5.0.0\r\n"));
