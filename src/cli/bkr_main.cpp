@@ -85,8 +85,10 @@ int main(int argc, char** argv) {
   tournamentCommand->add_option("--groups", tourney.groups, "Group rounds (each robot's share of six-robot groups)")
       ->check(CLI::Range(0, 32767))
       ->capture_default_str();
-  tournamentCommand->add_flag("--winners-circle,!--no-winners-circle", tourney.winnersCircle,
-                              "Play the Winners' Circle of the six best (default: as the class sets it)");
+  bool winnersCircle = false, noWinnersCircle = false;
+  auto* withCircle = tournamentCommand->add_flag("--winners-circle", winnersCircle,
+                                                 "Play the Winners' Circle of the six best (default: as the class sets it)");
+  tournamentCommand->add_flag("--no-winners-circle", noWinnersCircle, "Leave the Winners' Circle out")->excludes(withCircle);
   tournamentCommand->add_option("--class", tourney.ruleClass, "Rule class")
       ->check(CLI::IsMember({"mortal", "titan", "little-league", "australian", "team", "custom"}))
       ->capture_default_str();
@@ -147,6 +149,7 @@ int main(int argc, char** argv) {
     if (*disasmCommand) return cli::disassemble(disasmFile, std::cout);
     if (*tournamentCommand) {
       if (*tournamentSeedOption) tourney.seed = tournamentSeed;
+      if (winnersCircle || noWinnersCircle) tourney.winnersCircle = winnersCircle;
       if (tourney.robotFiles.empty() && tourney.folder.empty())
         throw std::invalid_argument("name the robot files or a --folder");
       return cli::runTournamentCommand(tourney, std::cout, std::cerr);
