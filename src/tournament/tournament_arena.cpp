@@ -6,8 +6,9 @@
 
 namespace brakmor::tournament {
 
-TournamentArena::TournamentArena(const vm::BattleSettings& settings, RunControl& control, BattleWatcher* watcher)
-    : settings_(settings), control_(control), watcher_(watcher) {
+TournamentArena::TournamentArena(const vm::BattleSettings& settings, RunControl& control, BattleWatcher* watcher,
+                                 vm::BattleObserver* observer)
+    : settings_(settings), control_(control), watcher_(watcher), observer_(observer ? observer : &vm::noObserver()) {
   settings_.unattended = true;
   settings_.repeatMode = false;
 }
@@ -43,7 +44,7 @@ std::int32_t TournamentArena::points(int first, int last) const {
 void TournamentArena::playBattle() {
   // The log grows with the battles: a unit's share of the run's buffer.
   if (kept_.log.enabled) kept_.log.records.resize(static_cast<std::size_t>(kept_.log.count) + 1);
-  arena::playBattle(std::span(slots_.data(), static_cast<std::size_t>(count_)), settings_, kept_, random_);
+  arena::playBattle(std::span(slots_.data(), static_cast<std::size_t>(count_)), settings_, kept_, random_, *observer_);
   control_.battlesDone.fetch_add(1, std::memory_order_relaxed);
 }
 

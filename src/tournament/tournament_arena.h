@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vm/battle_observer.h"
 #include "vm/battle_settings.h"
 #include "vm/battle_setup.h"
 #include "vm/kept_across_battles.h"
@@ -30,7 +31,8 @@ class BattleWatcher {
 
 class TournamentArena {
  public:
-  TournamentArena(const vm::BattleSettings& settings, RunControl& control, BattleWatcher* watcher = nullptr);
+  TournamentArena(const vm::BattleSettings& settings, RunControl& control, BattleWatcher* watcher = nullptr,
+                  vm::BattleObserver* observer = nullptr);
 
   // A fresh arena for the next pairing or group: nothing kept from the previous one but the
   // turn order, which alternates over the whole run.
@@ -70,6 +72,7 @@ class TournamentArena {
   vm::BattleSettings settings_;
   RunControl& control_;
   BattleWatcher* watcher_;
+  vm::BattleObserver* observer_;
   std::vector<vm::RobotEntry> slots_{vm::kMaxRobots};  // slot k is slots_[k - 1]
   int count_ = 0;
   vm::KeptAcrossBattles kept_;

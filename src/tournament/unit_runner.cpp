@@ -47,9 +47,9 @@ void UnitRunner::run(const std::vector<Unit>& units) {
   const std::uint64_t first = unitsSoFar_;
   std::exception_ptr failure;
   std::mutex failureMutex;
-  auto worker = [&](BattleWatcher* watcher) {
+  auto worker = [&](BattleWatcher* watcher, vm::BattleObserver* observer) {
     try {
-      TournamentArena arena(settings_, control_, watcher);
+      TournamentArena arena(settings_, control_, watcher, observer);
       for (std::size_t claimed; (claimed = next.fetch_add(1)) < units.size();) {
         if (control_.stop.load()) return;
         const std::size_t u = claimOrder[claimed];
@@ -66,10 +66,10 @@ void UnitRunner::run(const std::vector<Unit>& units) {
   };
 
   if (jobs == 1) {
-    worker(options_.watcher);
+    worker(options_.watcher, options_.observer);
   } else {
     std::vector<std::jthread> threads;
-    for (int j = 0; j < jobs; ++j) threads.emplace_back(worker, nullptr);
+    for (int j = 0; j < jobs; ++j) threads.emplace_back(worker, nullptr, nullptr);
   }
   if (failure) std::rethrow_exception(failure);
   unitsSoFar_ += units.size();

@@ -20,7 +20,10 @@ struct Unit {
 struct RunOptions {
   std::uint64_t seed = 0;
   int jobs = 1;
-  BattleWatcher* watcher = nullptr;  // only with one job: captions come in battle order
+  // Only with one job, where battles come in order: the captions, and what a window shows
+  // of each battle.
+  BattleWatcher* watcher = nullptr;
+  vm::BattleObserver* observer = nullptr;
   bool logging = false;
 };
 
