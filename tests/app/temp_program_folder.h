@@ -2,9 +2,6 @@
 // A program folder of its own for each test, removed afterwards, with helpers to look at
 // the preference file's bytes as they are on disk.
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,29 +11,13 @@
 
 #include "app/preferences.h"
 #include "app/program_folder.h"
+#include "support/temp_folder.h"
 
 namespace brakmor::test {
 
 class TempProgramFolder {
  public:
-  TempProgramFolder() {
-    static std::atomic<int> counter{0};
-    std::string name = "brakmor-prefs-";
-    name += std::to_string(::getpid());
-    name += '-';
-    name += std::to_string(counter++);
-    root_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-  }
-  ~TempProgramFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  TempProgramFolder(const TempProgramFolder&) = delete;
-  TempProgramFolder& operator=(const TempProgramFolder&) = delete;
-
-  app::ProgramFolder folder() const { return app::ProgramFolder(root_); }
+  app::ProgramFolder folder() const { return app::ProgramFolder(temp_.root()); }
   std::filesystem::path prefsPath() const { return folder().miscdata(app::kPreferencesFileName); }
 
   std::vector<unsigned char> prefsBytes() const {
@@ -50,7 +31,7 @@ class TempProgramFolder {
   }
 
  private:
-  std::filesystem::path root_;
+  TempFolder temp_;
 };
 
 // The bytes at a position counted from 1.

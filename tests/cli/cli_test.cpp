@@ -12,34 +12,15 @@
 #include "cli/robot_loading.h"
 #include "lang/compiler.h"
 #include "robotfile/robot_file.h"
+#include "support/temp_folder.h"
 
 namespace brakmor::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() : path_(fs::temp_directory_path() / ("bkr-test-" + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(counter_++))) {
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  fs::path file(const std::string& name, const std::string& content) const {
-    std::ofstream(path_ / name, std::ios::binary) << content;
-    return path_ / name;
-  }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  static inline int counter_ = 0;
-  fs::path path_;
-};
-
-std::string bytesOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::TempFolder;
+using test::fileBytes;
 
 // A robot made with `bkr new --blank` from source text.
 fs::path makeRobot(const TempFolder& dir, const std::string& name, const std::string& source,
@@ -50,8 +31,8 @@ fs::path makeRobot(const TempFolder& dir, const std::string& name, const std::st
   options.blank = true;
   options.hardware = hardware;
   std::ostringstream out, err;
-  EXPECT_EQ(newRobot(dir / (name + ".BKR"), options, out, err), 0) << err.str();
-  return dir / (name + ".BKR");
+  EXPECT_EQ(newRobot(dir.path(name + ".BKR"), options, out, err), 0) << err.str();
+  return dir.path(name + ".BKR");
 }
 
 TEST(Cli, OptionParsing) {
@@ -91,12 +72,12 @@ TEST(Cli, NewInfoDisasmAndCompile) {
             "0: AIM'\n1: RECALL\n2: 5\n3: +\n4: AIM'\n5: STORE\n6: 0\n7: JUMP\n8: END\n");
 
   // An unknown token is named with its place, and the file stays as it was.
-  const std::string before = bytesOf(robot);
+  const std::string before = fileBytes(robot);
   const fs::path broken = dir.file("broken.txt", "1 2 +\n  3 FROB 4\n");
   std::ostringstream out, err;
   EXPECT_EQ(compileRobot(robot, broken, out, err), 1);
   EXPECT_NE(err.str().find("line 2, column 5: unknown token \"FROB\""), std::string::npos) << err.str();
-  EXPECT_EQ(bytesOf(robot), before);
+  EXPECT_EQ(fileBytes(robot), before);
 
   const fs::path fixed = dir.file("fixed.txt", "1 2 + DROP");
   EXPECT_EQ(compileRobot(robot, fixed, out, err), 0) << err.str();
@@ -119,7 +100,7 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   options.seed = 3;
   options.positions = {{150, 200}, {150, 100}};  // the target straight above the shooter
   options.json = true;
-  options.traceFile = (dir / "trace.jsonl").string();
+  options.traceFile = (dir.path("trace.jsonl")).string();
   std::ostringstream out, messages;
   ASSERT_EQ(runBattles({loadRobot(shooter), loadRobot(target)}, options, out, messages), 0);
 
@@ -134,7 +115,7 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   const int chronons = doc["battles"][0]["chronons"];
   EXPECT_EQ(chronons, robots[1]["deathTime"].get<int>() + 20);
 
-  std::ifstream trace(dir / "trace.jsonl");
+  std::ifstream trace(dir.path("trace.jsonl"));
   std::string line;
   ASSERT_TRUE(std::getline(trace, line));
   const auto first = nlohmann::json::parse(line);

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "cli/tournament_command.h"
-#include "tournament/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace brakmor::cli {
 namespace {

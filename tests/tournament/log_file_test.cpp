@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tournament/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace brakmor::tournament {
 namespace {

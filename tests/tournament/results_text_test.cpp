@@ -7,7 +7,7 @@
 
 #include "app/version.h"
 #include "tournament/clock.h"
-#include "tournament/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace brakmor::tournament {
 namespace {

@@ -15,7 +15,7 @@ class TempFolder {
  public:
   TempFolder() {
     static std::atomic<int> counter{0};
-    std::string name = "brakmor-tournament-";
+    std::string name = "brakmor-test-";
     name += std::to_string(::getpid());
     name += '-';
     name += std::to_string(counter++);
@@ -31,6 +31,9 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   std::filesystem::path path(const std::string& fileName) const { return root_ / fileName; }
+  const std::filesystem::path& root() const { return root_; }
+  // Writes a file of the given bytes and returns its path.
+  std::filesystem::path file(const std::string& fileName, const std::string& bytes) const;
 
  private:
   std::filesystem::path root_;
@@ -44,6 +47,11 @@ inline std::string fileBytes(const std::filesystem::path& file) {
 inline void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+inline std::filesystem::path TempFolder::file(const std::string& fileName, const std::string& bytes) const {
+  writeBytes(path(fileName), bytes);
+  return path(fileName);
 }
 
 }  // namespace brakmor::test
