@@ -86,16 +86,17 @@ vm::BattleSettings headless() {
   return settings;
 }
 
-// Runs `play` with the progress line; the time of day at its start and end give the minutes.
+// Runs `play` with the progress line; the footer gets the minutes it took and the time it ended.
 template <class Play>
-auto playWithProgress(RunControl& control, std::int64_t battles, std::ostream& messages, float& minutes, Play play) {
+auto playWithProgress(RunControl& control, std::int64_t battles, std::ostream& messages, RunFooter& footer, Play play) {
   Clock& clock = systemClock();
   const double start = clock.secondsSinceMidnight();
   auto result = [&] {
     RunProgress progress(control, battles, messages);
     return play();
   }();
-  minutes = minutesBetween(start, clock.secondsSinceMidnight());
+  footer.minutes = minutesBetween(start, clock.secondsSinceMidnight());
+  footer.dateAndTime = clock.dateAndTime();
   return result;
 }
 
@@ -140,25 +141,23 @@ int runTournamentCommand(const TournamentCommand& c, std::ostream& out, std::ost
   const vm::BattleSettings settings = tournamentBattleSettings(setup, headless());
   RunControl control;
   const std::int64_t n = static_cast<std::int64_t>(robots.size());
-  RunFooter footer{systemClock().dateAndTime(), 0, setup.duels, setup.groups};
+  RunFooter footer{{}, 0, setup.duels, setup.groups};
 
   if (setup.teamLayout) {
-    const auto result = playWithProgress(control, teamBattleCount(n / 3, setup.duels), messages, footer.minutes,
+    const auto result = playWithProgress(control, teamBattleCount(n / 3, setup.duels), messages, footer,
                                          [&] { return runTeamTournament(setup, robots, settings, options, control); });
     if (!result.completed) return messages << "Tournament stopped: no results.\n", kStopped;
     const std::string text = teamResultsText(result.ranking);
     if (setup.duels > 0) printResults(out, text);
-    footer.dateAndTime = systemClock().dateAndTime();
     writeRunFiles(setup.resultsPath, teamResultsFileText(text, footer), setup.log, result.log, messages);
     return 0;
   }
   const auto result = playWithProgress(
-      control, soloBattleCount(n, setup.duels, setup.groups, setup.winnersCircle), messages, footer.minutes,
+      control, soloBattleCount(n, setup.duels, setup.groups, setup.winnersCircle), messages, footer,
       [&] { return runSoloTournament(setup, robots, settings, options, control); });
   if (!result.completed) return messages << "Tournament stopped: no results.\n", kStopped;
   const std::string text = soloResultsText(result.lines, result.winnersCirclePlayed);
   printResults(out, text);
-  footer.dateAndTime = systemClock().dateAndTime();
   writeRunFiles(setup.resultsPath, soloResultsFileText(text, footer), setup.log && !control.stop, result.log,
                 messages);
   return control.stop ? kStopped : 0;
@@ -202,8 +201,7 @@ int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messag
     const TeamTag tag = readTeamTag(setup.robotUnderTest);
     const std::string second = tag.namesSecondServant() ? tag.secondServant() : tag.firstServant();
     if (!canBeServantName(tag.firstServant()) || !canBeServantName(second)) {
-      prompter.message({tagHelpText(name), "Can't run Team Tournament", app::Buttons::Ok, app::Answer::Ok,
-                        app::Icon::Warning});
+      prompter.message({tagHelpText(name), kTeamTagTitle, app::Buttons::Ok, app::Answer::Ok, app::Icon::Warning});
       return 1;
     }
     vm::RobotEntry master = loadRobot(setup.robotUnderTest);
@@ -211,18 +209,17 @@ int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messag
     std::vector<vm::RobotEntry> team{master};
     for (vm::RobotEntry& servant : loadListed(setup.robotUnderTest.parent_path(), {tag.firstServant(), second}))
       team.push_back(std::move(servant));
-    const auto result = playWithProgress(control, setup.duels * (n / 3), messages, footer.minutes, [&] {
+    const auto result = playWithProgress(control, setup.duels * (n / 3), messages, footer, [&] {
       return runTeamTest(setup, team, opponents, settings, options, control);
     });
     if (!result.completed) return messages << "Test run stopped: no results.\n", kStopped;
     const std::string text = teamTestText(name, result.duels);
     printResults(out, text);
-    footer.dateAndTime = systemClock().dateAndTime();
     writeRunFiles(setup.resultsPath, teamTestFileText(text, footer), setup.log, result.log, messages);
     return 0;
   }
   const auto result = playWithProgress(control, testBattleCount(n, setup.duels, setup.groups), messages,
-                                       footer.minutes, [&] {
+                                       footer, [&] {
                                          vm::RobotEntry robot = loadRobot(setup.robotUnderTest);
                                          robot.name = name;
                                          return runTest(setup, robot, opponents, settings, options, control);
@@ -231,7 +228,6 @@ int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messag
   std::string duelText, groupText;
   if (setup.duels >= 1) printResults(out, duelText = testDuelText(name, result.duels, *result.winRecord));
   if (setup.groups > 0) printResults(out, groupText = testGroupText(result.groupRanking));
-  footer.dateAndTime = systemClock().dateAndTime();
   writeRunFiles(setup.resultsPath, testResultsFileText(duelText, groupText, footer), setup.log, result.log, messages);
   return 0;
 }
