@@ -218,12 +218,10 @@ int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messag
     writeRunFiles(setup.resultsPath, teamTestFileText(text, footer), setup.log, result.log, messages);
     return 0;
   }
-  const auto result = playWithProgress(control, testBattleCount(n, setup.duels, setup.groups), messages,
-                                       footer, [&] {
-                                         vm::RobotEntry robot = loadRobot(setup.robotUnderTest);
-                                         robot.name = name;
-                                         return runTest(setup, robot, opponents, settings, options, control);
-                                       });
+  vm::RobotEntry robot = loadRobot(setup.robotUnderTest);
+  robot.name = name;
+  const auto result = playWithProgress(control, testBattleCount(n, setup.duels, setup.groups), messages, footer,
+                                       [&] { return runTest(setup, robot, opponents, settings, options, control); });
   if (!result.completed) return messages << "Test run stopped: no results.\n", kStopped;
   std::string duelText, groupText;
   if (setup.duels >= 1) printResults(out, duelText = testDuelText(name, result.duels, *result.winRecord));
