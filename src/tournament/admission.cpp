@@ -9,6 +9,7 @@
 #include "robotfile/robot_file.h"
 #include "tournament/robot_folder.h"
 #include "tournament/team_tag.h"
+#include "vm/robot_numbers.h"
 
 namespace brakmor::tournament {
 
@@ -30,18 +31,11 @@ std::optional<double> numberFrom(std::string_view text) {
   return value;
 }
 
-std::int32_t roundHalfToEven(double value) {
-  double whole = std::floor(value);
-  const double fraction = value - whole;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-  return static_cast<std::int32_t>(whole);
-}
-
 // 0 to 32767, rounded; nothing for any other text.
 std::optional<std::int32_t> countFrom(std::string_view text) {
   const auto value = numberFrom(text);
   if (!value || *value < 0.0 || *value > 32767.0) return std::nullopt;
-  return roundHalfToEven(*value);
+  return vm::roundHalfEven(*value);
 }
 
 void tell(app::Prompter& prompter, std::string text, std::string title = {}) {
@@ -96,8 +90,8 @@ AdmissionCheck checkHardware(const hardware::HardwareSpec& hw, const TournamentS
   if (hw.drones != 0) ++points;
 
   AdmissionCheck result;
-  const std::string& text = limit == PointsLimit::Robots ? setup.allowedPoints : setup.servantPoints;
-  if (pointsLimitValue(text) < points) result = breach(RuleBreach::TooManyPoints, kTooManyPoints);
+  if (pointsLimitValue(pointsLimitText(setup, limit)) < points)
+    result = breach(RuleBreach::TooManyPoints, kTooManyPoints);
   if (hw.drones != 0 && !setup.allowDrones) result = breach(RuleBreach::UsesDrones, kUsesDrones);
   if (hw.lasers == 1 && !setup.allowLasers) result = breach(RuleBreach::UsesLasers, kUsesLasers);
   return result;
