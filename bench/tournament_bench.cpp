@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "robotfile/robot_file.h"
+#include "app/robot_entry.h"
 #include "tournament/solo_tournament.h"
 
 namespace {
@@ -19,13 +19,8 @@ using namespace brakmor;
 std::vector<vm::RobotEntry> sampleRobots() {
   std::vector<vm::RobotEntry> robots;
   for (const char* name : {"WallHugger", "Spinner", "Dodger", "Tank", "Bombardier", "Laserbot", "Sentinel"}) {
-    const std::filesystem::path file = std::filesystem::path(BRAKMOR_ROBOTS_DIR) / (std::string(name) + ".BKR");
-    const robotfile::RobotFile robot = robotfile::readRobotFile(file);
-    vm::RobotEntry entry;
-    entry.code = robot.machineCode;
-    entry.hardware = robot.header.hardware;
-    entry.name = name;
-    robots.push_back(entry);
+    robots.push_back(
+        app::robotEntryFromFile(std::filesystem::path(BRAKMOR_ROBOTS_DIR) / (std::string(name) + ".BKR")));
   }
   return robots;
 }

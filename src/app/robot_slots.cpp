@@ -257,11 +257,7 @@ std::vector<vm::RobotEntry> RobotSlots::battleEntries(const std::vector<BattleRe
     e.hardware = s.hardware;
     e.team = s.team;
     e.name = s.name;
-    e.autoIcons.shield = s.iconChoices.shield;
-    e.autoIcons.hit = s.iconChoices.hit;
-    e.autoIcons.block = s.iconChoices.block;
-    e.autoIcons.death = s.iconChoices.death;
-    e.autoIcons.collision = s.iconChoices.collision;
+    e.autoIcons = s.iconChoices;
     if (resources && static_cast<std::size_t>(k) <= resources->size())
       e.ownSounds = (*resources)[static_cast<std::size_t>(k - 1)].ownSounds;
     entries.push_back(std::move(e));

@@ -8,7 +8,7 @@
 #include "cli/battle_command.h"
 #include "cli/demo_battle.h"
 #include "cli/robot_commands.h"
-#include "cli/robot_loading.h"
+#include "app/robot_entry.h"
 #include "cli/tournament_command.h"
 
 using namespace brakmor;
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
       if (!positions.empty()) battle.positions = cli::parsePositions(positions);
       if (!teams.empty()) battle.teams = cli::parseTeams(teams);
       std::vector<vm::RobotEntry> robots;
-      for (const std::string& file : robotFiles) robots.push_back(cli::loadRobot(file));
+      for (const std::string& file : robotFiles) robots.push_back(app::robotEntryFromFile(file));
       return cli::runBattles(std::move(robots), battle, std::cout, std::cerr);
     }
   } catch (const std::exception& e) {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "app/program_folder.h"
-#include "cli/robot_loading.h"
+#include "app/robot_entry.h"
 #include "cli/run_output.h"
 #include "cli/run_progress.h"
 #include "cli/terminal_prompter.h"
@@ -59,7 +59,7 @@ std::vector<vm::RobotEntry> loadListed(const fs::path& folder, const std::vector
     if (found == loaded.end()) {
       const auto file = findRobotFile(folder, name);
       if (!file) throw std::runtime_error("no robot file " + name + ".BKR in " + folder.string());
-      vm::RobotEntry entry = loadRobot(*file);
+      vm::RobotEntry entry = app::robotEntryFromFile(*file);
       entry.name = name;
       found = loaded.emplace(name, std::move(entry)).first;
     }
@@ -204,7 +204,7 @@ int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messag
       prompter.message({tagHelpText(name), kTeamTagTitle, app::Buttons::Ok, app::Answer::Ok, app::Icon::Warning});
       return 1;
     }
-    vm::RobotEntry master = loadRobot(setup.robotUnderTest);
+    vm::RobotEntry master = app::robotEntryFromFile(setup.robotUnderTest);
     master.name = name;
     std::vector<vm::RobotEntry> team{master};
     for (vm::RobotEntry& servant : loadListed(setup.robotUnderTest.parent_path(), {tag.firstServant(), second}))
@@ -218,7 +218,7 @@ int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messag
     writeRunFiles(setup.resultsPath, teamTestFileText(text, footer), setup.log, result.log, messages);
     return 0;
   }
-  vm::RobotEntry robot = loadRobot(setup.robotUnderTest);
+  vm::RobotEntry robot = app::robotEntryFromFile(setup.robotUnderTest);
   robot.name = name;
   const auto result = playWithProgress(control, testBattleCount(n, setup.duels, setup.groups), messages, footer,
                                        [&] { return runTest(setup, robot, opponents, settings, options, control); });

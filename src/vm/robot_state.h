@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lang/instruction_set.h"
+#include "robotfile/robot_file.h"
 
 namespace brakmor::vm {
 
@@ -38,14 +39,8 @@ enum InterruptKind : int {
 };
 inline constexpr int kInterruptKinds = 14;
 
-// The slot's switches for the automatic icons.
-struct AutoIcons {
-  bool shield = false;
-  bool hit = false;
-  bool block = false;
-  bool death = false;
-  bool collision = false;
-};
+// The robot's switches for the automatic icons, as its file holds them.
+using AutoIcons = robotfile::AutoIcons;
 
 // Robot sound slots that stand for arena events when the robot has them.
 inline constexpr int kOwnDeathSound = 0;

@@ -9,7 +9,7 @@
 
 #include "cli/battle_command.h"
 #include "cli/robot_commands.h"
-#include "cli/robot_loading.h"
+#include "app/robot_entry.h"
 #include "lang/compiler.h"
 #include "robotfile/robot_file.h"
 #include "support/temp_folder.h"
@@ -102,7 +102,8 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   options.json = true;
   options.traceFile = (dir.path("trace.jsonl")).string();
   std::ostringstream out, messages;
-  ASSERT_EQ(runBattles({loadRobot(shooter), loadRobot(target)}, options, out, messages), 0);
+  ASSERT_EQ(runBattles({app::robotEntryFromFile(shooter), app::robotEntryFromFile(target)}, options, out, messages),
+            0);
 
   const auto doc = nlohmann::json::parse(out.str());
   const auto& robots = doc["battles"][0]["robots"];
@@ -140,8 +141,8 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   options.traceFile.clear();
   options.repeat = 2;
   std::ostringstream text1, text2;
-  runBattles({loadRobot(shooter), loadRobot(target)}, options, text1, messages);
-  runBattles({loadRobot(shooter), loadRobot(target)}, options, text2, messages);
+  runBattles({app::robotEntryFromFile(shooter), app::robotEntryFromFile(target)}, options, text1, messages);
+  runBattles({app::robotEntryFromFile(shooter), app::robotEntryFromFile(target)}, options, text2, messages);
   EXPECT_EQ(text1.str(), text2.str());
   EXPECT_NE(text1.str().find("Battle 2:"), std::string::npos);
   EXPECT_NE(text1.str().find("points total 4"), std::string::npos) << text1.str();
@@ -150,7 +151,7 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
 TEST(Cli, MalformedRobotFilesAreRefused) {
   TempFolder dir;
   const fs::path junk = dir.file("Junk.BKR", "not a robot");
-  EXPECT_THROW(loadRobot(junk), robotfile::RobotFileError);
+  EXPECT_THROW(app::robotEntryFromFile(junk), robotfile::RobotFileError);
 }
 
 }  // namespace
