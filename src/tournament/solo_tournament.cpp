@@ -6,54 +6,29 @@
 #include <string>
 
 #include "tournament/group_draw.h"
+#include "tournament/joined_text.h"
 #include "vm/robot_numbers.h"
 
 namespace brakmor::tournament {
 namespace {
 
-using std::to_string;
-
 constexpr int kWinnersCircle = 6;
 
 std::string duelTitle(std::int64_t pair, std::int64_t pairs, std::int32_t round, std::int32_t rounds) {
-  std::string t = "Brakmor 5 - Tournament: Duel ";
-  t += to_string(pair);
-  t += " of ";
-  t += to_string(pairs);
-  t += " - Round ";
-  t += to_string(round);
-  t += " of ";
-  t += to_string(rounds);
-  return t;
+  return joinedText("Brakmor 5 - Tournament: Duel ", pair, " of ", pairs, " - Round ", round, " of ", rounds);
 }
 
 std::string groupTitle(std::int64_t battle, std::int64_t battles) {
-  std::string t = "Brakmor 5 - Tournament: GroupRound ";
-  t += to_string(battle);
-  t += " of ";
-  t += to_string(battles);
-  t += " is running.";
-  return t;
+  return joinedText("Brakmor 5 - Tournament: GroupRound ", battle, " of ", battles, " is running.");
 }
 
 std::string winnersCircleTitle(int k, int m, std::int32_t round, std::int32_t rounds) {
-  std::string t = "Brakmor 5 - Tournament: Winner Circle - Robot ";
-  t += to_string(k);
-  t += " vs Robot ";
-  t += to_string(m);
-  t += " - Round ";
-  t += to_string(round);
-  t += " of ";
-  t += to_string(rounds);
-  return t;
+  return joinedText("Brakmor 5 - Tournament: Winner Circle - Robot ", k, " vs Robot ", m, " - Round ", round, " of ",
+                    rounds);
 }
 
 std::string winnersCircleGroupTitle(std::int64_t battle, std::int64_t battles) {
-  std::string t = "Brakmor 5 - Tournament: Winner Circle Group - Battle ";
-  t += to_string(battle);
-  t += " of ";
-  t += to_string(battles);
-  return t;
+  return joinedText("Brakmor 5 - Tournament: Winner Circle Group - Battle ", battle, " of ", battles);
 }
 
 // What a pairing of two robots earned: slot 1's and slot 2's points totals.
@@ -150,8 +125,7 @@ SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<c
   SoloTournamentResult result;
 
   vm::Random random(options.seed);
-  const bool reverseOrder = static_cast<int>(2 * random.next()) == 1;
-  UnitRunner runner(settings, options, control, reverseOrder);
+  UnitRunner runner(settings, options, control, random);
 
   // Duel phase: the pairs (a, b), a < b, in order.
   std::vector<std::array<std::int64_t, 2>> pairs;

@@ -15,7 +15,7 @@ TeamTournamentResult runTeamTournament(const TournamentSetup& setup, std::span<c
   const std::size_t T = entries.size() / 3;
   const std::int32_t D = setup.duels;
   vm::Random random(options.seed);
-  UnitRunner runner(settings, options, control, static_cast<int>(2 * random.next()) == 1);
+  UnitRunner runner(settings, options, control, random);
 
   std::vector<std::array<std::size_t, 2>> pairs;
   for (std::size_t a = 0; a + 1 < T; ++a)

@@ -5,50 +5,21 @@
 #include <cmath>
 
 #include "tournament/group_draw.h"
+#include "tournament/joined_text.h"
 #include "tournament/team_battles.h"
 #include "vm/robot_numbers.h"
 
 namespace brakmor::tournament {
 namespace {
 
-using std::to_string;
-
-std::string testTitle(const std::string& robot) {
-  std::string t = "Brakmor 5 - Testing ";
-  t += robot;
-  t += ": ";
-  return t;
-}
-
 std::string duelTitle(const std::string& robot, std::size_t opponent, std::size_t opponents, std::int32_t duel,
                       std::int32_t duels) {
-  std::string t = testTitle(robot);
-  t += "Against Robot ";
-  t += to_string(opponent);
-  t += " of ";
-  t += to_string(opponents);
-  t += " - Duel ";
-  t += to_string(duel);
-  t += " of ";
-  t += to_string(duels);
-  return t;
+  return joinedText("Brakmor 5 - Testing ", robot, ": Against Robot ", opponent, " of ", opponents, " - Duel ", duel,
+                    " of ", duels);
 }
 
 std::string groupTitle(const std::string& robot, std::size_t group, std::int32_t groups, int bout) {
-  std::string t = testTitle(robot);
-  t += "Group Round ";
-  t += to_string(group);
-  t += " of ";
-  t += to_string(groups);
-  t += " - Bout ";
-  t += to_string(bout);
-  t += " of 6";
-  return t;
-}
-
-bool firstReverseOrder(std::uint64_t seed, vm::Random& random) {
-  random = vm::Random(seed);
-  return static_cast<int>(2 * random.next()) == 1;
+  return joinedText("Brakmor 5 - Testing ", robot, ": Group Round ", group, " of ", groups, " - Bout ", bout, " of 6");
 }
 
 }  // namespace
@@ -77,8 +48,8 @@ TestRunResult runTest(const TestSetup& setup, const vm::RobotEntry& robot, std::
   const std::size_t n = opponents.size();
   const std::int32_t D = setup.duels;
   const std::int32_t G = setup.groups;
-  vm::Random random(0);
-  UnitRunner runner(settings, options, control, firstReverseOrder(options.seed, random));
+  vm::Random random(options.seed);
+  UnitRunner runner(settings, options, control, random);
 
   std::vector<Unit> units;
   std::vector<TestDuelLine> duels(D > 0 ? n : 0);
@@ -152,8 +123,8 @@ TestRunResult runTeamTest(const TestSetup& setup, std::span<const vm::RobotEntry
                           const RunOptions& options, RunControl& control) {
   const std::size_t teams = opponents.size() / 3;
   const std::int32_t D = setup.duels;
-  vm::Random random(0);
-  UnitRunner runner(settings, options, control, firstReverseOrder(options.seed, random));
+  vm::Random random(options.seed);
+  UnitRunner runner(settings, options, control, random);
 
   std::vector<TestDuelLine> lines(teams);
   std::vector<Unit> units;

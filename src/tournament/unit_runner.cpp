@@ -19,8 +19,11 @@ std::uint64_t unitSeed(std::uint64_t runSeed, std::uint64_t unit) {
 int defaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 UnitRunner::UnitRunner(const vm::BattleSettings& settings, const RunOptions& options, RunControl& control,
-                       bool reverseOrderAtStart)
-    : settings_(settings), options_(options), control_(control), reverseOrder_(reverseOrderAtStart) {}
+                       vm::Random& runRandom)
+    : settings_(settings),
+      options_(options),
+      control_(control),
+      reverseOrder_(static_cast<int>(2 * runRandom.next()) == 1) {}
 
 void UnitRunner::run(const std::vector<Unit>& units) {
   // Every battle set-up flips the turn order, so a unit starts with the order the battles

@@ -29,8 +29,10 @@ struct RunOptions {
 
 class UnitRunner {
  public:
+  // The run's first random number decides the turn order of its first battle; the run's
+  // generator then goes on to draw its groups.
   UnitRunner(const vm::BattleSettings& settings, const RunOptions& options, RunControl& control,
-             bool reverseOrderAtStart);
+             vm::Random& runRandom);
 
   // Plays `units` in order of their numbers (several at once with more than one job) and
   // returns when all are done or the run was stopped. May be called again for a later
