@@ -29,40 +29,67 @@ void ArenaModel::start(const std::vector<std::string>& arguments) {
   }
 }
 
-std::optional<arena::BattleResult> ArenaModel::battle(vm::BattleObserver& observer, bool unattended) {
-  if (running_) {
-    halt();
-    return std::nullopt;
-  }
-  const auto resources = slots_.battleResources();
-  if (!resources) return std::nullopt;
-  const std::vector<vm::RobotEntry> robots = slots_.battleEntries(&*resources);
-  vm::BattleSettings battleSettings = settings_.battleSettings(unattended);
+bool ArenaModel::startBattle(vm::BattleObserver& observer, bool unattended) {
+  if (running_) return false;
+  auto roster = slots_.battleRoster();
+  if (!roster) return false;
+  battleSettings_ = settings_.battleSettings(unattended);
+  resources_ = std::move(roster->resources);
 
   gotoInstNr_ = 0;
   // A slot's points total is what its label shows: closing a slot moves the labels of
   // the robots after it up, and their totals with them.
   for (int k = 1; k <= kSlotCount; ++k) kept_.pointsTotal[k] = slots_.slot(k).pointsShown;
-  arena::Battle battle(robots, battleSettings, kept_, random_, observer);
-  running_ = &battle;
-  slots_.setBattleRunning(true);
-  const arena::BattleResult result = battle.finish(battle.run());
-  running_ = nullptr;
-  slots_.setBattleRunning(false);
+  battle_.reset();  // the last battle's observer may be gone
+  battle_ = std::make_unique<arena::Battle>(roster->entries, battleSettings_, kept_, random_, observer);
+  running_ = true;
+  slots_.setLocked(true);
+  return true;
+}
+
+bool ArenaModel::stepBattle() {
+  if (!running_) return false;
+  if (battleSettings_.display) battle_->followMenus(settings_.chrononWait(), settings_.soundOn());
+  switch (battle_->runChronon()) {
+    case vm::TurnEnd::Continue:
+      end_ = arena::BattleEnd::ChrononLimit;
+      return !battle_->finished();
+    case vm::TurnEnd::StopBattle: end_ = arena::BattleEnd::Stopped; return false;
+    case vm::TurnEnd::AbandonBattle: end_ = arena::BattleEnd::Abandoned; return false;
+  }
+  return false;
+}
+
+arena::BattleResult ArenaModel::finishBattle() {
+  const arena::BattleResult result = battle_->finish(end_);
+  running_ = false;
+  slots_.setLocked(false);
 
   if (result.end == arena::BattleEnd::Abandoned) {
     slots_.nameLabelClicked(result.editorRobot);
     gotoInstNr_ = result.gotoInstNr;
   }
   // The player's answer to a move-and-shoot report outlives the battle.
-  if (battleSettings.showMoveAndShootMessages && !battle.state().showMoveAndShootMessages)
+  if (battleSettings_.showMoveAndShootMessages && !battle_->state().showMoveAndShootMessages)
     settings_.setShowMoveAndShootMessages(false);
   for (int k = 1; k <= result.robotCount; ++k) slots_.slot(k).energyShown = result.robots[k].energy;
   showTotals();
   return result;
 }
 
+std::optional<arena::BattleResult> ArenaModel::battle(vm::BattleObserver& observer, bool unattended) {
+  if (running_) {
+    halt();
+    return std::nullopt;
+  }
+  if (!startBattle(observer, unattended)) return std::nullopt;
+  while (stepBattle()) {
+  }
+  return finishBattle();
+}
+
 void ArenaModel::chooseColour() {
+  if (!menusEnabled()) return;
   // Cancelling keeps the colour there was.
   if (const auto colour = prompter_.chooseColour(backgroundColour())) preferences_.setBackgroundColour(*colour);
 }
@@ -81,10 +108,11 @@ void ArenaModel::knownBugs() {
 }
 
 void ArenaModel::halt() {
-  if (running_) running_->halt();
+  if (running_) battle_->halt();
 }
 
 void ArenaModel::resetHistory() {
+  if (!menusEnabled()) return;
   kept_.resetHistory();
   showTotals();
 }
@@ -94,6 +122,7 @@ void ArenaModel::showTotals() {
 }
 
 std::optional<HistoryView> ArenaModel::showHistory() {
+  if (!menusEnabled()) return std::nullopt;
   if (!slots_.slot(1).occupied) {
     prompter_.message(noRobotLoadedMessage());
     return std::nullopt;

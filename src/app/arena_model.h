@@ -4,6 +4,7 @@
 // and keys; the tournament drivers use it as they would use the window.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,22 +37,44 @@ class ArenaModel {
   vm::KeptAcrossBattles& kept() { return kept_; }
   const ProgramFolder& folder() const { return folder_; }
 
-  // The Battle button. Plays a battle of the occupied slots through `observer` and records
-  // it; while it runs the button reads "Halt" and the File, Arena and View menus are off.
-  // Pressed during a battle (from the observer) it halts instead. Nothing when the
-  // battle could not start (a robot file could not be read) or while one runs.
+  // The Battle button, for a window that steps the battle from its event loop: set-up,
+  // then one chronon per call, then the record. While the battle runs the button reads
+  // "Halt" and the File, Arena and View menus are off. startBattle is false when the
+  // battle could not start (a robot file could not be read) or one is running already.
+  bool startBattle(vm::BattleObserver& observer = vm::noObserver(), bool unattended = false);
+  // One chronon, with the speed and sound menus as they are now. False once the battle is
+  // over (limit reached, halted, or ended by the player's answer to a question).
+  bool stepBattle();
+  // Scores and records the battle that stepBattle ended.
+  arena::BattleResult finishBattle();
+
+  // The whole battle at once: the Battle button for callers that need not keep a window
+  // alive in between (tests, the unattended drivers). Pressed while a battle runs (from
+  // the observer) it halts instead and returns nothing.
   std::optional<arena::BattleResult> battle(vm::BattleObserver& observer = vm::noObserver(),
                                             bool unattended = false);
   void halt();
-  bool battleRunning() const { return running_ != nullptr; }
+  bool battleRunning() const { return running_; }
   std::string battleButtonCaption() const { return battleRunning() ? "Halt" : "Battle"; }
   bool menusEnabled() const { return !battleRunning(); }
+  // The battle running or last run, for drawing and dragging; null before the first.
+  vm::BattleState* battleState() { return battle_ ? &battle_->state() : nullptr; }
+  // The icons and sounds of the battle's robots, in slot order.
+  const std::vector<BattleResources>& battleResources() const { return resources_; }
 
   // "Repeat Battle": the battle menu's check mark, which also stops loading a robot from
   // resetting the history.
   void setRepeatBattle(bool on) {
+    if (!menusEnabled()) return;
     settings_.setRepeatBattle(on);
     slots_.setRepeatBattle(on);
+  }
+  // "Set Game Speed" and the scoring item of the Arena menu.
+  void setGameSpeed() {
+    if (menusEnabled()) settings_.setGameSpeed();
+  }
+  void setLegacyScoring(bool on) {
+    if (menusEnabled()) settings_.setLegacyScoring(on);
   }
 
   // "Reset History": every points total and history entry back to 0.
@@ -93,7 +116,11 @@ class ArenaModel {
   vm::KeptAcrossBattles kept_;
   RobotSlots slots_;
   vm::Random random_;
-  arena::Battle* running_ = nullptr;
+  std::unique_ptr<arena::Battle> battle_;
+  std::vector<BattleResources> resources_;
+  vm::BattleSettings battleSettings_;
+  arena::BattleEnd end_ = arena::BattleEnd::ChrononLimit;
+  bool running_ = false;
   std::int32_t gotoInstNr_ = 0;
   bool resolutionChanged_ = false;
 };

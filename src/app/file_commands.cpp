@@ -51,6 +51,7 @@ void RobotSlots::loadFinished() {
 }
 
 void RobotSlots::newRobot() {
+  if (locked_) return;
   const auto file = askSavePath("New Robot");
   if (!file) return;
   std::error_code ec;
@@ -69,6 +70,7 @@ void RobotSlots::newRobot() {
 }
 
 void RobotSlots::loadRobot() {
+  if (locked_) return;
   // With every slot taken there is nothing the dialog could lead to.
   if (occupiedCount() == kSlotCount) return;
   const auto file = askOpenPath();
@@ -81,7 +83,7 @@ void RobotSlots::loadRobot() {
 }
 
 void RobotSlots::loadLabelClicked(int k) {
-  if (k < 1 || k > kSlotCount || battleRunning_) return;
+  if (k < 1 || k > kSlotCount || locked_) return;
   if (k >= 2 && windowHidden_) return;
   if (!loadLabelVisible(k)) return;  // a hidden label cannot be clicked
   const auto file = askOpenPath();
@@ -107,6 +109,7 @@ int RobotSlots::duplicateSelected() {
 }
 
 void RobotSlots::duplicate() {
+  if (locked_) return;
   if (!slot(1).occupied) {
     prompter_.message({"No robot present to duplicate.", "No Robot Present", Buttons::Ok, Answer::Ok, Icon::Warning});
     return;
@@ -117,6 +120,7 @@ void RobotSlots::duplicate() {
 }
 
 void RobotSlots::saveRobotAs() {
+  if (locked_) return;
   if (!hasSelectedRobot()) {
     prompter_.message(
         {"There is no Robot present as source.", "No Robot Present", Buttons::Ok, Answer::Ok, Icon::Warning});
@@ -143,6 +147,7 @@ void RobotSlots::saveRobotAs() {
 }
 
 void RobotSlots::renameRobot() {
+  if (locked_) return;
   if (!hasSelectedRobot()) {
     prompter_.message(
         {"There is no robot present to rename.", "Can't rename", Buttons::Ok, Answer::Ok, Icon::Warning});
@@ -190,6 +195,7 @@ void RobotSlots::renameRobot() {
 }
 
 void RobotSlots::deleteRobot() {
+  if (locked_) return;
   if (!hasSelectedRobot()) {
     prompter_.message(
         {"There is no Robot present to delete.", "No Robot Present", Buttons::Ok, Answer::Ok, Icon::Warning});

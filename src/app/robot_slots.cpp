@@ -72,35 +72,44 @@ bool RobotSlots::putRobot(int k, const fs::path& file) {
   if (k < 1 || k > std::min(kSlotCount, occupiedCount() + 1))
     throw std::out_of_range(std::string("robot slot ") + std::to_string(k) + " would leave a gap");
   RobotSlot& s = slot(k);
+  RobotSlot before = s;
   s.path = file;
   s.name = robotNameOf(file);
   s.occupied = true;
-  return load(k);
+  switch (load(k)) {
+    case LoadOutcome::Loaded: return true;
+    case LoadOutcome::Unreadable:
+      // A battle never runs a robot that was only half loaded: the slot gets back what it
+      // held, or is emptied again.
+      if (before.occupied)
+        s = std::move(before);
+      else
+        closeSlot(k);
+      return false;
+    case LoadOutcome::Closed: return false;
+  }
+  return false;
 }
 
-// A slot whose file cannot be used is closed again, so a battle never runs a robot that
-// was only half loaded.
-bool RobotSlots::load(int k, bool mayConvert) {
+RobotSlots::LoadOutcome RobotSlots::load(int k, bool mayConvert) {
   RobotSlot& s = slot(k);
   std::error_code ec;
   if (!fs::is_regular_file(s.path, ec)) {
     fileError("Loading Robot", s.path, "can't be found");
-    closeSlot(k);
-    return false;
+    return LoadOutcome::Unreadable;
   }
   if (!robotfile::isRobotFile(s.path)) {
     if (mayConvert) return askToConvert(k);
     fileError("Loading Robot", s.path, "is still not a robot file after its conversion");
     closeSlot(k);
-    return false;
+    return LoadOutcome::Closed;
   }
   robotfile::RobotFile file;
   try {
     file = robotfile::readRobotFile(s.path);
   } catch (const robotfile::RobotFileError& e) {
     fileError("Loading Robot", s.path, e.problem());
-    closeSlot(k);
-    return false;
+    return LoadOutcome::Unreadable;
   }
   s.picture = file.icons[0] ? *file.icons[0] : miscdataFile(std::to_string(k) + "#0.ico");
   std::copy_n(file.machineCode.begin(), std::min<std::size_t>(file.machineCode.size(), lang::kCodeSize),
@@ -110,10 +119,10 @@ bool RobotSlots::load(int k, bool mayConvert) {
   s.displaysShown = true;
   s.energyShown = s.hardware.energy;
   s.damageShown = s.hardware.damage;
-  return true;
+  return LoadOutcome::Loaded;
 }
 
-bool RobotSlots::askToConvert(int k) {
+RobotSlots::LoadOutcome RobotSlots::askToConvert(int k) {
   std::string text =
       "This is not a New BKR Windows Robot. This robot might be using the old multifile robot format.\r"
       "Would you like it to have it converted to the new file format?\r\r"
@@ -123,7 +132,7 @@ bool RobotSlots::askToConvert(int k) {
   if (prompter_.message({text, "Loading Robot", Buttons::OkCancel, Answer::Ok, Icon::Question}) != Answer::Ok) {
     selected_ = k;
     closeSlot(k);
-    return false;
+    return LoadOutcome::Closed;
   }
   try {
     robotfile::convertOldRobot(slot(k).path, robotfile::backupFolderFor(folder_.root()));
@@ -131,9 +140,12 @@ bool RobotSlots::askToConvert(int k) {
     prompter_.message({"Totally =(. The bot might be destroyed.", "Robot failed conversion", Buttons::Ok, Answer::Ok,
                        Icon::Warning});
     closeSlot(k);
-    return false;
+    return LoadOutcome::Closed;
   }
-  return load(k, false);
+  const LoadOutcome converted = load(k, false);
+  if (converted != LoadOutcome::Unreadable) return converted;
+  closeSlot(k);
+  return LoadOutcome::Closed;
 }
 
 bool RobotSlots::reloadMachineCode(int k) {
@@ -165,6 +177,7 @@ void RobotSlots::closeSlot(int k) {
 }
 
 void RobotSlots::close() {
+  if (locked_) return;
   menu_ = {};
   // Nothing to close without a selected robot.
   if (hasSelectedRobot()) closeSlot(selected_);
@@ -196,12 +209,14 @@ void RobotSlots::step(int delta) {
 // --- Teams --------------------------------------------------------------------------------
 
 void RobotSlots::setTeam(int team) {
+  if (locked_) return;
   // Without a selected robot there is no slot to give the team to.
   if (team < 0 || team > 3 || !hasSelectedRobot()) return;
   slot(selected_).team = team;
 }
 
 void RobotSlots::assignTeams() {
+  if (locked_) return;
   const int n = occupiedCount();
   if (n == kSlotCount) {
     for (int k = 1; k <= 6; ++k) slot(k).team = k <= 3 ? 1 : 2;
@@ -211,12 +226,14 @@ void RobotSlots::assignTeams() {
 }
 
 void RobotSlots::clearTeams() {
+  if (locked_) return;
   for (int k = 1; k <= kSlotCount; ++k) slot(k).team = 0;
 }
 
 // --- Editing windows ----------------------------------------------------------------------
 
 bool RobotSlots::mayOpen(EditingWindow window) {
+  if (locked_) return false;
   if (hasSelectedRobot()) return true;
   const char* name = "";
   switch (window) {
@@ -241,32 +258,14 @@ void RobotSlots::codeEditorClosed() {
 }
 
 void RobotSlots::setPassword() {
+  if (locked_) return;
   prompter_.message({"Robots can't be protected by a password.", "Sorry", Buttons::Ok, Answer::Ok, Icon::Information});
 }
 
 // --- Battle -------------------------------------------------------------------------------
 
-std::vector<vm::RobotEntry> RobotSlots::battleEntries(const std::vector<BattleResources>* resources) const {
-  std::vector<vm::RobotEntry> entries;
-  const int n = occupiedCount();
-  for (int k = 1; k <= n; ++k) {
-    const RobotSlot& s = slot(k);
-    vm::RobotEntry e;
-    const auto end = std::find(s.machineCode.begin(), s.machineCode.end(), lang::op::End);
-    e.code.assign(s.machineCode.begin(), end == s.machineCode.end() ? end : end + 1);
-    e.hardware = s.hardware;
-    e.team = s.team;
-    e.name = s.name;
-    e.autoIcons = s.iconChoices;
-    if (resources && static_cast<std::size_t>(k) <= resources->size())
-      e.ownSounds = (*resources)[static_cast<std::size_t>(k - 1)].ownSounds;
-    entries.push_back(std::move(e));
-  }
-  return entries;
-}
-
-std::optional<std::vector<BattleResources>> RobotSlots::battleResources() {
-  std::vector<BattleResources> all;
+std::optional<BattleRoster> RobotSlots::battleRoster() {
+  BattleRoster roster;
   const int n = occupiedCount();
   for (int k = 1; k <= n; ++k) {
     const RobotSlot& s = slot(k);
@@ -277,29 +276,33 @@ std::optional<std::vector<BattleResources>> RobotSlots::battleResources() {
       fileError("Battle", s.path, e.problem());
       return std::nullopt;
     }
+    // The slot's working copy is what fights: its code, hardware and icon choices may be
+    // newer or older than the file's, as the editing windows left them.
+    vm::RobotEntry entry = robotEntry(file, s.name);
+    const auto end = std::find(s.machineCode.begin(), s.machineCode.end(), lang::op::End);
+    entry.code.assign(s.machineCode.begin(), end == s.machineCode.end() ? end : end + 1);
+    entry.hardware = s.hardware;
+    entry.autoIcons = s.iconChoices;
+    entry.team = s.team;
+    roster.entries.push_back(std::move(entry));
+
     BattleResources r;
     r.icons[0] = s.picture;
-    for (int i = 1; i < 10; ++i) {
-      const auto& own = file.icons[static_cast<std::size_t>(i)];
+    for (std::size_t i = 1; i < r.icons.size(); ++i) {
+      const auto& own = file.icons[i];
       if (own) {
-        r.icons[static_cast<std::size_t>(i)] = *own;
+        r.icons[i] = *own;
       } else {
-        std::string picture = i == 1 ? std::to_string(k) : std::string("NoIcon#");
-        picture += i == 1 ? "#1" : std::to_string(i);
-        picture += ".ico";
-        r.icons[static_cast<std::size_t>(i)] = miscdataFile(picture);
+        const std::string picture =
+            i == 1 ? std::to_string(k) + "#1.ico" : "NoIcon#" + std::to_string(i) + ".ico";
+        r.icons[i] = miscdataFile(picture);
       }
     }
-    for (int i = 0; i < 10; ++i) {
-      const auto& own = file.sounds[static_cast<std::size_t>(i)];
-      if (!own) continue;
-      r.sounds[static_cast<std::size_t>(i)] = *own;
-      // Only the first four sounds stand in for standard event sounds.
-      if (i < 4) r.ownSounds = static_cast<std::uint16_t>(r.ownSounds | (1u << i));
-    }
-    all.push_back(std::move(r));
+    for (std::size_t i = 0; i < r.sounds.size(); ++i)
+      if (file.sounds[i]) r.sounds[i] = *file.sounds[i];
+    roster.resources.push_back(std::move(r));
   }
-  return all;
+  return roster;
 }
 
 }  // namespace brakmor::app

@@ -16,6 +16,7 @@
 #include "hardware/hardware_spec.h"
 #include "lang/instruction_set.h"
 #include "robotfile/robot_file.h"
+#include "app/robot_entry.h"
 #include "vm/battle_setup.h"
 
 namespace brakmor::app {
@@ -68,7 +69,12 @@ enum class EditingWindow { DraftingBoard, HardwareStore, IconFactory, RecordingS
 struct BattleResources {
   std::array<robotfile::Bytes, 10> icons;
   std::array<robotfile::Bytes, 10> sounds;  // empty when the robot has none
-  std::uint16_t ownSounds = 0;              // bit n (n = 0..3): the robot has its own sound n
+};
+
+// Everything a battle of the occupied slots needs, in slot order.
+struct BattleRoster {
+  std::vector<vm::RobotEntry> entries;
+  std::vector<BattleResources> resources;
 };
 
 using robotfile::robotNameOf;
@@ -92,13 +98,17 @@ class RobotSlots {
   const FileMenuState& fileMenu() const { return menu_; }
 
   void setRepeatBattle(bool on) { repeatBattle_ = on; }
-  void setBattleRunning(bool running) { battleRunning_ = running; }
+  // While a battle runs the File, Arena and View menus, the Load labels and the team keys
+  // are off; the commands refuse here too, so no caller can change a slot under a battle.
+  void setLocked(bool locked) { locked_ = locked; }
+  bool locked() const { return locked_; }
   void setWindowHidden(bool hidden) { windowHidden_ = hidden; }
 
   // --- The slot loader (also used by start-up, tournaments and test runs) --------------
   // Sets slot k's path and name, marks it occupied and loads it. k may be at most one past
-  // the last occupied slot. False when the robot could not be loaded; the slot is then
-  // closed again and the player was told why.
+  // the last occupied slot. False when the robot could not be loaded: the player was told
+  // why, and a file that cannot be read leaves the slot as it was (an old-format file the
+  // player would not or could not convert closes it).
   bool putRobot(int k, const std::filesystem::path& file);
   // Reads the machine code of slot k's file again; nothing else changes.
   bool reloadMachineCode(int k);
@@ -134,16 +144,15 @@ class RobotSlots {
   void setPassword();
 
   // --- Battle ------------------------------------------------------------------------
-  // What battle set-up takes from slots 1..occupiedCount(); own-sound flags come from
-  // `resources` when given.
-  std::vector<vm::RobotEntry> battleEntries(const std::vector<BattleResources>* resources = nullptr) const;
-  // Icons and sounds of every occupied slot, read from the files. Nothing when a file
-  // cannot be read (the player is told which).
-  std::optional<std::vector<BattleResources>> battleResources();
+  // What a battle of slots 1..occupiedCount() takes from the slots and their files: the
+  // entries for set-up, and the icons and sounds a window shows and plays. Nothing when a
+  // file cannot be read (the player is told which).
+  std::optional<BattleRoster> battleRoster();
 
  private:
-  bool load(int k, bool mayConvert = true);
-  bool askToConvert(int k);
+  enum class LoadOutcome { Loaded, Unreadable, Closed };
+  LoadOutcome load(int k, bool mayConvert = true);
+  LoadOutcome askToConvert(int k);
   void closeSlot(int k);
   int duplicateSelected();  // the slot it filled, or 0
   void loadFinished();
@@ -161,7 +170,7 @@ class RobotSlots {
   int selected_ = kNoSelection;
   FileMenuState menu_;
   bool repeatBattle_ = false;
-  bool battleRunning_ = false;
+  bool locked_ = false;
   bool windowHidden_ = false;
 };
 

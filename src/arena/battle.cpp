@@ -18,7 +18,9 @@ Battle::Battle(std::span<const RobotEntry> robots, const BattleSettings& setting
                KeptAcrossBattles& kept, Random& random, BattleObserver& observer)
     : settings_(settings),
       state_(vm::setUpBattle(robots, settings_, kept, random)),
-      ctx_{*state_, settings_, kept, random, observer} {}
+      ctx_{*state_, settings_, kept, random, observer} {
+  ctx_.observer.battleStarted(*state_);
+}
 
 BattleEnd Battle::run() {
   while (!finished()) {
@@ -56,6 +58,11 @@ TurnEnd Battle::runChronon() {
 }
 
 void Battle::halt() { state_->chrononLimit = state_->chronon + 1; }
+
+void Battle::followMenus(float chrononWait, bool soundsOn) {
+  settings_.chrononWait = chrononWait;
+  settings_.soundsOn = soundsOn;
+}
 
 // ---- Upkeep: shield, energy, movement, icons, collisions and walls, robot by robot.
 
@@ -277,7 +284,7 @@ void Battle::pacing() {
 void Battle::advanceCounter() {
   ++state_->chronon;
   if (settings_.display) ctx_.observer.chrononShown(state_->chronon);
-  ctx_.observer.pumpEvents();
+  ctx_.observer.chrononEnded(*state_);
 }
 
 }  // namespace brakmor::arena

@@ -41,6 +41,9 @@ class Battle {
   // Ends the battle after the chronon in progress.
   void halt();
 
+  // A displayed battle follows the speed and sound menus while it runs.
+  void followMenus(float chrononWait, bool soundsOn);
+
   bool finished() const { return state_->chronon == state_->chrononLimit; }
 
   BattleState& state() { return *state_; }

@@ -121,7 +121,6 @@ int runBattles(std::vector<vm::RobotEntry> robots, const BattleOptions& options,
   nlohmann::ordered_json battles = nlohmann::ordered_json::array();
   for (int n = 1; n <= options.repeat; ++n) {
     arena::Battle battle(robots, settings, kept, random, report);
-    report.watch(&battle.state());
     for (std::size_t i = 0; i < options.positions.size(); ++i) {
       vm::RobotState& r = battle.state().robot(static_cast<int>(i) + 1);
       r.posX = options.positions[i].first;

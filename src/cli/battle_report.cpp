@@ -20,8 +20,8 @@ vm::ErrorAnswer BattleReport::robotStopped(const vm::RobotStop& stop) {
   return vm::ErrorAnswer::Continue;
 }
 
-void BattleReport::pumpEvents() {
-  if (trace_ && battle_) traceChronon(battle_->chronon - 1);
+void BattleReport::chrononEnded(const vm::BattleState& battle) {
+  if (trace_) traceChronon(battle.chronon - 1);
 }
 
 // One line per robot and one per live projectile record, for the chronon just run.

@@ -14,12 +14,10 @@ class BattleReport : public vm::BattleObserver {
   // `trace` may be null for no trace.
   BattleReport(std::ostream& messages, std::ostream* trace) : messages_(messages), trace_(trace) {}
 
-  // The battle being reported; set before it runs.
-  void watch(const vm::BattleState* battle) { battle_ = battle; }
-
   vm::PrintAnswer printValue(int robot, std::int32_t value) override;
   vm::ErrorAnswer robotStopped(const vm::RobotStop& stop) override;
-  void pumpEvents() override;
+  void battleStarted(const vm::BattleState& battle) override { battle_ = &battle; }
+  void chrononEnded(const vm::BattleState& battle) override;
 
  private:
   void traceChronon(std::int32_t chronon);

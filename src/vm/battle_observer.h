@@ -69,6 +69,11 @@ class BattleObserver {
  public:
   virtual ~BattleObserver() = default;
 
+  // The battle is set up (before its first chronon) and a chronon has ended (after the
+  // counter). Both engines report them: a display redraws, a trace writes a line.
+  virtual void battleStarted(const BattleState&) {}
+  virtual void chrononEnded(const BattleState&) {}
+
   // Drawing (display engine only).
   virtual void arenaCleared() {}
   virtual void robotDrawn(int /*robot*/, const RobotState&) {}
@@ -102,8 +107,10 @@ class BattleObserver {
   // Returns true when the player wants no more of these reports.
   virtual bool moveAndShootViolation(const MoveAndShoot&) { return false; }
 
-  // The user interface's turn: inside the pacing wait and once per chronon.
+  // The pause after a displayed chronon in the paced speed modes. A window steps the
+  // battle from its event loop and arms its timer with this; it must not block here.
   virtual void pacingWait(double /*seconds*/) {}
+  // Where the player must be able to act in the middle of a chronon (the debugger's wait).
   virtual void pumpEvents() {}
 };
 

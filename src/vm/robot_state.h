@@ -47,6 +47,7 @@ inline constexpr int kOwnDeathSound = 0;
 inline constexpr int kOwnCollisionSound = 1;
 inline constexpr int kOwnBlockSound = 2;
 inline constexpr int kOwnHitSound = 3;
+inline constexpr int kOwnEventSounds = 4;  // sounds 0..3 stand in for standard event sounds
 
 struct RobotState {
   std::int32_t status = kRunning;

@@ -50,8 +50,8 @@ class Window : public RecordingObserver {
   int chronons = 0;
   std::string caption;
   bool menus = true;
-  void pumpEvents() override {
-    RecordingObserver::pumpEvents();
+  void chrononEnded(const vm::BattleState& state) override {
+    RecordingObserver::chrononEnded(state);
     caption = model_.battleButtonCaption();
     menus = model_.menusEnabled();
     if (++chronons == haltAt) model_.battle();  // the button reads "Halt"

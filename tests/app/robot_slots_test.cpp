@@ -168,7 +168,7 @@ TEST_F(SlotsTest, AnOldRobotIsConvertedAndLoadedOrItsSlotClosed) {
   EXPECT_EQ(names(), (std::vector<std::string>{"Old", "-", "-", "-", "-", "-"}));
 }
 
-TEST_F(SlotsTest, AVanishedOrBrokenFileIsReportedAndItsSlotClosed) {
+TEST_F(SlotsTest, AVanishedOrBrokenFileIsReportedAndTheSlotKeepsWhatItHeld) {
   fill(3);
   slots.nameLabelClicked(3);
   fs::remove(robot("R2"));
@@ -185,7 +185,9 @@ TEST_F(SlotsTest, AVanishedOrBrokenFileIsReportedAndItsSlotClosed) {
   const Case cases[] = {
       {"reload of a vanished file keeps the slot", [&] { return slots.reloadMachineCode(2); }, robot("R2").string()},
       {"load of a vanished file", [&] { return slots.putRobot(2, robot("R2")); }, robot("R2").string()},
-      {"load of a cut file", [&] { return slots.putRobot(3, robot("Cut")); }, robot("Cut").string()},
+      {"load of a cut file over a robot", [&] { return slots.putRobot(3, robot("Cut")); }, robot("Cut").string()},
+      {"load of a cut file into an empty slot", [&] { return slots.putRobot(4, robot("Cut")); },
+       robot("Cut").string()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,10 +197,10 @@ TEST_F(SlotsTest, AVanishedOrBrokenFileIsReportedAndItsSlotClosed) {
     EXPECT_NE(prompter.messages[0].text.find(c.fileInMessage), std::string::npos) << prompter.messages[0].text;
     EXPECT_EQ(prompter.messages[0].icon, Icon::Error);
   }
-  // The selected R3 moved up when slot 2 closed, the selection with it; the cut file's
-  // slot 3 was closed again.
-  EXPECT_EQ(names(), (std::vector<std::string>{"R1", "R3", "-", "-", "-", "-"}));
-  EXPECT_EQ(slots.selectedRobot(), 2);
+  // No robot moved and none was half loaded: slot 3 still runs R3, slot 4 is empty again.
+  EXPECT_EQ(names(), (std::vector<std::string>{"R1", "R2", "R3", "-", "-", "-"}));
+  EXPECT_EQ(slots.slot(3).path, robot("R3"));
+  EXPECT_EQ(slots.selectedRobot(), 3);
 }
 
 TEST_F(SlotsTest, LoadRobotFillsTheFirstEmptySlotAndSelectsIt) {
@@ -246,11 +248,39 @@ TEST_F(SlotsTest, Load3ReplacesOnlyTheRobotInSlot3) {
   EXPECT_EQ(historyResets, 1);
 }
 
+// While a battle runs no command may change a slot, whoever calls it.
+TEST_F(SlotsTest, ALockedArenaRefusesEveryCommandThatChangesTheSlots) {
+  fill(3);
+  slots.nameLabelClicked(2);
+  slots.slot(2).team = 1;
+  prompter.chosen = {robot("R1")};
+  prompter.answers = {Answer::Yes, Answer::Ok};
+  slots.setLocked(true);
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"New Robot", [&] { slots.newRobot(); }},       {"Load Robot", [&] { slots.loadRobot(); }},
+      {"Load1", [&] { slots.loadLabelClicked(1); }},  {"Duplicate", [&] { slots.duplicate(); }},
+      {"Save Robot As", [&] { slots.saveRobotAs(); }}, {"Close", [&] { slots.close(); }},
+      {"Rename Robot", [&] { slots.renameRobot(); }}, {"Delete Robot", [&] { slots.deleteRobot(); }},
+      {"Team 3", [&] { slots.setTeam(3); }},          {"keypad +", [&] { slots.assignTeams(); }},
+      {"keypad -", [&] { slots.clearTeams(); }},      {"Set Password", [&] { slots.setPassword(); }},
+      {"Drafting Board", [&] { EXPECT_FALSE(slots.mayOpen(EditingWindow::DraftingBoard)); }},
+  };
+  for (const auto& [name, command] : commands) {
+    SCOPED_TRACE(name);
+    command();
+    EXPECT_EQ(names(), (std::vector<std::string>{"R1", "R2", "R3", "-", "-", "-"}));
+    EXPECT_EQ(slots.slot(2).team, 1);
+    EXPECT_TRUE(prompter.dialogs.empty());
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_TRUE(fs::exists(robot("R2")));
+  }
+  slots.setLocked(false);
+  slots.clearTeams();
+  EXPECT_EQ(slots.slot(2).team, 0);
+}
+
 TEST_F(SlotsTest, LoadLabelsAreIgnoredWhenTheyCannotBeUsed) {
   fill(2);
-  slots.setBattleRunning(true);
-  slots.loadLabelClicked(1);
-  slots.setBattleRunning(false);
   slots.setWindowHidden(true);
   slots.loadLabelClicked(2);
   slots.setWindowHidden(false);
@@ -611,35 +641,34 @@ TEST_F(SlotsTest, ABattleTakesCodeHardwareTeamsIconsAndSounds) {
   slots.nameLabelClicked(2);
   slots.setTeam(1);
 
-  const auto resources = slots.battleResources();
-  ASSERT_TRUE(resources.has_value());
-  ASSERT_EQ(resources->size(), 2u);
-  const BattleResources& plain = (*resources)[0];
+  const auto roster = slots.battleRoster();
+  ASSERT_TRUE(roster.has_value());
+  ASSERT_EQ(roster->resources.size(), 2u);
+  const BattleResources& plain = roster->resources[0];
   EXPECT_EQ(plain.icons[0], bytesOf("slot1-0"));
   EXPECT_EQ(plain.icons[1], bytesOf("slot1-1"));
   EXPECT_EQ(plain.icons[9], bytesOf("none"));
-  EXPECT_EQ(plain.ownSounds, 0);
-  const BattleResources& loud = (*resources)[1];
+  const BattleResources& loud = roster->resources[1];
   EXPECT_EQ(loud.icons[0], bytesOf("slot2-0"));
   EXPECT_EQ(loud.icons[1], bytesOf("own-1"));
   EXPECT_EQ(loud.icons[5], bytesOf("own-5"));
   EXPECT_EQ(loud.icons[4], bytesOf("none"));
   EXPECT_EQ(loud.sounds[6], bytesOf("six"));
   EXPECT_TRUE(loud.sounds[1].empty());
-  EXPECT_EQ(loud.ownSounds, 0b1001);  // sound 6 stands for no event
 
-  const auto entries = slots.battleEntries(&*resources);
+  const auto& entries = roster->entries;
   ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].ownSounds, 0);
   EXPECT_EQ(entries[0].code, (std::vector<lang::InstructionWord>{10, lang::op::End}));
   EXPECT_EQ(entries[0].name, "R1");
   EXPECT_EQ(entries[1].hardware.proSpeed, 30);
   EXPECT_EQ(entries[1].team, 1);
   EXPECT_TRUE(entries[1].autoIcons.hit);
   EXPECT_FALSE(entries[1].autoIcons.shield);
-  EXPECT_EQ(entries[1].ownSounds, 0b1001);
+  EXPECT_EQ(entries[1].ownSounds, 0b1001);  // sound 6 stands for no event
 
   fs::remove(robot("Loud"));
-  EXPECT_FALSE(slots.battleResources().has_value());
+  EXPECT_FALSE(slots.battleRoster().has_value());
   ASSERT_FALSE(prompter.messages.empty());
   EXPECT_NE(prompter.messages.back().text.find(robot("Loud").string()), std::string::npos);
 }

@@ -13,15 +13,15 @@ TEST(BattleLoop, RunsChrononsZeroTo1499UnderTheLimit) {
   EXPECT_EQ(t.battle().run(), arena::BattleEnd::ChrononLimit);
   EXPECT_EQ(t.state().chronon, 1500);
   EXPECT_EQ(t.robot(1).memory[0], 1500);  // one turn per chronon
-  EXPECT_EQ(t.observer.pumps, 1500);      // the interface gets a turn after every chronon
+  EXPECT_EQ(t.observer.chrononsEnded, 1500);  // the interface hears of every chronon
 }
 
 class HaltingObserver : public RecordingObserver {
  public:
   arena::Battle* battle = nullptr;
   int haltAt = 0;
-  void pumpEvents() override {
-    RecordingObserver::pumpEvents();
+  void chrononEnded(const vm::BattleState& state) override {
+    RecordingObserver::chrononEnded(state);
     if (battle->state().chronon == haltAt) battle->halt();
   }
 };

@@ -55,7 +55,7 @@ class RecordingObserver : public vm::BattleObserver {
   std::vector<vm::Projectile> drawn;
   std::vector<int> lasers;                   // owners
   std::vector<std::pair<int, int>> damages;  // robot, damage shown
-  int pumps = 0;
+  int chrononsEnded = 0;
   std::deque<vm::PrintAnswer> printAnswers;
   std::deque<vm::ErrorAnswer> errorAnswers;
 
@@ -65,7 +65,7 @@ class RecordingObserver : public vm::BattleObserver {
   void robotSound(int robot, int n) override { sounds.emplace_back(robot, n); }
   void standardSound(vm::StandardSound s) override { sounds.emplace_back(0, static_cast<int>(s)); }
   void pacingWait(double seconds) override { waits.push_back(seconds); }
-  void pumpEvents() override { ++pumps; }
+  void chrononEnded(const vm::BattleState&) override { ++chrononsEnded; }
   void strikeShown(float x, float y, vm::StrikeMark m) override { marks.push_back({x, y, m}); }
   void projectileDrawn(const vm::Projectile& p, std::int32_t) override { drawn.push_back(p); }
   void laserShown(int owner, const vm::Projectile&) override { lasers.push_back(owner); }
