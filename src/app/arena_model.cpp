@@ -43,21 +43,21 @@ bool ArenaModel::startBattle(vm::BattleObserver& observer, bool unattended) {
   battle_.reset();  // the last battle's observer may be gone
   battle_ = std::make_unique<arena::Battle>(roster->entries, battleSettings_, kept_, random_, observer);
   running_ = true;
+  over_ = false;
   slots_.setLocked(true);
   return true;
 }
 
 bool ArenaModel::stepBattle() {
-  if (!running_) return false;
+  if (!running_ || over_) return false;
   if (battleSettings_.display) battle_->followMenus(settings_.chrononWait(), settings_.soundOn());
   switch (battle_->runChronon()) {
-    case vm::TurnEnd::Continue:
-      end_ = arena::BattleEnd::ChrononLimit;
-      return !battle_->finished();
-    case vm::TurnEnd::StopBattle: end_ = arena::BattleEnd::Stopped; return false;
-    case vm::TurnEnd::AbandonBattle: end_ = arena::BattleEnd::Abandoned; return false;
+    case vm::TurnEnd::Continue: end_ = arena::BattleEnd::ChrononLimit; break;
+    case vm::TurnEnd::StopBattle: end_ = arena::BattleEnd::Stopped; break;
+    case vm::TurnEnd::AbandonBattle: end_ = arena::BattleEnd::Abandoned; break;
   }
-  return false;
+  over_ = end_ != arena::BattleEnd::ChrononLimit || battle_->finished();
+  return !over_;
 }
 
 arena::BattleResult ArenaModel::finishBattle() {

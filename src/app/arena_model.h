@@ -31,6 +31,7 @@ class ArenaModel {
   // The program's arguments: a robot file path for slot 1.
   void start(const std::vector<std::string>& arguments);
 
+  Prompter& prompter() { return prompter_; }
   RobotSlots& slots() { return slots_; }
   ArenaSettings& settings() { return settings_; }
   Preferences& preferences() { return preferences_; }
@@ -121,6 +122,7 @@ class ArenaModel {
   vm::BattleSettings battleSettings_;
   arena::BattleEnd end_ = arena::BattleEnd::ChrononLimit;
   bool running_ = false;
+  bool over_ = false;  // stepBattle has ended the battle; finishBattle is to come
   std::int32_t gotoInstNr_ = 0;
   bool resolutionChanged_ = false;
 };

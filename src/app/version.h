@@ -3,6 +3,6 @@
 
 namespace brakmor::app {
 
-inline constexpr const char* kVersion = "5.0.0";
+inline constexpr const char* kVersion = "5.2.5";
 
 }  // namespace brakmor::app

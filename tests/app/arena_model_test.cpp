@@ -2,6 +2,13 @@
 // loaded into its slots from robot files.
 
 #include "app/arena_model.h"
+#include "app/attended_battle.h"
+#include "app/chronon_pacer.h"
+#include "app/robot_drag.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -183,7 +190,7 @@ TEST(ArenaModel, ColourResolutionAboutAndHelp) {
   a.model.knownBugs();
   ASSERT_EQ(a.prompter.messages.size(), 2u);
   EXPECT_EQ(a.prompter.messages[0].title, "Brakmor 5 for Windows.");
-  EXPECT_EQ(a.prompter.messages[0].text.rfind("Version 5.0.0", 0), 0u);
+  EXPECT_EQ(a.prompter.messages[0].text.rfind("Version 5.2.5", 0), 0u);
   EXPECT_EQ(a.prompter.messages[1].title, "Know Bugs");
   EXPECT_EQ(a.model.helpPage(), a.program.folder().root() / "Help.htm");
   EXPECT_EQ(a.model.tutorialPage(), a.program.folder().root() / "Tutorial.htm");
@@ -199,6 +206,188 @@ TEST(ArenaModel, ShowHistory) {
   const auto view = a.model.showHistory();
   ASSERT_TRUE(view);
   EXPECT_EQ(view->rows[1]->name, "Solo");
+}
+
+}  // namespace
+}  // namespace brakmor::test
+
+namespace brakmor::test {
+namespace {
+
+robotfile::Bytes bytesOf(std::string_view s) { return robotfile::Bytes(s.begin(), s.end()); }
+
+// The sound port of a test: what would have been heard, in order.
+struct RecordingSound : app::SoundPort {
+  std::vector<std::string> played;
+  void play(const robotfile::Bytes& wav) override { played.emplace_back(wav.begin(), wav.end()); }
+  void stop() override {}
+};
+
+// A displayed battle as the window plays it: sounds from the standard set and the robots'
+// own, questions through the Prompter, stepped one chronon at a time.
+struct Attended : Arena {
+  RecordingSound sound;
+  app::StandardSounds standard;
+  app::AttendedBattle observer{model, sound, standard};
+  Attended() {
+    model.settings().chooseSpeedMode(app::SpeedMode::Normal);
+    model.settings().setSounds(true);
+    for (int i = 0; i < app::kStandardSoundCount; ++i)
+      standard[static_cast<std::size_t>(i)] = bytesOf(app::standardSoundFile(static_cast<vm::StandardSound>(i)));
+  }
+  void loadWithSound(int k, const std::string& name, const std::string& source, int n, const std::string& wav) {
+    const fs::path file = writeRobot(program.folder().root() / "robots", name, source);
+    robotfile::RobotFile robot = robotfile::readRobotFile(file);
+    robot.sounds[static_cast<std::size_t>(n)] = bytesOf(wav);
+    robotfile::createRobotFile(file, robot);
+    ASSERT_TRUE(model.slots().putRobot(k, file));
+  }
+  arena::BattleResult play(int chronons = 1 << 30) {
+    EXPECT_TRUE(model.startBattle(observer));
+    bool going = true;
+    while ((going = model.stepBattle()) && --chronons > 0) {
+    }
+    if (going) {
+      model.halt();
+      while (model.stepBattle()) {
+      }
+    }
+    return model.finishBattle();
+  }
+};
+
+TEST(AttendedBattle, PlaysStandardSoundsAndTheRobotsOwnOnesWhileTheSwitchIsOn) {
+  Attended a;
+  a.loadWithSound(1, "Noisy", "BEEP SND6 SND2 0 AIM' STORE 20 FIRE' STORE SYNC loop: SYNC loop JUMP", 6, "own-six");
+  a.load(2, "Quiet", "loop: SYNC loop JUMP");
+  a.play(3);
+  // SND2 names a sound the robot does not have: silence.
+  EXPECT_EQ(a.sound.played, (std::vector<std::string>{"Sosumi.wav", "own-six", "Gun.wav"}));
+
+  // With Auto No Sound, Fast is silent even when chosen in the middle of a battle.
+  a.sound.played.clear();
+  ASSERT_TRUE(a.model.settings().autoNoSound());
+  ASSERT_TRUE(a.model.startBattle(a.observer));
+  a.model.settings().chooseSpeedMode(app::SpeedMode::Fast);
+  while (a.model.stepBattle() && a.model.battleState()->chronon < 3) {
+  }
+  a.model.halt();
+  while (a.model.stepBattle()) {
+  }
+  a.model.finishBattle();
+  EXPECT_TRUE(a.sound.played.empty());
+}
+
+TEST(AttendedBattle, QuestionsOfADisplayedBattleGoThroughThePrompter) {
+  struct Case {
+    const char* source;
+    app::Answer answer;
+    arena::BattleEnd end;
+    const char* title;
+    app::Buttons buttons;
+  };
+  const Case cases[] = {
+      {"7 PRINT loop: SYNC loop JUMP", app::Answer::Yes, arena::BattleEnd::Stopped, "Print Asker", app::Buttons::YesNo},
+      {"SYNC 5 X' STORE", app::Answer::Cancel, arena::BattleEnd::Stopped, "Bug Alert", app::Buttons::YesNoCancel},
+      {"SYNC 5 X' STORE", app::Answer::Yes, arena::BattleEnd::Abandoned, "Bug Alert", app::Buttons::YesNoCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Attended a;
+    a.load(1, "Idle", "loop: SYNC loop JUMP");
+    a.load(2, "Asker", c.source);
+    a.prompter.answers = {c.answer};
+    const auto result = a.play(50);
+    EXPECT_EQ(result.end, c.end);
+    ASSERT_EQ(a.prompter.messages.size(), 1u);
+    EXPECT_EQ(a.prompter.messages[0].title, c.title);
+    EXPECT_EQ(a.prompter.messages[0].buttons, c.buttons);
+    EXPECT_EQ(a.prompter.messages[0].defaultButton, app::Answer::No);
+  }
+  Attended a;
+  a.load(1, "Asker", "7 PRINT loop: SYNC loop JUMP");
+  a.prompter.answers = {app::Answer::No};
+  a.play(5);
+  EXPECT_EQ(a.prompter.messages[0].text, "7\r\rWould you like to stop the Battle?");
+}
+
+TEST(AttendedBattle, AYesToAMoveAndShootReportSwitchesTheReportsOff) {
+  Attended a;
+  a.model.settings().setDisallowMoveAndShoot(true);
+  a.load(1, "Mover", "loop: 3 MOVEX' STORE 20 FIRE' STORE SYNC loop JUMP");
+  a.prompter.answers = {app::Answer::Yes};
+  a.play(5);
+  ASSERT_EQ(a.prompter.messages.size(), 1u);
+  EXPECT_EQ(a.prompter.messages[0].title, "Move and Shoot violation");
+  EXPECT_FALSE(a.model.settings().showMoveAndShootMessages());
+}
+
+TEST(AttendedBattle, TheSlotsAndMenusAreLockedOnlyWhileTheBattleRuns) {
+  Attended a;
+  a.load(1, "Idle", "loop: SYNC loop JUMP");
+  ASSERT_TRUE(a.model.startBattle(a.observer));
+  EXPECT_FALSE(a.model.startBattle(a.observer));  // one at a time
+  EXPECT_TRUE(a.model.slots().locked());
+  a.model.resetHistory();
+  a.model.showHistory();
+  a.model.chooseColour();
+  EXPECT_TRUE(a.prompter.messages.empty());
+  a.model.halt();
+  EXPECT_FALSE(a.model.stepBattle());  // the chronon in progress, then the end
+  EXPECT_FALSE(a.model.stepBattle());  // and nothing after it
+  const auto result = a.model.finishBattle();
+  EXPECT_EQ(result.chronons, 1);
+  EXPECT_FALSE(a.model.slots().locked());
+  EXPECT_EQ(a.model.kept().history[1][1], 1);
+}
+
+TEST(ChrononPacer, WaitsOnTheInjectedClockAndSleepsInWholeMilliseconds) {
+  double now = 100.0;
+  app::ChrononPacer pacer([&] { return now; });
+  pacer.waitFor(1.0 / 70);  // Normal at the standard speed
+  EXPECT_FALSE(pacer.due());
+  EXPECT_EQ(pacer.sleepMilliseconds(), 14);
+  now += 0.014;
+  EXPECT_FALSE(pacer.due());
+  EXPECT_EQ(pacer.sleepMilliseconds(), 0);  // under a millisecond left: ask again at once
+  now += 0.0003;
+  EXPECT_TRUE(pacer.due());
+  pacer.waitFor(0.5);  // Slowest
+  pacer.cancel();      // Halt
+  EXPECT_TRUE(pacer.due());
+}
+
+TEST(RobotDrag, PicksTheLastRobotUnderThePointerAndMovesItWithItsTurret) {
+  vm::BattleState battle;
+  battle.robotCount = 3;
+  const int at[][2] = {{100, 100}, {105, 100}, {200, 200}};
+  for (int k = 1; k <= 3; ++k) {
+    battle.robot(k).posX = at[k - 1][0];
+    battle.robot(k).posY = at[k - 1][1];
+    battle.robot(k).turretX = at[k - 1][0] + 10;
+    battle.robot(k).turretY = at[k - 1][1];
+  }
+  EXPECT_EQ(app::robotAt(battle, 102, 101), 2);
+  EXPECT_EQ(app::robotAt(battle, 91, 100), 1);
+  EXPECT_EQ(app::robotAt(battle, 190, 200), app::kNoRobot);  // 10 units away is outside
+  app::dropRobot(battle, 2, 50.5, 60.4);
+  EXPECT_EQ(battle.robot(2).posX, 50);  // half to even
+  EXPECT_EQ(battle.robot(2).posY, 60);
+  EXPECT_EQ(battle.robot(2).turretX, 60);
+  EXPECT_EQ(battle.robot(2).turretY, 60);
+}
+
+TEST(StandardSounds, AMissingFileIsSilentAndNamedOnce) {
+  TempProgramFolder program;
+  fs::create_directories(program.folder().miscdata());
+  std::ofstream(program.folder().miscdata("Gun.wav"), std::ios::binary) << "bang";
+  std::ostringstream warnings;
+  const app::StandardSounds sounds = app::loadStandardSounds(program.folder(), warnings);
+  EXPECT_EQ(sounds[static_cast<std::size_t>(vm::StandardSound::Gun)], bytesOf("bang"));
+  EXPECT_TRUE(sounds[static_cast<std::size_t>(vm::StandardSound::Beep)].empty());
+  const std::string said = warnings.str();
+  EXPECT_NE(said.find("Sosumi.wav"), std::string::npos);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), app::kStandardSoundCount - 1);
 }
 
 }  // namespace
