@@ -9,6 +9,7 @@ namespace {
 using vm::RobotState;
 
 constexpr std::int32_t kEnergyOfTheFallen = -10;
+constexpr std::int32_t kEndScheduled = 255;  // the aliveCount that marks the end as set
 
 // The kill goes to the robot that hit r last, unless r may have finished itself.
 void creditKill(vm::BattleState& b, int r) {
@@ -29,7 +30,7 @@ void scheduleEnd(vm::BattleContext& ctx, int adjustment) {
   vm::BattleState& b = ctx.battle;
   const bool legacy = ctx.settings.scoring == vm::ScoringRule::Legacy;
   b.chrononLimit = b.chronon + kEndDelay + (legacy ? adjustment : 0);
-  b.aliveCount = 255;  // scheduled once
+  b.aliveCount = kEndScheduled;
 }
 
 void showDeath(vm::BattleContext& ctx, int r) {
@@ -82,14 +83,18 @@ void takeOut(vm::BattleContext& ctx, int r, bool fragments) {
   b.deathTime[r] = b.chronon;
   if (ctx.settings.display) ctx.observer.robotTakenOut(r, b.removal[r], b.chronon);
 
-  --b.aliveCount;
+  // Once the end is set, later falls within its 20 chronons neither count down nor move it.
+  const bool endScheduled = b.aliveCount == kEndScheduled;
+  if (!endScheduled) --b.aliveCount;
   vm::queueDepartureInterrupts(ctx, r);
-  // A side with nobody left ends the battle too (robots without a team are one side).
-  int running = 0;
-  for (int k = 1; k <= b.robotCount; ++k)
-    if (b.team[k] == b.team[r] && b.robot(k).status == vm::kRunning) ++running;
-  if (running == 0) b.aliveCount = 0;
-  if (b.aliveCount <= 1) scheduleEnd(ctx, adjustment);
+  if (!endScheduled) {
+    // A side with nobody left ends the battle too (robots without a team are one side).
+    int running = 0;
+    for (int k = 1; k <= b.robotCount; ++k)
+      if (b.team[k] == b.team[r] && b.robot(k).status == vm::kRunning) ++running;
+    if (running == 0) b.aliveCount = 0;
+    if (b.aliveCount <= 1) scheduleEnd(ctx, adjustment);
+  }
 
   robot.energy = kEnergyOfTheFallen;
   robot.status = fragments ? vm::kFragmentsStart : vm::kGone;

@@ -405,7 +405,10 @@ std::optional<InterruptFault> Store::weapon(InstructionWord which, std::int32_t 
       const bool seen = rangeFinder(ctx_, k_, r_.aim + r_.look) != 0;
       const int target = ctx_.kept.rangeTarget[k_];
       if (!seen || b_.robot(target).status != kRunning) break;
-      v = std::min(v, r_.energy);  // limited by the energy at hand, not the ceiling
+      // Limited by the energy at hand, not the ceiling. Earlier writes this turn can have
+      // spent it all; firing then would refund energy and heal the target.
+      v = std::min(v, r_.energy);
+      if (v < 1) break;
       if (Projectile* p = launch(v, StandardSound::Laser)) {
         const RobotState& t = b_.robot(target);
         p->kind = kLaser;

@@ -140,6 +140,59 @@ TEST(TakingOut, ASideWithNobodyLeftEndsTheBattle) {
   EXPECT_EQ(t.state().aliveCount, 255);
 }
 
+// Once the end is scheduled, later removals within the 20 chronons neither move it nor
+// change the count robots read, even when one of them empties another side. Robot 3
+// pushes what ROBOTS' reads every chronon.
+TEST(TakingOut, RemovalsAfterTheEndIsScheduledLeaveItWhereItIs) {
+  struct Case {
+    const char* what;
+    int first, second;  // the chronons in which robots 1 and 2 (team 1) fall
+  };
+  const Case cases[] = {
+      {"a side left with one robot, then emptied", 10, 14},
+      {"a side emptied in one chronon", 12, 12},
+      {"the last chronon before the end", 25, 25},
+  };
+  for (const bool display : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (display ? "" : ", no display"));
+      vm::BattleSettings settings = attendedSettings();
+      settings.display = display;
+      auto robots = idleRobots(5, {1, 1, 2, 2, 0});
+      robots[2].code = robotFromTokens("ROBOTS' RECALL SYNC 0 JUMP").code;
+      Field t(robots, settings);
+      t.robot(2).intVector[vm::kIntTeammates] = 40;
+      t.robot(2).intParam[vm::kIntTeammates] = 1;
+      t.fallAt(5, 6, 3);  // the side without a team is gone
+      ASSERT_EQ(t.state().chrononLimit, 26);
+      t.run(c.first - t.state().chronon);
+      t.robot(1).damage = 0;
+      t.robot(1).lastHitBy = 4;
+      if (c.second == c.first) {
+        t.robot(2).damage = 0;
+        t.robot(2).lastHitBy = 3;
+      }
+      t.run(1);
+      if (c.second != c.first) {
+        EXPECT_EQ(t.robot(2).queueCount, 1);  // its teammate still hears of it
+        t.fallAt(2, c.second, 3);
+      }
+      EXPECT_EQ(t.state().deathTime[1], c.first);
+      EXPECT_EQ(t.state().deathTime[2], c.second);
+      EXPECT_EQ(t.state().removal[2], vm::Removal::Dead);
+      EXPECT_EQ(t.state().kills[3], 2);
+      EXPECT_EQ(t.state().kills[4], 1);
+      EXPECT_EQ(t.state().aliveCount, 255);
+      EXPECT_EQ(t.state().chrononLimit, 26);
+      EXPECT_EQ(t.battle().run(), arena::BattleEnd::ChrononLimit);
+      EXPECT_EQ(t.state().chronon, 26);
+      std::vector<std::int32_t> robotsRead(7, 5);  // chronons 0..6
+      robotsRead.resize(26, 1);
+      EXPECT_EQ(t.stack(3), robotsRead);
+    }
+  }
+}
+
 TEST(TakingOut, FragmentsCountDownForTwentyFourChronons) {
   Field t(idleRobots(3));
   t.fallAt(2, 0, 1);

@@ -235,6 +235,62 @@ TEST(RegisterWrite, LasersAreLimitedByTheEnergyAtHand) {
   EXPECT_EQ(p.y, 110);
 }
 
+// Earlier writes in the turn can leave less than 1 energy for the laser. Limited to that,
+// the shot would refund energy and carry negative power that heals the target; it must
+// change nothing but the range finder's target. Each case runs with and without the shot.
+TEST(RegisterWrite, ALaserWithNoEnergyLeftIsNotFired) {
+  struct Case {
+    const char* before;
+    std::int32_t energy;  // left for the laser
+  };
+  const Case cases[] = {
+      {"150 SHIELD' STORE", -50},
+      {"30 SPEEDX' STORE -20 SPEEDX' STORE", -20},
+      {"90 AIM' STORE 100 FIRE' STORE", 0},
+      {"0 AIM' STORE 500 LASER' STORE 10 SHIELD' STORE", -10},
+      {"30 SPEEDX' STORE -20 SPEEDX' STORE 1 MOVEY' STORE", -22},  // moved: no violation either
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    // The program jumps over an idle loop (SYNC 2 JUMP) and ends in it, so that the
+    // robot only waits in the chronon after.
+    std::string without = "5 JUMP SYNC 2 JUMP " + std::string(c.before) + " 0 AIM' STORE";
+    const std::string with = without + " 500 LASER' STORE 2 JUMP";
+    without += " 2 JUMP";
+    vm::BattleSettings settings = attendedSettings();
+    settings.moveAndShootAllowed = false;
+
+    Shooter base(without, Shooter::armed(), settings), shot(with, Shooter::armed(), settings);
+    shot.kept.rangeTarget[1] = 0;
+    base.turn();
+    shot.turn();
+    ASSERT_EQ(base.r().energy, c.energy);
+    EXPECT_EQ(shot.r().energy, c.energy);
+    EXPECT_EQ(shot.table().count, base.table().count);
+    EXPECT_EQ(shot.state().turnAction, base.state().turnAction);
+    EXPECT_EQ(shot.observer.sounds, base.observer.sounds);
+    EXPECT_EQ(shot.observer.violations, base.observer.violations);
+    EXPECT_EQ(shot.kept.rangeTarget[1], 2);  // the range finder has still looked
+
+    // A laser hit takes effect in the next chronon: the target is untouched after both.
+    Shooter baseBattle(without, Shooter::armed(), settings);
+    Shooter shotBattle(with, Shooter::armed(), settings);
+    baseBattle.run(2);
+    shotBattle.run(2);
+    EXPECT_EQ(shotBattle.robot(2).shield, baseBattle.robot(2).shield);
+    EXPECT_EQ(shotBattle.robot(2).damage, baseBattle.robot(2).damage);
+    EXPECT_EQ(shotBattle.robot(2).lastHitBy, baseBattle.robot(2).lastHitBy);
+    EXPECT_EQ(shotBattle.observer.lasers, baseBattle.observer.lasers);
+  }
+
+  // One unit of energy is still enough to fire.
+  Shooter last("99 SHIELD' STORE 0 AIM' STORE 500 LASER' STORE");
+  last.turn();
+  ASSERT_EQ(last.table().count, 1);
+  EXPECT_EQ(last.table()[1].kind, vm::kLaser);
+  EXPECT_EQ(last.r().energy, 0);
+}
+
 TEST(RegisterWrite, LaunchesReuseTheFreeSlotAndSurviveAFullTable) {
   Shooter reuse("10 FIRE' STORE 10 FIRE' STORE");
   for (int i = 1; i <= 10; ++i) reuse.state().projectiles.allocate()->kind = vm::kMine;
