@@ -12,6 +12,12 @@ packages=(
   libbenchmark-dev
   libcli11-dev
   nlohmann-json3-dev
+  qt6-base-dev
+  qt6-multimedia-dev
+  libgl-dev
+  fonts-dejavu-core
+  xvfb
+  xauth
 )
 
 missing=()

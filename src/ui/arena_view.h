@@ -1,0 +1,89 @@
+#pragma once
+// The arena: a 300 x 300 picture on which a displayed battle draws itself, shapes combined
+// with what is already there by AND, so the darker colour wins where they overlap. Robot
+// fragments lie above it. Also where robots are dragged with the mouse.
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <unordered_map>
+
+#include "app/attended_battle.h"
+#include "app/robot_drag.h"
+
+namespace brakmor::ui {
+
+class ArenaView : public QWidget, public app::AttendedBattle {
+ public:
+  ArenaView(app::ArenaModel& model, app::SoundPort& sound, const app::StandardSounds& standard,
+            QWidget* parent = nullptr);
+
+  // What the robot panels beside the arena show as the battle goes.
+  std::function<void(int robot, std::int32_t energy)> onEnergy;
+  std::function<void(int robot, std::int32_t damage)> onDamage;
+  std::function<void(std::int32_t chronon)> onChronon;
+  std::function<void(int robot, const std::string& label)> onTakenOut;
+
+  const QImage& image() const { return arena_; }
+  // The picture a robot shows now (its current icon), for tests and the history window.
+  QImage robotIcon(int robot) const;
+  // Hides every fragment: the end of a battle.
+  void hideFragments();
+
+  // vm::BattleObserver
+  void battleStarted(const vm::BattleState& battle) override;
+  void chrononEnded(const vm::BattleState& battle) override;
+  void arenaCleared() override;
+  void robotDrawn(int robot, const vm::RobotState& r) override;
+  void iconShown(int robot, int icon) override;
+  void energyShown(int robot, std::int32_t energy) override;
+  void damageShown(int robot, std::int32_t damage) override;
+  void chrononShown(std::int32_t chronon) override;
+  void robotTakenOut(int robot, vm::Removal removal, std::int32_t chronon) override;
+  void fragmentsMoved(int robot, int step) override;
+  void fragmentsHidden(int robot) override;
+  void projectileDrawn(const vm::Projectile& p, std::int32_t chronon) override;
+  void strikeShown(float x, float y, vm::StrikeMark mark) override;
+  void laserShown(int owner, const vm::Projectile& p) override;
+  void pacingWait(double seconds) override { pendingWait_ = seconds; }
+
+  // The pause the battle asked for after the chronon just run (0 for none), then cleared.
+  double takePendingWait() {
+    const double w = pendingWait_;
+    pendingWait_ = 0;
+    return w;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  struct Fragments {
+    bool shown = false;
+    QPoint origin;  // the robot's centre when it fell
+    int step = 0;
+    std::array<QImage, 4> quarters;  // top-left, top-right, bottom-right, bottom-left
+  };
+
+  void loadPictures();
+  QImage decodeIcon(const robotfile::Bytes& bytes) const;
+  QPointF toArena(QPointF widgetPoint) const;
+  QRect arenaRect() const;
+  void drawRobot(int robot, const vm::RobotState& r);
+
+  const app::StandardSounds& standard_;
+  QImage arena_;
+  std::array<QImage, 7> defaultIcons_;           // slots 1..6
+  std::array<QImage, 8> dronePictures_;          // r, l, u, d, lu, ld, ru, rd
+  std::array<std::array<QImage, 10>, 7> icons_;  // per robot, ICON0..ICON9
+  std::array<int, 7> currentIcon_{};
+  std::array<Fragments, 7> fragments_;
+  std::unordered_map<const vm::Projectile*, QPointF> droneAt_;
+  int dragged_ = app::kNoRobot;
+  double pendingWait_ = 0;
+};
+
+}  // namespace brakmor::ui

@@ -1,0 +1,350 @@
+#include "ui/arena_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/startup.h"
+#include "ui/history_window.h"
+
+namespace brakmor::ui {
+
+namespace {
+
+constexpr double kNoDisplaySlice = 0.02;  // seconds of battle between looks at the player's input
+
+QColor colourOf(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+}  // namespace
+
+ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const app::StandardSounds& standard,
+                         app::ChrononPacer::Clock clock)
+    : model_(model), pacer_(std::move(clock)) {
+  setWindowTitle("Brakmor 5 - Arena");
+  setObjectName("MainWindow");
+  auto* central = new QWidget;
+  setCentralWidget(central);
+  view_ = new ArenaView(model_, sound, standard);
+  battle_ = new QPushButton("Battle");
+  battle_->setObjectName("Battle");
+  battle_->setDefault(true);
+  battle_->setMinimumHeight(36);
+  battle_->installEventFilter(this);
+  chronons_ = new QLabel("0");
+  chronons_->setObjectName("NumerOfCrononsDisplay");
+  chronons_->setAccessibleName("Chronons");
+  chronons_->setMinimumWidth(48);
+  rate_ = new QLabel;
+  rate_->setObjectName("CPRLabel");
+  rate_->setAccessibleName("Chronons per second");
+  rate_->setMinimumWidth(40);
+  rate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(view_);
+  auto* counter = new QHBoxLayout;
+  counter->addWidget(new QLabel("Chronons:"));
+  counter->addWidget(chronons_);
+  counter->addStretch();
+  counter->addWidget(rate_);
+  counter->addWidget(new QLabel("/second"));
+  left->addLayout(counter);
+  left->addWidget(battle_);
+  left->addStretch();
+  auto* row = new QHBoxLayout(central);
+  row->addLayout(left);
+  buildPanels(central);
+  auto* right = new QVBoxLayout;
+  for (int k = 1; k <= 6; ++k) right->addWidget(panels_[static_cast<std::size_t>(k)]);
+  right->addStretch();
+  row->addLayout(right, 1);
+
+  buildMenus();
+  connect(battle_, &QPushButton::clicked, this, [this] { battleButton(); });
+
+  stepTimer_.setSingleShot(true);
+  stepTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&stepTimer_, &QTimer::timeout, this, [this] { step(); });
+  rateTimer_.setInterval(1000);
+  connect(&rateTimer_, &QTimer::timeout, this, [this] {
+    rate_->setText(QString::number(chrononsRun_ - chrononsAtTick_));
+    chrononsAtTick_ = chrononsRun_;
+  });
+
+  view_->onEnergy = [this](int k, std::int32_t e) {
+    if (k >= 1 && k <= 6) panel(k).showBattleEnergy(e);
+  };
+  view_->onDamage = [this](int k, std::int32_t d) {
+    if (k >= 1 && k <= 6) panel(k).showDamage(d);
+  };
+  view_->onChronon = [this](std::int32_t c) { chronons_->setText(QString::number(c)); };
+  view_->onTakenOut = [this](int k, const std::string& label) {
+    if (k >= 1 && k <= 6) panel(k).showRemoval(QString::fromStdString(label));
+  };
+
+  applyBackground();
+  refresh();
+  battle_->setFocus();
+}
+
+void ArenaWindow::buildPanels(QWidget* central) {
+  for (int k = 1; k <= 6; ++k) {
+    auto* p = new SlotPanel(k, central);
+    panels_[static_cast<std::size_t>(k)] = p;
+    p->nameLabel()->onClick = [this, k] {
+      model_.slots().nameLabelClicked(k);
+      refresh();
+    };
+    p->picture()->onClick = [this, k] {
+      model_.slots().pictureClicked(k);
+      refresh();
+      battle_->setFocus();
+    };
+    p->picture()->onFocus = [this, k] {
+      model_.slots().pictureFocused(k);
+      refresh();
+      battle_->setFocus();
+    };
+    p->loadLabel()->onClick = [this, k] {
+      model_.slots().loadLabelClicked(k);
+      refresh();
+    };
+  }
+}
+
+void ArenaWindow::buildMenus() {
+  std::map<std::string_view, QMenu*> menus;
+  std::map<std::string_view, QMenu*> submenus;
+  for (const app::MenuItem& item : app::kArenaMenus) {
+    QMenu*& menu = menus[item.menu];
+    if (!menu) {
+      menu = menuBar()->addMenu(QString::fromUtf8(item.menu.data(), static_cast<qsizetype>(item.menu.size())));
+      if (item.menu == "File" || item.menu == "View" || item.menu == "Arena") lockedMenus_.push_back(menu);
+    }
+    QMenu* target = menu;
+    if (!item.submenu.empty()) {
+      QMenu*& sub = submenus[item.submenu];
+      if (!sub) sub = menu->addMenu(QString::fromUtf8(item.submenu.data(), static_cast<qsizetype>(item.submenu.size())));
+      target = sub;
+    }
+    QAction* action = target->addAction(QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())));
+    action->setCheckable(item.checkable);
+    if (!item.shortcut.empty())
+      action->setShortcut(QKeySequence(QString::fromUtf8(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size()))));
+    const app::Command c = item.command;
+    connect(action, &QAction::triggered, this, [this, c] { command(c); });
+    actions_[c] = action;
+  }
+}
+
+void ArenaWindow::applyBackground() {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, colourOf(model_.backgroundColour()));
+  centralWidget()->setAutoFillBackground(true);
+  centralWidget()->setPalette(p);
+}
+
+QImage ArenaWindow::slotPicture(int k) const {
+  const auto& bytes = model_.slots().slot(k).picture;
+  if (bytes.empty()) return {};
+  QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "ICO");
+  if (image.isNull()) image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+  return image.isNull() ? image : image.scaled(32, 32);
+}
+
+void ArenaWindow::refresh() {
+  for (int k = 1; k <= 6; ++k) {
+    // During a battle the panels show the battle's figures.
+    if (!model_.battleRunning()) panel(k).show(model_.slots(), slotPicture(k));
+  }
+  for (const app::MenuItem& item : app::kArenaMenus) {
+    QAction* a = actions_.at(item.command);
+    a->setText(QString::fromStdString(app::menuCaption(model_, item)));
+    a->setEnabled(app::menuEnabled(model_, item));
+    if (item.checkable) a->setChecked(app::menuChecked(model_, item.command));
+  }
+  for (QMenu* menu : lockedMenus_) menu->setEnabled(model_.menusEnabled());
+  battle_->setText(QString::fromStdString(model_.battleButtonCaption()));
+  battle_->setAccessibleName(battle_->text());
+  applyBackground();
+}
+
+void ArenaWindow::command(app::Command c) {
+  switch (app::perform(model_, c)) {
+    case app::WindowAction::None: break;
+    case app::WindowAction::ShowHistory: showHistory(); break;
+    case app::WindowAction::OpenWindow: notBuiltYet(c); break;
+    case app::WindowAction::OpenHelpPage: {
+      const auto page = c == app::Command::Help ? model_.helpPage() : model_.tutorialPage();
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+      break;
+    }
+    case app::WindowAction::Quit: close(); return;
+  }
+  refresh();
+}
+
+void ArenaWindow::notBuiltYet(app::Command c) {
+  for (const app::MenuItem& item : app::kArenaMenus)
+    if (item.command == c)
+      QMessageBox::information(this, QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())),
+                               "This window is not built yet.");
+}
+
+void ArenaWindow::showHistory() {
+  const auto view = model_.showHistory();
+  if (!view) return;
+  std::array<QImage, 7> pictures;
+  for (int k = 1; k <= 6; ++k) pictures[static_cast<std::size_t>(k)] = slotPicture(k);
+  HistoryWindow window(*view, pictures, this);
+  window.exec();
+}
+
+// --- Battles -------------------------------------------------------------------------
+
+void ArenaWindow::battleButton() {
+  if (model_.battleRunning()) {
+    // Halt ends any pacing wait at once; the chronon in progress finishes.
+    model_.halt();
+    pacer_.cancel();
+    stepTimer_.start(0);
+    return;
+  }
+  noDisplay_ = model_.settings().speedMode() == app::SpeedMode::NoDisplay;
+  if (!model_.startBattle(*view_)) {
+    refresh();
+    return;
+  }
+  for (int k = 1; k <= 6; ++k) panel(k).clearRemoval();
+  chronons_->setText("0");
+  rate_->clear();
+  chrononsRun_ = chrononsAtTick_ = 0;
+  pacer_.cancel();
+  battleClock_.start();
+  if (!noDisplay_) rateTimer_.start();
+  refresh();
+  battle_->setFocus();
+  stepTimer_.start(0);
+}
+
+void ArenaWindow::step() {
+  if (!model_.battleRunning()) return;
+  bool going = true;
+  if (noDisplay_) {
+    // Without a display the battle runs flat out and looks at the player's input between
+    // slices of it.
+    QElapsedTimer slice;
+    slice.start();
+    do {
+      going = model_.stepBattle();
+      ++chrononsRun_;
+    } while (going && slice.nsecsElapsed() < static_cast<qint64>(kNoDisplaySlice * 1e9));
+  } else {
+    if (!pacer_.due()) {
+      stepTimer_.start(pacer_.sleepMilliseconds());
+      return;
+    }
+    going = model_.stepBattle();
+    ++chrononsRun_;
+    const double wait = view_->takePendingWait();
+    if (wait > 0) pacer_.waitFor(wait);
+  }
+  if (!model_.battleRunning()) return;  // finished from inside a question
+  if (going)
+    stepTimer_.start(pacer_.sleepMilliseconds());
+  else
+    endBattle();
+}
+
+void ArenaWindow::endBattle() {
+  stepTimer_.stop();
+  rateTimer_.stop();
+  const arena::BattleResult result = model_.finishBattle();
+  view_->hideFragments();
+  const double seconds = battleClock_.nsecsElapsed() / 1e9;
+  if (noDisplay_ && seconds >= 1.0) {
+    const long average = std::lround(chrononsRun_ / seconds);
+    rate_->setText(average > 0 ? QString::number(average) : QString());
+  }
+  refresh();
+  battle_->setFocus();
+  if (result.end == arena::BattleEnd::Abandoned) notBuiltYet(app::Command::DraftingBoard);
+}
+
+// --- Keys ------------------------------------------------------------------------------
+
+bool ArenaWindow::buttonKey(int key, Qt::KeyboardModifiers modifiers) {
+  const bool keypad = modifiers & Qt::KeypadModifier;
+  app::RobotSlots& slots = model_.slots();
+  if (keypad) {
+    switch (key) {
+      case Qt::Key_0: slots.setTeam(0); return true;
+      case Qt::Key_1: slots.setTeam(1); return true;
+      case Qt::Key_2: slots.setTeam(2); return true;
+      case Qt::Key_3: slots.setTeam(3); return true;
+      case Qt::Key_Plus: slots.assignTeams(); return true;
+      case Qt::Key_Minus: slots.clearTeams(); return true;
+      case Qt::Key_Enter: battleButton(); return true;
+      default: return false;
+    }
+  }
+  switch (key) {
+    case Qt::Key_PageUp: slots.pageUp(); return true;
+    case Qt::Key_PageDown: slots.pageDown(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: battleButton(); return true;
+    default: break;
+  }
+  if (key >= Qt::Key_1 && key <= Qt::Key_7 && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (const auto mode = app::speedModeForKey(static_cast<char>('0' + (key - Qt::Key_0)))) {
+      model_.settings().chooseSpeedMode(*mode);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ArenaWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == battle_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (buttonKey(key->key(), key->modifiers())) {
+      refresh();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void ArenaWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const Qt::WindowStates state = windowState();
+  app::arenaWindowResized(model_.preferences(), state & Qt::WindowMinimized   ? app::WindowState::Minimised
+                                                 : state & Qt::WindowMaximized ? app::WindowState::Maximised
+                                                                               : app::WindowState::Normal);
+}
+
+void ArenaWindow::closeEvent(QCloseEvent* event) {
+  // A battle still running is halted and ended with the window.
+  stepTimer_.stop();
+  rateTimer_.stop();
+  if (model_.battleRunning()) {
+    model_.halt();
+    while (model_.stepBattle()) {
+    }
+    model_.finishBattle();
+  }
+  event->accept();
+}
+
+}  // namespace brakmor::ui

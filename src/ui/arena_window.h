@@ -1,0 +1,79 @@
+#pragma once
+// "Brakmor 5 - Arena": the game's main window. It draws the arena model and forwards the
+// player's clicks, keys and menu commands to it; a displayed battle is stepped one chronon
+// at a time from a timer, so the window stays alive between chronons.
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <map>
+#include <memory>
+
+#include "app/arena_menus.h"
+#include "app/chronon_pacer.h"
+#include "ui/arena_view.h"
+#include "ui/slot_panel.h"
+
+class QAction;
+class QLabel;
+class QPushButton;
+
+namespace brakmor::ui {
+
+class ArenaWindow : public QMainWindow {
+ public:
+  ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const app::StandardSounds& standard,
+              app::ChrononPacer::Clock clock = app::ChrononPacer::steadyClock());
+
+  // Shows everything as the model holds it now: slots, menus, captions, colours.
+  void refresh();
+
+  // The Battle button; also what Enter and Space on it do.
+  void battleButton();
+  void command(app::Command command);
+  bool battleRunning() const { return model_.battleRunning(); }
+
+  ArenaView& view() { return *view_; }
+  SlotPanel& panel(int k) { return *panels_[static_cast<std::size_t>(k)]; }
+  QPushButton& button() { return *battle_; }
+  QAction* action(app::Command command) const { return actions_.at(command); }
+  QLabel& chrononDisplay() { return *chronons_; }
+  QLabel& rateDisplay() { return *rate_; }
+
+  // The slot's picture as the panels and the history window show it.
+  QImage slotPicture(int k) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildPanels(QWidget* central);
+  bool buttonKey(int key, Qt::KeyboardModifiers modifiers);
+  void step();
+  void endBattle();
+  void showHistory();
+  void notBuiltYet(app::Command command);
+  void applyBackground();
+
+  app::ArenaModel& model_;
+  ArenaView* view_;
+  QPushButton* battle_;
+  QLabel* chronons_;
+  QLabel* rate_;
+  std::array<SlotPanel*, 7> panels_{};
+  std::map<app::Command, QAction*> actions_;
+  std::vector<QMenu*> lockedMenus_;  // File, View and Arena: off during a battle
+  QTimer stepTimer_;
+  QTimer rateTimer_;
+  app::ChrononPacer pacer_;
+  QElapsedTimer battleClock_;
+  std::int32_t chrononsAtTick_ = 0;
+  std::int32_t chrononsRun_ = 0;
+  bool noDisplay_ = false;
+};
+
+}  // namespace brakmor::ui

@@ -1,0 +1,46 @@
+// brakmor: the game. The title picture, then the arena window with the robot named on the
+// command line (if any) in slot 1.
+
+#include <QApplication>
+#include <QImage>
+#include <iostream>
+
+#include "app/arena_model.h"
+#include "app/startup.h"
+#include "ui/arena_window.h"
+#include "ui/qt_prompter.h"
+#include "ui/qt_sound_port.h"
+#include "ui/startup_window.h"
+
+int main(int argc, char* argv[]) {
+  using namespace brakmor;
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Brakmor 5");
+
+  std::vector<std::string> arguments;
+  for (const QString& a : QApplication::arguments().mid(1)) arguments.push_back(a.toStdString());
+
+  ui::QtPrompter prompter;
+  app::ArenaModel model(prompter, app::ProgramFolder::ofRunningProgram());
+  if (!model.preferences().error().empty())
+    std::cerr << "brakmor: preferences kept for this run only: " << model.preferences().error() << "\n";
+  const app::StandardSounds standard = app::loadStandardSounds(model.folder(), std::cerr);
+  ui::QtSoundPort sound;
+
+  ui::ArenaWindow arena(model, sound, standard);
+  prompter.setParent(&arena);
+
+  const QImage title(QString::fromStdString(model.folder().miscdata("Title.bmp").string()));
+  if (title.isNull()) std::cerr << "brakmor: missing or broken picture " << model.folder().miscdata("Title.bmp").string() << "\n";
+  ui::StartupWindow startup(title, model.resolutionChanged());
+  startup.onClosed = [&] {
+    if (model.preferences().arenaMaximised())
+      arena.showMaximized();
+    else
+      arena.show();
+    model.start(arguments);
+    arena.refresh();
+  };
+  startup.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Sound through Qt Multimedia: a WAV image from memory played on the default output,
+// a new sound cutting off the one still playing. Without an output device it plays
+// nothing and says so once.
+
+#include <QAudioSink>
+#include <QBuffer>
+#include <QObject>
+#include <memory>
+
+#include "app/battle_sounds.h"
+
+namespace brakmor::ui {
+
+class QtSoundPort : public QObject, public app::SoundPort {
+ public:
+  QtSoundPort();
+  ~QtSoundPort() override;
+  void play(const robotfile::Bytes& wav) override;
+  void stop() override;
+
+ private:
+  bool deviceAvailable();
+  std::unique_ptr<QAudioSink> sink_;
+  QBuffer buffer_;
+  QByteArray pcm_;
+  bool checked_ = false;
+  bool available_ = false;
+};
+
+// The PCM format and samples of a WAV image; false when it is not a PCM WAV we can play.
+struct WavImage {
+  int channels = 0;
+  int sampleRate = 0;
+  int bitsPerSample = 0;
+  QByteArray samples;
+};
+bool parseWav(const robotfile::Bytes& wav, WavImage& out);
+
+}  // namespace brakmor::ui
