@@ -18,6 +18,9 @@ packages=(
   fonts-dejavu-core
   xvfb
   xauth
+  xdotool
+  x11-apps
+  x11-utils
 )
 
 missing=()

@@ -1,0 +1,327 @@
+// The game window on the offscreen platform: its menus, a displayed battle drawn into the
+// arena picture, pacing, the Auto No Sound question, dragging, the history window, sound.
+
+#include "ui/arena_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <set>
+#include <sstream>
+
+#include "app/temp_program_folder.h"
+#include "lang/compiler.h"
+#include "support/scripted_prompter.h"
+#include "ui/history_window.h"
+#include "ui/qt_sound_port.h"
+
+namespace brakmor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RecordingSound : app::SoundPort {
+  int played = 0;
+  void play(const robotfile::Bytes&) override { ++played; }
+  void stop() override {}
+};
+
+// A program folder with the game's own pictures and sounds, and the sample robots.
+struct Game {
+  TempProgramFolder program;
+  ScriptedPrompter prompter;
+  std::unique_ptr<app::ArenaModel> model;
+  RecordingSound sound;
+  app::StandardSounds standard;
+  double now = 0;  // the pacing clock, moved by the test
+  std::unique_ptr<ui::ArenaWindow> window;
+
+  explicit Game(bool realClock = true) {
+    fs::create_directories(program.folder().miscdata());
+    for (const auto& file : fs::directory_iterator(BRAKMOR_MISCDATA_DIR))
+      if (file.path().filename() != "MainPrefs.cfg")
+        fs::copy_file(file.path(), program.folder().miscdata(file.path().filename().string()));
+    model = std::make_unique<app::ArenaModel>(prompter, program.folder(), 3);
+    std::ostringstream quiet;
+    standard = app::loadStandardSounds(program.folder(), quiet);
+    window = realClock ? std::make_unique<ui::ArenaWindow>(*model, sound, standard)
+                       : std::make_unique<ui::ArenaWindow>(*model, sound, standard, [this] { return now; });
+    window->show();
+  }
+  void load(int k, const std::string& robot) {
+    ASSERT_TRUE(model->slots().putRobot(k, fs::path(BRAKMOR_ROBOTS_DIR) / (robot + ".BKR")));
+    window->refresh();
+  }
+  bool waitForTheEnd(int ms = 60000) {
+    QElapsedTimer t;
+    t.start();
+    while (window->battleRunning() && t.elapsed() < ms) QTest::qWait(5);
+    return !window->battleRunning();
+  }
+};
+
+TEST(ArenaWindow, EveryMenuItemHasItsCaptionShortcutAndFirstStartCheckMark) {
+  Game g;
+  // The items a first start checks; every other checkable item starts unchecked.
+  const std::set<app::Command> checked = {app::Command::ViewArena, app::Command::Normal, app::Command::Sounds,
+                                          app::Command::ChrononLimit, app::Command::AutoNoSound,
+                                          app::Command::ShowMoveAndShootMessages, app::Command::DeactivateDebug};
+  std::set<QString> shortcuts;
+  for (const app::MenuItem& item : app::kArenaMenus) {
+    const QString caption = QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size()));
+    SCOPED_TRACE(caption.toStdString());
+    const QAction* a = g.window->action(item.command);
+    EXPECT_EQ(a->text(), caption);
+    EXPECT_EQ(a->shortcut().toString(),
+              QString::fromUtf8(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size())));
+    EXPECT_EQ(a->isChecked(), checked.count(item.command) == 1);
+    EXPECT_TRUE(a->isEnabled());
+    if (!a->shortcut().isEmpty()) {
+      EXPECT_TRUE(shortcuts.insert(a->shortcut().toString()).second) << "used twice";
+    }
+  }
+  EXPECT_EQ(g.window->windowTitle(), "Brakmor 5 - Arena");
+  EXPECT_EQ(g.window->button().text(), "Battle");
+  EXPECT_EQ(g.window->button().accessibleName(), "Battle");
+}
+
+TEST(ArenaWindow, ADisplayedBattleInFastModeRunsToItsEndAndDrawsTheRobotsByAnd) {
+  Game g;
+  g.load(1, "Spinner");
+  g.load(2, "Tank");
+  g.window->command(app::Command::Fast);
+  ASSERT_TRUE(g.model->settings().isChecked(app::SpeedMode::Fast));
+  QTest::keyClick(&g.window->button(), Qt::Key_Return);  // Enter on the Battle button
+  ASSERT_TRUE(g.window->battleRunning());
+  EXPECT_EQ(g.window->button().text(), "Halt");
+  EXPECT_FALSE(g.window->action(app::Command::LoadRobot)->isEnabled());
+  ASSERT_TRUE(g.waitForTheEnd());
+  EXPECT_EQ(g.window->button().text(), "Battle");
+  EXPECT_TRUE(g.window->action(app::Command::LoadRobot)->isEnabled());
+  EXPECT_EQ(g.model->kept().history[1][1], 1);  // one battle recorded
+  const vm::BattleState& b = *g.model->battleState();
+  EXPECT_EQ(g.window->chrononDisplay().text(), QString::number(b.chronon));
+
+  // Every robot still in the arena shows its icon at its place: each pixel there is the
+  // icon's pixel ANDed with whatever else was drawn.
+  const QImage& arena = g.window->view().image();
+  int robotsSeen = 0;
+  for (int k = 1; k <= b.robotCount; ++k) {
+    if (b.robot(k).status != vm::kRunning) continue;
+    const QImage icon = g.window->view().robotIcon(k);
+    int coloured = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const QPoint at(b.robot(k).posX - 16 + x, b.robot(k).posY - 16 + y);
+        if (!arena.rect().contains(at)) continue;
+        const QRgb shown = arena.pixel(at) & 0xFFFFFF, own = icon.pixel(x, y) & 0xFFFFFF;
+        ASSERT_EQ(shown & own, shown) << "robot " << k << " at " << x << "," << y;
+        if (own != 0xFFFFFF) ++coloured;
+      }
+    EXPECT_GT(coloured, 100);
+    ++robotsSeen;
+  }
+  EXPECT_GT(robotsSeen, 0);
+}
+
+TEST(ArenaWindow, OverlappingShapesShowTheirAndedColour) {
+  Game g;
+  vm::BattleState battle;
+  battle.robotCount = 2;
+  battle.robot(1).posX = 100;
+  battle.robot(1).posY = 100;
+  battle.robot(2).posX = 104;
+  battle.robot(2).posY = 100;
+  ui::ArenaView& view = g.window->view();
+  view.battleStarted(battle);  // no resources: the slots' default icons
+  view.arenaCleared();
+  view.robotDrawn(1, battle.robot(1));
+  view.robotDrawn(2, battle.robot(2));
+  const QImage one = view.robotIcon(1), two = view.robotIcon(2);
+  int overlapping = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 4; x < 32; ++x) {
+      const QRgb a = one.pixel(x, y) & 0xFFFFFF, b = two.pixel(x - 4, y) & 0xFFFFFF;
+      EXPECT_EQ(view.image().pixel(84 + x, 84 + y) & 0xFFFFFF, a & b);
+      if (a != 0xFFFFFF && b != 0xFFFFFF && a != b) ++overlapping;
+    }
+  EXPECT_GT(overlapping, 10);  // the two icons really differ where they overlap
+}
+
+TEST(ArenaWindow, NormalModePacesChrononsOnTheInjectedClock) {
+  Game g(false);
+  g.load(1, "Spinner");
+  g.window->command(app::Command::Normal);
+  g.window->battleButton();
+  QTest::qWait(60);
+  const auto chronon = [&] { return g.model->battleState()->chronon; };
+  EXPECT_EQ(chronon(), 1);  // the clock stands still: one chronon, then the wait
+  g.now += 1.0 / 70 - 0.001;
+  QTest::qWait(30);
+  EXPECT_EQ(chronon(), 1);
+  g.now += 0.002;
+  QTRY_COMPARE_WITH_TIMEOUT(chronon(), 2, 2000);
+  QTest::keyClick(&g.window->button(), Qt::Key_Space);  // Halt ends the wait at once
+  ASSERT_TRUE(g.waitForTheEnd(2000));
+  EXPECT_EQ(chronon(), 3);
+}
+
+TEST(ArenaWindow, UncheckingAutoNoSoundAsksFirstAndTheSoundsItemFollows) {
+  Game g;
+  g.window->command(app::Command::Fast);
+  EXPECT_FALSE(g.window->action(app::Command::Sounds)->isEnabled());
+  g.prompter.answers = {app::Answer::No, app::Answer::Yes};
+  g.window->command(app::Command::AutoNoSound);
+  EXPECT_TRUE(g.window->action(app::Command::AutoNoSound)->isChecked());
+  g.window->command(app::Command::AutoNoSound);
+  ASSERT_EQ(g.prompter.messages.size(), 2u);
+  EXPECT_EQ(g.prompter.messages[0].title, "Sound problems can occur if Auto No Sound is switched off");
+  EXPECT_EQ(g.prompter.messages[0].defaultButton, app::Answer::No);
+  EXPECT_FALSE(g.window->action(app::Command::AutoNoSound)->isChecked());
+  EXPECT_TRUE(g.window->action(app::Command::Sounds)->isEnabled());
+}
+
+TEST(ArenaWindow, ARobotCanBeDraggedDuringABattle) {
+  Game g(false);
+  g.load(1, "Spinner");
+  g.load(2, "Tank");
+  g.window->command(app::Command::Normal);
+  g.window->battleButton();
+  QTest::qWait(20);
+  vm::BattleState& b = *g.model->battleState();
+  const QPoint from(b.robot(2).posX + 1, b.robot(2).posY + 1), to(150, 160);
+  const QPoint turretOffset(b.robot(2).turretX - b.robot(2).posX, b.robot(2).turretY - b.robot(2).posY);
+  ui::ArenaView& view = g.window->view();
+  QTest::mousePress(&view, Qt::LeftButton, {}, from);
+  EXPECT_EQ(view.cursor().shape(), Qt::ClosedHandCursor);
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+  EXPECT_EQ(QPoint(b.robot(2).posX + 1, b.robot(2).posY + 1), to);
+  EXPECT_EQ(QPoint(b.robot(2).turretX - b.robot(2).posX, b.robot(2).turretY - b.robot(2).posY), turretOffset);
+  EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+  g.window->battleButton();
+  g.now += 10;
+  ASSERT_TRUE(g.waitForTheEnd(2000));
+}
+
+TEST(ArenaWindow, TheHistoryWindowShowsTheLastBattle) {
+  Game g;
+  g.load(1, "Spinner");
+  g.load(2, "WallHugger");
+  g.window->command(app::Command::NoDisplay);
+  g.window->battleButton();
+  ASSERT_TRUE(g.waitForTheEnd());
+  const auto view = g.model->showHistory();
+  ASSERT_TRUE(view);
+  std::array<QImage, 7> pictures;
+  ui::HistoryWindow window(*view, pictures);
+  const auto text = [&](const char* name) { return window.findChild<QLabel*>(name)->text(); };
+  EXPECT_EQ(window.windowTitle(), "History");
+  EXPECT_TRUE(text("GenStats").startsWith("Number of battles fought: 1\nChronons in last battle: "));
+  EXPECT_EQ(text("R1"), "Spinner");
+  EXPECT_EQ(text("R2"), "WallHugger");
+  EXPECT_EQ(text("PR1"), g.window->panel(1).pointsValue()->text());
+  EXPECT_EQ(text("Kills2"), QString::number(g.model->kept().history[2][2]));
+  EXPECT_EQ(window.findChild<QLabel*>("R3"), nullptr);  // rows of empty slots stay blank
+  EXPECT_EQ(text("R1").isEmpty(), false);
+  EXPECT_TRUE(window.findChild<QLabel*>("R1")->styleSheet().contains("00c000"));
+  // Enter and Escape both close it.
+  for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
+    ui::HistoryWindow again(*view, pictures);
+    QTimer::singleShot(0, &again, [&again, key] { QTest::keyClick(&again, key); });
+    EXPECT_EQ(again.exec(), key == Qt::Key_Return ? QDialog::Accepted : QDialog::Rejected);
+  }
+}
+
+TEST(ArenaWindow, SlotPanelsFollowTheModelAndTheKeysOfTheBattleButton) {
+  Game g;
+  g.load(1, "Spinner");
+  g.load(2, "Tank");
+  g.model->slots().nameLabelClicked(1);
+  g.window->refresh();
+  QPushButton& button = g.window->button();
+  QTest::keyClick(&button, Qt::Key_PageDown);
+  EXPECT_EQ(g.model->slots().selectedRobot(), 2);
+  QTest::keyClick(&button, Qt::Key_3, Qt::KeypadModifier);
+  EXPECT_EQ(g.window->panel(2).teamLabel()->text(), "Team 3");
+  QTest::keyClick(&button, Qt::Key_1);
+  EXPECT_TRUE(g.window->action(app::Command::Slowest)->isChecked());
+  QTest::keyClick(&button, Qt::Key_Minus, Qt::KeypadModifier);
+  EXPECT_EQ(g.window->panel(2).teamLabel()->text(), "");
+  EXPECT_EQ(g.window->panel(2).nameLabel()->text(), "Tank");
+  EXPECT_EQ(g.window->panel(3).nameLabel()->text(), "No Robot Selected");
+  EXPECT_TRUE(g.window->panel(3).loadLabel()->isVisibleTo(g.window.get()));
+  EXPECT_FALSE(g.window->panel(4).loadLabel()->isVisibleTo(g.window.get()));
+  EXPECT_EQ(g.window->panel(2).energyValue()->text(), "150");
+  EXPECT_FALSE(g.window->panel(3).energyValue()->isVisibleTo(g.window.get()));
+}
+
+TEST(SoundPort, WavImagesAreCheckedBeforeTheyArePlayed) {
+  auto wav = [](std::uint32_t riffSize, const char* fmtId, std::uint16_t formatTag, std::uint32_t dataSize,
+                std::size_t dataBytes) {
+    robotfile::Bytes b;
+    auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+    auto put16 = [&](std::uint16_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); };
+    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    tag("RIFF"); put32(riffSize); tag("WAVE");
+    tag(fmtId); put32(16); put16(formatTag); put16(1); put32(22050); put32(44100); put16(2); put16(16);
+    tag("data"); put32(dataSize);
+    b.insert(b.end(), dataBytes, 0x11);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    robotfile::Bytes bytes;
+    bool playable;
+    int samples;
+  };
+  const Case cases[] = {
+      {"good", wav(44, "fmt ", 1, 8, 8), true, 8},
+      {"data cut short", wav(44, "fmt ", 1, 4000, 8), true, 8},
+      {"not PCM", wav(44, "fmt ", 3, 8, 8), false, 0},
+      {"no format chunk", wav(44, "junk", 1, 8, 8), false, 0},
+      {"empty", {}, false, 0},
+      {"not a WAV", robotfile::Bytes(64, 'x'), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::WavImage image;
+    EXPECT_EQ(ui::parseWav(c.bytes, image), c.playable);
+    if (c.playable) {
+      EXPECT_EQ(image.samples.size(), c.samples);
+    }
+  }
+}
+
+// The real sound output: without an audio device (as here) it stays silent and the battle
+// goes on to its end.
+TEST(SoundPort, ABattleWithTheRealOutputEndsWithOrWithoutADevice) {
+  Game g;
+  ui::QtSoundPort sound;
+  ui::ArenaWindow window(*g.model, sound, g.standard);
+  // A robot that beeps every chronon, beside one that fires.
+  const lang::CompileResult beeper = lang::CompileRobot("loop: BEEP SYNC loop JUMP", lang::CompileMode::Interactive);
+  ASSERT_TRUE(beeper.ok);
+  robotfile::RobotFile robot;
+  robot.machineCode.assign(beeper.words.begin(), beeper.words.end());
+  robot.sourceBytes = beeper.sourceToStore + "\r\n";
+  const fs::path file = g.program.folder().root() / "Beeper.BKR";
+  robotfile::createRobotFile(file, robot);
+  ASSERT_TRUE(g.model->slots().putRobot(1, file));
+  g.load(2, "Tank");
+  g.model->settings().chooseSpeedMode(app::SpeedMode::Slow);
+  ASSERT_TRUE(g.model->settings().soundOn());
+  window.battleButton();
+  QTest::qWait(300);
+  window.battleButton();  // Halt
+  QElapsedTimer t;
+  t.start();
+  while (window.battleRunning() && t.elapsed() < 5000) QTest::qWait(5);
+  EXPECT_FALSE(window.battleRunning());
+}
+
+}  // namespace
+}  // namespace brakmor::test
