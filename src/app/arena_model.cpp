@@ -24,9 +24,10 @@ ArenaModel::ArenaModel(Prompter& prompter, ProgramFolder folder, std::optional<s
 }
 
 void ArenaModel::start(const std::vector<std::string>& arguments) {
-  if (const auto path = robotArgument(arguments)) {
-    if (slots_.putRobot(1, *path)) slots_.nameLabelClicked(1);
-  }
+  const auto robots = robotArguments(arguments);
+  for (const auto& path : robots)
+    if (!slots_.putRobot(slots_.occupiedCount() + 1, path)) break;
+  slots_.nameLabelClicked(1);
 }
 
 bool ArenaModel::startBattle(vm::BattleObserver& observer, bool unattended) {

@@ -28,7 +28,7 @@ class ArenaModel {
   ArenaModel(const ArenaModel&) = delete;
   ArenaModel& operator=(const ArenaModel&) = delete;
 
-  // The program's arguments: a robot file path for slot 1.
+  // The program's arguments: a robot file for slot 1 (or several for slots 1, 2, ...).
   void start(const std::vector<std::string>& arguments);
 
   Prompter& prompter() { return prompter_; }

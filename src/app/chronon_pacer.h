@@ -18,7 +18,8 @@ class ChrononPacer {
   // Halt ends the wait at once.
   void cancel() { due_ = 0; }
   bool due() const { return clock_() >= due_; }
-  // Whole milliseconds the timer may sleep before asking again: 0 once less than one is left.
+  // Whole milliseconds the timer may sleep before asking again: one less than are left,
+  // 0 once less than two are left.
   int sleepMilliseconds() const;
 
   static Clock steadyClock();

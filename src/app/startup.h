@@ -29,6 +29,11 @@ ArenaWindowStart startArenaWindow(const Preferences& preferences, ArenaSettings&
 // none. Joining keeps a path with spaces whole even when the shell split it.
 std::optional<std::filesystem::path> robotArgument(const std::vector<std::string>& arguments);
 
+// The robot files for slots 1, 2, ...: several arguments that each name a robot file fill
+// the slots in order (at most six), so a demonstration can start with robots ready;
+// anything else is the one robot of robotArgument.
+std::vector<std::filesystem::path> robotArguments(const std::vector<std::string>& arguments);
+
 enum class WindowState { Normal, Maximised, Minimised };
 
 // Whenever the arena window is resized; a minimised window keeps the stored state.

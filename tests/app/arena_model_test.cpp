@@ -346,11 +346,11 @@ TEST(ChrononPacer, WaitsOnTheInjectedClockAndSleepsInWholeMilliseconds) {
   app::ChrononPacer pacer([&] { return now; });
   pacer.waitFor(1.0 / 70);  // Normal at the standard speed
   EXPECT_FALSE(pacer.due());
-  EXPECT_EQ(pacer.sleepMilliseconds(), 14);
-  now += 0.014;
+  EXPECT_EQ(pacer.sleepMilliseconds(), 13);  // a timer wakes late: one short
+  now += 0.013;
   EXPECT_FALSE(pacer.due());
-  EXPECT_EQ(pacer.sleepMilliseconds(), 0);  // under a millisecond left: ask again at once
-  now += 0.0003;
+  EXPECT_EQ(pacer.sleepMilliseconds(), 0);  // under two milliseconds left: ask again at once
+  now += 0.0013;
   EXPECT_TRUE(pacer.due());
   pacer.waitFor(0.5);  // Slowest
   pacer.cancel();      // Halt
@@ -388,6 +388,34 @@ TEST(StandardSounds, AMissingFileIsSilentAndNamedOnce) {
   const std::string said = warnings.str();
   EXPECT_NE(said.find("Sosumi.wav"), std::string::npos);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), app::kStandardSoundCount - 1);
+}
+
+}  // namespace
+}  // namespace brakmor::test
+
+namespace brakmor::test {
+namespace {
+
+TEST(ArenaModel, TheProgramArgumentsFillTheSlotsFromOne) {
+  Arena a;
+  const fs::path folder = a.program.folder().root() / "My Robots";
+  const fs::path one = writeRobot(folder, "One", "loop: SYNC loop JUMP");
+  const fs::path two = writeRobot(folder, "Two", "loop: SYNC loop JUMP");
+  std::string quoted = "\"";
+  quoted += two.string();
+  quoted += '"';
+  a.model.start({one.string(), quoted});
+  EXPECT_EQ(a.model.slots().nameLabel(1), "One");
+  EXPECT_EQ(a.model.slots().nameLabel(2), "Two");
+  EXPECT_EQ(a.model.slots().selectedRobot(), 1);
+
+  // A path with a space that the shell split is still one robot.
+  Arena b;
+  const std::string path = one.string();
+  const auto space = path.find(' ');
+  b.model.start({path.substr(0, space), path.substr(space + 1)});
+  EXPECT_EQ(b.model.slots().nameLabel(1), "One");
+  EXPECT_EQ(b.model.slots().occupiedCount(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+// The game window's battle display: six sample robots in Fast mode drawn into the arena
+// picture, against the same battles with the drawing left out (the engine alone); the rate
+// Normal mode holds over ten seconds; the window's first frame; peak memory.
+// Runs on Qt's offscreen platform.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+#include "ui/arena_window.h"
+
+namespace {
+
+using namespace brakmor;
+namespace fs = std::filesystem;
+
+struct NoQuestions : app::Prompter {
+  app::Answer message(const app::MessageBox& box) override { return box.defaultButton; }
+  std::optional<std::string> input(const app::InputBox&) override { return std::nullopt; }
+  std::optional<fs::path> chooseFile(const app::FileDialog&) override { return std::nullopt; }
+  std::optional<std::int32_t> chooseColour(std::int32_t) override { return std::nullopt; }
+};
+
+struct Silence : app::SoundPort {
+  void play(const robotfile::Bytes&) override {}
+  void stop() override {}
+};
+
+// A program folder of its own with the game's pictures, so the benchmark leaves the
+// build's preferences alone.
+struct Game {
+  fs::path root = fs::temp_directory_path() / ("brakmor-display-bench-" + std::to_string(::getpid()));
+  NoQuestions prompter;
+  std::unique_ptr<app::ArenaModel> model;
+  Silence sound;
+  app::StandardSounds standard;
+
+  Game() {
+    fs::remove_all(root);
+    fs::create_directories(root / "miscdata");
+    for (const auto& file : fs::directory_iterator(BRAKMOR_MISCDATA_DIR))
+      if (file.path().filename() != "MainPrefs.cfg") fs::copy_file(file.path(), root / "miscdata" / file.path().filename());
+    model = std::make_unique<app::ArenaModel>(prompter, app::ProgramFolder(root), 1);
+    std::ostringstream quiet;
+    standard = app::loadStandardSounds(model->folder(), quiet);
+    int k = 1;
+    for (const char* name : {"WallHugger", "Spinner", "Dodger", "Tank", "Bombardier", "Laserbot"})
+      model->slots().putRobot(k++, fs::path(BRAKMOR_ROBOTS_DIR) / (std::string(name) + ".BKR"));
+    model->settings().chooseSpeedMode(app::SpeedMode::Fast);
+  }
+  ~Game() {
+    model.reset();
+    fs::remove_all(root);
+  }
+};
+
+long peakMemoryKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// range(0): 1 draws into the arena picture (the window's view), 0 leaves the drawing out.
+void BM_SixRobotsFast(benchmark::State& state) {
+  Game game;
+  ui::ArenaView view(*game.model, game.sound, game.standard);
+  vm::BattleObserver& observer = state.range(0) ? static_cast<vm::BattleObserver&>(view) : vm::noObserver();
+  std::int64_t chronons = 0;
+  for (auto _ : state) {
+    game.model->startBattle(observer);
+    while (game.model->stepBattle()) {
+    }
+    chronons += game.model->battleState()->chronon;
+    game.model->finishBattle();
+  }
+  state.counters["chronons_per_s"] = benchmark::Counter(static_cast<double>(chronons), benchmark::Counter::kIsRate);
+  state.counters["peak_MiB"] = static_cast<double>(peakMemoryKiB()) / 1024.0;
+  state.SetLabel(state.range(0) ? "engine and drawing" : "engine alone");
+}
+BENCHMARK(BM_SixRobotsFast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Normal mode paced by the window's timer on the real clock, for ten seconds.
+void BM_NormalModeRate(benchmark::State& state) {
+  Game game;
+  ui::ArenaWindow window(*game.model, game.sound, game.standard);
+  game.model->settings().setChrononLimit(false);
+  game.model->settings().chooseSpeedMode(app::SpeedMode::Normal);
+  double rate = 0;
+  for (auto _ : state) {
+    window.battleButton();
+    QElapsedTimer clock;
+    clock.start();
+    const std::int32_t first = game.model->battleState()->chronon;
+    // QTest::qWait sleeps between its looks at the event queue; a plain event loop does not.
+    QEventLoop loop;
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const std::int32_t run = game.model->battleState()->chronon - first;
+    rate = run / (clock.nsecsElapsed() / 1e9);
+    window.battleButton();  // Halt
+    while (window.battleRunning()) QTest::qWait(1);
+  }
+  state.counters["chronons_per_s"] = rate;
+  state.counters["off_target_pct"] = (rate / 70.0 - 1.0) * 100.0;
+}
+BENCHMARK(BM_NormalModeRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// From nothing to the arena window's first frame: model, preferences, pictures, sounds.
+void BM_FirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    Game game;
+    QElapsedTimer clock;
+    clock.start();
+    ui::ArenaWindow window(*game.model, game.sound, game.standard);
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    QApplication::processEvents();
+    state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+  }
+}
+BENCHMARK(BM_FirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
