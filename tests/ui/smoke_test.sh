@@ -67,8 +67,9 @@ sleep 0.5
 press "$arena" ctrl+q
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then echo "the program did not quit" >&2; exit 1; fi
-wait "$app_pid"
-status=$?
+status=0
+wait "$app_pid" || status=$?
 app_pid=
 echo "quit with status $status"
+[ "$status" -eq 0 ] || tail -40 "$work/app.log" >&2
 exit "$status"
