@@ -73,7 +73,11 @@ arena::BattleResult ArenaModel::finishBattle() {
   // The player's answer to a move-and-shoot report outlives the battle.
   if (battleSettings_.showMoveAndShootMessages && !battle_->state().showMoveAndShootMessages)
     settings_.setShowMoveAndShootMessages(false);
-  for (int k = 1; k <= result.robotCount; ++k) slots_.slot(k).energyShown = result.robots[k].energy;
+  // The labels keep what the battle last showed: the final energy and damage.
+  for (int k = 1; k <= result.robotCount; ++k) {
+    slots_.slot(k).energyShown = result.robots[k].energy;
+    slots_.slot(k).damageShown = result.robots[k].damage;
+  }
   showTotals();
   return result;
 }

@@ -89,7 +89,9 @@ ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const ap
   };
   view_->onChronon = [this](std::int32_t c) { chronons_->setText(QString::number(c)); };
   view_->onTakenOut = [this](int k, const std::string& label) {
-    if (k >= 1 && k <= 6) panel(k).showRemoval(QString::fromStdString(label));
+    if (k < 1 || k > 6) return;
+    panel(k).showRemoval(QString::fromStdString(label));
+    panel(k).energyValue()->clear();  // a robot out of the arena has no energy display
   };
 
   applyBackground();
@@ -225,7 +227,13 @@ void ArenaWindow::battleButton() {
     refresh();
     return;
   }
-  for (int k = 1; k <= 6; ++k) panel(k).clearRemoval();
+  for (int k = 1; k <= 6; ++k) {
+    // Each robot starts whole; the labels follow it from here.
+    const app::RobotSlot& s = model_.slots().slot(k);
+    panel(k).clearRemoval();
+    panel(k).showBattleEnergy(s.hardware.energy);
+    panel(k).showDamage(s.hardware.damage);
+  }
   chronons_->setText("0");
   rate_->clear();
   chrononsRun_ = chrononsAtTick_ = 0;

@@ -86,6 +86,7 @@ TEST(ArenaModel, ABattleOfTheSlotsIsRecorded) {
   for (int k = 1; k <= 2; ++k) {
     EXPECT_EQ(a.model.slots().slot(k).pointsShown, a.model.kept().pointsTotal[k]);
     EXPECT_EQ(a.model.slots().slot(k).energyShown, result->robots[k].energy);
+    EXPECT_EQ(a.model.slots().slot(k).damageShown, result->robots[k].damage);
   }
   EXPECT_EQ(a.model.kept().pointsTotal[1] + a.model.kept().pointsTotal[2],
             result->robots[1].survivalPoints + result->robots[1].kills +

@@ -1,0 +1,54 @@
+# Shell functions for driving the game under Xvfb, sourced by the smoke test and the
+# screenshot script:
+#   start_xvfb                 a virtual screen of its own; sets DISPLAY, stopped on exit
+#   start_program LOG ARGS...  starts the program in the background; sets program_pid
+#   window TITLE               the id of the visible window with exactly this title (15 s)
+#   press WINDOW KEYS...       focuses the window and sends xdotool key names
+
+xvfb_pid=
+program_pid=
+
+stop_session() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+
+start_xvfb() {
+  local n
+  for n in $(seq 90 130); do
+    if [ ! -e "/tmp/.X$n-lock" ]; then DISPLAY=":$n"; break; fi
+  done
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY QT_QPA_PLATFORM=xcb
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "Xvfb did not start" >&2
+  return 1
+}
+
+start_program() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 &
+  program_pid=$!
+}
+
+window() {
+  local id
+  for _ in $(seq 150); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    kill -0 "$program_pid" 2>/dev/null || { echo "the program ended early" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "no window titled '$1'" >&2
+  return 1
+}
+
+press() {
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  sleep 0.2
+  xdotool key --delay 50 "$@"
+}
