@@ -259,6 +259,35 @@ TEST(ArenaWindow, SlotPanelsFollowTheModelAndTheKeysOfTheBattleButton) {
   EXPECT_FALSE(g.window->panel(3).energyValue()->isVisibleTo(g.window.get()));
 }
 
+// Robot files come from other players: pictures and sounds that are not what they claim
+// show the slot's default picture and play silence, and the robot fights on.
+TEST(ArenaWindow, ARobotWithBrokenIconsAndSoundsStillFights) {
+  Game g;
+  robotfile::RobotFile robot = robotfile::readRobotFile(fs::path(BRAKMOR_ROBOTS_DIR) / "Spinner.BKR");
+  const robotfile::Bytes junk = {'I', 'C', 'O', 0, 1, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  for (auto& icon : robot.icons) icon = junk;
+  for (auto& sound : robot.sounds) sound = robotfile::Bytes{'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0x7F, 'W', 'A', 'V', 'E'};
+  const fs::path file = g.program.folder().root() / "Broken.BKR";
+  robotfile::createRobotFile(file, robot);
+  ASSERT_TRUE(g.model->slots().putRobot(1, file));
+  g.load(2, "Tank");
+  ui::QtSoundPort sound;
+  ui::ArenaWindow window(*g.model, sound, g.standard);
+  g.prompter.answers = {app::Answer::Yes};  // Auto No Sound off: Fast mode with sound
+  g.model->settings().toggleAutoNoSound();
+  g.model->settings().chooseSpeedMode(app::SpeedMode::Fast);
+  ASSERT_TRUE(g.model->settings().soundOn());
+  window.battleButton();
+  QElapsedTimer t;
+  t.start();
+  while (window.battleRunning() && t.elapsed() < 60000) QTest::qWait(5);
+  ASSERT_FALSE(window.battleRunning());
+  const QImage slotDefault = QImage(QString::fromStdString(g.program.folder().miscdata("1#0.ico").string()))
+                                 .convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(window.view().robotIcon(1), slotDefault);
+  EXPECT_GT(g.model->battleState()->chronon, 1);
+}
+
 TEST(SoundPort, WavImagesAreCheckedBeforeTheyArePlayed) {
   auto wav = [](std::uint32_t riffSize, const char* fmtId, std::uint16_t formatTag, std::uint32_t dataSize,
                 std::size_t dataBytes) {
