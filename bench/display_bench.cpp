@@ -49,6 +49,10 @@ struct Game {
     fs::create_directories(root / "miscdata");
     for (const auto& file : fs::directory_iterator(BRAKMOR_MISCDATA_DIR))
       if (file.path().filename() != "MainPrefs.cfg") fs::copy_file(file.path(), root / "miscdata" / file.path().filename());
+    start();
+  }
+  // What the program does before its window: preferences, standard sounds, six robots.
+  void start() {
     model = std::make_unique<app::ArenaModel>(prompter, app::ProgramFolder(root), 1);
     std::ostringstream quiet;
     standard = app::loadStandardSounds(model->folder(), quiet);
@@ -115,12 +119,15 @@ void BM_NormalModeRate(benchmark::State& state) {
 }
 BENCHMARK(BM_NormalModeRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// From nothing to the arena window's first frame: model, preferences, pictures, sounds.
+// From the arena model to the window's first frame: preferences, sounds, six robots
+// loaded, pictures, widgets.
 void BM_FirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     Game game;
+    game.model.reset();
     QElapsedTimer clock;
     clock.start();
+    game.start();
     ui::ArenaWindow window(*game.model, game.sound, game.standard);
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);

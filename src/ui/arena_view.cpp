@@ -293,8 +293,12 @@ void ArenaView::mouseReleaseEvent(QMouseEvent* e) {
   if (!battle || dragged_ == app::kNoRobot) return;
   const QPointF at = toArena(e->position());
   app::dropRobot(*battle, dragged_, at.x(), at.y());
-  // Between battles nothing redraws the arena: show the robot at its new place now.
-  if (!model_.battleRunning()) drawRobot(dragged_, battle->robot(dragged_));
+  // Between battles nothing redraws the arena: show the robots where they are now.
+  if (!model_.battleRunning()) {
+    arenaCleared();
+    for (int k = 1; k <= battle->robotCount; ++k)
+      if (battle->robot(k).status == vm::kRunning) drawRobot(k, battle->robot(k));
+  }
   dragged_ = app::kNoRobot;
   unsetCursor();
   update();

@@ -165,10 +165,7 @@ QImage ArenaWindow::slotPicture(int k) const {
 }
 
 void ArenaWindow::refresh() {
-  for (int k = 1; k <= 6; ++k) {
-    // During a battle the panels show the battle's figures.
-    if (!model_.battleRunning()) panel(k).show(model_.slots(), slotPicture(k));
-  }
+  for (int k = 1; k <= 6; ++k) panel(k).show(model_.slots(), slotPicture(k), model_.battleRunning());
   for (const app::MenuItem& item : app::kArenaMenus) {
     QAction* a = actions_.at(item.command);
     a->setText(QString::fromStdString(app::menuCaption(model_, item)));

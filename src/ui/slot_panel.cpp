@@ -65,7 +65,7 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
   grid->setColumnStretch(4, 1);
 }
 
-void SlotPanel::show(const app::RobotSlots& slots, const QImage& picture) {
+void SlotPanel::show(const app::RobotSlots& slots, const QImage& picture, bool battleRunning) {
   const app::RobotSlot& s = slots.slot(slot_);
   name_->setText(QString::fromStdString(slots.nameLabel(slot_)));
   name_->setAccessibleName("Robot " + QString::number(slot_) + ": " + name_->text() +
@@ -75,6 +75,7 @@ void SlotPanel::show(const app::RobotSlots& slots, const QImage& picture) {
   palette.setColor(QPalette::Window, selected ? Qt::black : Qt::white);
   palette.setColor(QPalette::WindowText, selected ? Qt::white : Qt::black);
   name_->setPalette(palette);
+  if (battleRunning) return;
   load_->setVisible(slots.loadLabelVisible(slot_));
 
   const app::TeamLabel team = app::teamLabel(s.team);

@@ -14,8 +14,9 @@ class SlotPanel : public QFrame {
  public:
   SlotPanel(int slot, QWidget* parent = nullptr);
 
-  // Shows the slot as the model holds it; `picture` is the slot's decoded picture.
-  void show(const app::RobotSlots& slots, const QImage& picture);
+  // Shows the slot as the model holds it; `picture` is the slot's decoded picture. During a
+  // battle only the name and selection follow: the figures are the battle's.
+  void show(const app::RobotSlots& slots, const QImage& picture, bool battleRunning = false);
   // During a battle: the energy display, the damage label and the removal label.
   void showBattleEnergy(std::int32_t energy);
   void showDamage(std::int32_t damage);
