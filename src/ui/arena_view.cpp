@@ -45,7 +45,6 @@ ArenaView::ArenaView(app::ArenaModel& model, app::SoundPort& sound, const app::S
                      QWidget* parent)
     : QWidget(parent),
       app::AttendedBattle(model, sound, standard),
-      standard_(standard),
       arena_(kArenaSize, kArenaSize, QImage::Format_RGB32) {
   arena_.fill(Qt::white);
   setFixedSize(kArenaSize + 2, kArenaSize + 2);

@@ -74,7 +74,6 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   QRect arenaRect() const;
   void drawRobot(int robot, const vm::RobotState& r);
 
-  const app::StandardSounds& standard_;
   QImage arena_;
   std::array<QImage, 7> defaultIcons_;           // slots 1..6
   std::array<QImage, 8> dronePictures_;          // r, l, u, d, lu, ld, ru, rd

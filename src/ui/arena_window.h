@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <array>
 #include <map>
-#include <memory>
 
 #include "app/arena_menus.h"
 #include "app/chronon_pacer.h"

@@ -1,5 +1,7 @@
 #include "bmp_writer.h"
 
+#include "bitmap_data.h"
+
 namespace brakmor::miscdata {
 
 Bytes writeBmp(const Image& image) {
@@ -14,27 +16,8 @@ Bytes writeBmp(const Image& image) {
   putU32(out, 0);  // reserved
   putU32(out, kHeaderSize);
 
-  putU32(out, 40);
-  putU32(out, image.width);
-  putU32(out, image.height);  // positive: bottom row first
-  putU16(out, 1);             // planes
-  putU16(out, 24);
-  putU32(out, 0);  // BI_RGB
-  putU32(out, dataSize);
-  putU32(out, 2835);  // 72 dpi
-  putU32(out, 2835);
-  putU32(out, 0);
-  putU32(out, 0);
-
-  for (int y = image.height - 1; y >= 0; --y) {
-    for (int x = 0; x < image.width; ++x) {
-      const Rgb& p = image.at(x, y);
-      putU8(out, p.b);
-      putU8(out, p.g);
-      putU8(out, p.r);
-    }
-    for (std::uint32_t pad = image.width * 3; pad < rowSize; ++pad) putU8(out, 0);
-  }
+  putBitmapInfo(out, image.width, image.height, 24, dataSize, 2835);  // 72 dpi
+  putPixelRows(out, image, false, rowSize);
   return out;
 }
 

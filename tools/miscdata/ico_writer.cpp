@@ -1,5 +1,7 @@
 #include "ico_writer.h"
 
+#include "bitmap_data.h"
+
 namespace brakmor::miscdata {
 
 Bytes writeIco(const Image& image) {
@@ -23,27 +25,8 @@ Bytes writeIco(const Image& image) {
   putU32(out, kInfoSize + imageSize);
   putU32(out, kDirectorySize);
 
-  putU32(out, kInfoSize);
-  putU32(out, image.width);
-  putU32(out, image.height * 2);  // the colour image and the mask, stacked
-  putU16(out, 1);
-  putU16(out, 32);
-  putU32(out, 0);  // BI_RGB
-  putU32(out, imageSize);
-  putU32(out, 0);
-  putU32(out, 0);
-  putU32(out, 0);
-  putU32(out, 0);
-
-  for (int y = image.height - 1; y >= 0; --y) {
-    for (int x = 0; x < image.width; ++x) {
-      const Rgb& p = image.at(x, y);
-      putU8(out, p.b);
-      putU8(out, p.g);
-      putU8(out, p.r);
-      putU8(out, 0xFF);
-    }
-  }
+  putBitmapInfo(out, image.width, image.height * 2, 32, imageSize, 0);  // colour image and mask, stacked
+  putPixelRows(out, image, true, image.width * 4);
   out.insert(out.end(), maskSize, 0);  // every pixel opaque
   return out;
 }
