@@ -66,30 +66,6 @@ std::vector<std::string_view> splitAt(std::string_view text, char at) {
   }
 }
 
-// Brace comments. A piece that opens n comments makes the next n - 1 pieces be dropped
-// whole, so nesting works only when all inner "{" precede the first "}".
-std::string removeBraceComments(std::string_view source) {
-  std::string text = separatePair(source, '}');
-  text += kCr;
-  std::string out;
-  out.reserve(text.size());
-  int skip = 0;
-  for (std::string_view piece : splitAt(text, '}')) {
-    if (skip > 0) {
-      --skip;
-      continue;
-    }
-    const auto opens = static_cast<int>(std::count(piece.begin(), piece.end(), '{'));
-    const std::string_view kept = piece.substr(0, piece.find('{'));
-    if (!kept.empty()) {
-      out += ' ';
-      out += kept;
-    }
-    skip = opens - 1;
-  }
-  return out;
-}
-
 // Removes from each "#" up to and including the next CR, joining the text before it to
 // the next line.
 std::string removeLineComments(std::string_view text) {
@@ -230,6 +206,31 @@ std::optional<SourceRange> findDuplicate(std::string_view source, std::string_vi
 }
 
 }  // namespace
+
+// Brace comments. A piece that opens n comments makes the next n - 1 pieces be dropped
+// whole, so nesting works only when all inner "{" precede the first "}".
+std::string removeBraceComments(std::string_view source) {
+  std::string text = separatePair(source, '}');
+  text += kCr;
+  std::string out;
+  out.reserve(text.size());
+  int skip = 0;
+  for (std::string_view piece : splitAt(text, '}')) {
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    const auto opens = static_cast<int>(std::count(piece.begin(), piece.end(), '{'));
+    const std::string_view kept = piece.substr(0, piece.find('{'));
+    if (!kept.empty()) {
+      out += ' ';
+      out += kept;
+    }
+    skip = opens - 1;
+  }
+  return out;
+}
+
 
 std::string toUpper1252(std::string_view text) {
   std::string out(text);

@@ -52,6 +52,10 @@ inline constexpr int kMaxLabels = 400;
 
 PreprocessResult PreprocessSource(std::string_view source);
 
+// The first step of PreprocessSource: brace comments removed, each kept piece preceded by
+// a space (a CR is appended before the cut).
+std::string removeBraceComments(std::string_view source);
+
 // The token list as one string, tokens separated by single CRs.
 std::string joinTokenList(const std::vector<std::string>& tokens);
 

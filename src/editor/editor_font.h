@@ -1,0 +1,33 @@
+#pragma once
+// The source box's font, kept in miscdata/DraftPrefs.cfg: six fields separated by CR and
+// ended by CR LF (name, size, bold, italic, strikethrough, underline; flags as -1 and 0).
+
+#include <optional>
+#include <string>
+
+#include "app/program_folder.h"
+#include "app/prompter.h"
+
+namespace brakmor::editor {
+
+struct EditorFont {
+  std::string name;
+  int size = 8;
+  bool bold = false, italic = false, strikethrough = false, underline = false;
+  friend bool operator==(const EditorFont&, const EditorFont&) = default;
+};
+
+// What "Reset font to default" writes.
+EditorFont defaultEditorFont();
+std::string fontFileText(const EditorFont& font);
+
+// The stored font; nothing when the file is missing, empty or malformed (the window then
+// keeps its designed font).
+std::optional<EditorFont> readEditorFont(const app::ProgramFolder& folder);
+// False when the file could not be written.
+bool writeEditorFont(const app::ProgramFolder& folder, const EditorFont& font);
+
+// "Reset font to default": asks first; the default font when the player agreed.
+std::optional<EditorFont> resetEditorFont(app::Prompter& prompter, const app::ProgramFolder& folder);
+
+}  // namespace brakmor::editor
