@@ -33,6 +33,24 @@ struct SourceBox {
     selectionLength = std::min(length, text.size() - selectionStart);
   }
   void placeCaret(std::size_t at) { select(at, 0); }
+
+  // One CR for every line break (CR LF and LF included), the selection kept on the same
+  // characters, so that a window showing one character per line break has the same offsets.
+  void normaliseLineBreaks() {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = selectionStart, end = selectionStart + selectionLength;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') {
+        if (i < start) --start;
+        if (i < end) --end;
+        continue;
+      }
+      out += text[i] == '\n' ? '\r' : text[i];
+    }
+    text = std::move(out);
+    select(start, end - start);
+  }
 };
 
 }  // namespace brakmor::editor

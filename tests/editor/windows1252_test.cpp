@@ -36,3 +36,22 @@ TEST(Windows1252, ACharacterWithoutAByteIsRefusedWhereItStands) {
 
 }  // namespace
 }  // namespace brakmor::editor
+
+#include "editor/source_box.h"
+
+namespace brakmor::editor {
+namespace {
+
+TEST(SourceBox, LineBreaksBecomeOneCrAndTheSelectionStaysOnItsText) {
+  SourceBox box{"a\r\nbb\ncc\rdd"};
+  box.select(7, 2);  // "cc"
+  box.normaliseLineBreaks();
+  EXPECT_EQ(box.text, "a\rbb\rcc\rdd");
+  EXPECT_EQ(box.selected(), "cc");
+  box.replaceSelection("X");
+  EXPECT_EQ(box.text, "a\rbb\rX\rdd");
+  EXPECT_EQ(box.caret(), 6u);
+}
+
+}  // namespace
+}  // namespace brakmor::editor
