@@ -14,12 +14,14 @@ ArenaModel::ArenaModel(Prompter& prompter, ProgramFolder folder, std::optional<s
       random_(seed ? vm::Random(*seed) : vm::Random::fromClock()) {
   resolutionChanged_ = startArenaWindow(preferences_, settings_).switchDisplay;
   // A first start gets the settings a player expects rather than every switch off:
-  // battles end at 1500 chronons, and sound plays except in the fast modes.
+  // battles end at 1500 chronons, sound plays except in the fast modes, and the code
+  // editor colours the source.
   if (preferences_.created()) {
     settings_.setChrononLimit(true);
     if (!settings_.autoNoSound()) settings_.toggleAutoNoSound();
     settings_.setSounds(true);
     settings_.chooseSpeedMode(SpeedMode::Normal);
+    preferences_.setSyntaxColoring(true);
   }
 }
 

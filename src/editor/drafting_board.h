@@ -89,6 +89,8 @@ class DraftingBoard {
   // The "Cancel" button. Close: the window closes and calls close() as always (which then
   // writes nothing when the player chose to discard). StayOpen: nothing happens.
   CloseAction cancel();
+  // Cancel was answered Yes: the next close() writes nothing.
+  bool discarding() const { return discard_; }
 
   // Every way of closing ends here: the close box, "Compile and Close", File → "Close and
   // Compile" (Ctrl+W), View → "Arena" and the other views, and No in the Cancel question.

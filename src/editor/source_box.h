@@ -22,12 +22,7 @@ struct SourceBox {
   std::size_t caret() const { return std::min(selectionStart + selectionLength, text.size()); }
 
   // Typing or pasting: the selection is replaced and the caret ends after the insertion.
-  void replaceSelection(std::string_view inserted) {
-    const std::size_t start = std::min(selectionStart, text.size());
-    text.replace(start, std::min(selectionLength, text.size() - start), inserted);
-    selectionStart = start + inserted.size();
-    selectionLength = 0;
-  }
+  void replaceSelection(std::string_view inserted);
   void select(std::size_t start, std::size_t length) {
     selectionStart = std::min(start, text.size());
     selectionLength = std::min(length, text.size() - selectionStart);
@@ -36,21 +31,7 @@ struct SourceBox {
 
   // One CR for every line break (CR LF and LF included), the selection kept on the same
   // characters, so that a window showing one character per line break has the same offsets.
-  void normaliseLineBreaks() {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t start = selectionStart, end = selectionStart + selectionLength;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') {
-        if (i < start) --start;
-        if (i < end) --end;
-        continue;
-      }
-      out += text[i] == '\n' ? '\r' : text[i];
-    }
-    text = std::move(out);
-    select(start, end - start);
-  }
+  void normaliseLineBreaks();
 };
 
 }  // namespace brakmor::editor

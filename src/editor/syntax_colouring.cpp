@@ -35,6 +35,18 @@ std::vector<ColourSpan> colourLine(std::string_view line, int& depth) {
   return spans;
 }
 
+bool toggleSyntaxColoring(app::Prompter& prompter, app::Preferences& preferences) {
+  const bool on = !preferences.syntaxColoring();
+  preferences.setSyntaxColoring(on);
+  prompter.message({"This change takes effect the next time the Drafting Board is loaded.\r"
+                    "(To do this, first close this message, then press F1, then F2.)",
+                    "Syntax Coloring", app::Buttons::Ok, app::Answer::Ok, app::Icon::Information});
+  if (on)
+    prompter.message({"Syntax Coloring is currently in beta stage.", "Syntax Coloring", app::Buttons::Ok, app::Answer::Ok,
+                      app::Icon::Information});
+  return on;
+}
+
 std::string normaliseForColouring(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 1);

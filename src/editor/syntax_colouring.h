@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/preferences.h"
+#include "app/prompter.h"
+
 namespace brakmor::editor {
 
 enum class SourceColour { Code, Label, Comment };
@@ -30,5 +33,9 @@ std::vector<ColourSpan> colourLine(std::string_view line, int& depth);
 // The loaded text made ready for colouring: CR LF becomes CR, and a CR is appended. (The
 // old rich-text control also lost five characters here; nothing is deleted now.)
 std::string normaliseForColouring(std::string_view text);
+
+// The "Syntax Coloring" menu item: flips the preference and says when it takes effect.
+// Returns the new check mark.
+bool toggleSyntaxColoring(app::Prompter& prompter, app::Preferences& preferences);
 
 }  // namespace brakmor::editor

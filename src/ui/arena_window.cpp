@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "app/startup.h"
+#include "ui/drafting_board_window.h"
 #include "ui/history_window.h"
 
 namespace brakmor::ui {
@@ -182,7 +183,12 @@ void ArenaWindow::command(app::Command c) {
   switch (app::perform(model_, c)) {
     case app::WindowAction::None: break;
     case app::WindowAction::ShowHistory: showHistory(); break;
-    case app::WindowAction::OpenWindow: notBuiltYet(c); break;
+    case app::WindowAction::OpenWindow:
+      if (c == app::Command::DraftingBoard)
+        openEditor(0);
+      else
+        notBuiltYet(c);
+      break;
     case app::WindowAction::OpenHelpPage: {
       const auto page = c == app::Command::Help ? model_.helpPage() : model_.tutorialPage();
       QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
@@ -283,7 +289,27 @@ void ArenaWindow::endBattle() {
   }
   refresh();
   battle_->setFocus();
-  if (result.end == arena::BattleEnd::Abandoned) notBuiltYet(app::Command::DraftingBoard);
+  // "Show in editor": the faulty robot is selected and its instruction waits for the editor.
+  if (result.end == arena::BattleEnd::Abandoned) openEditor(model_.gotoInstNr());
+}
+
+void ArenaWindow::openEditor(int gotoInstNr) {
+  if (!model_.slots().hasSelectedRobot()) return;
+  NextWindow next = NextWindow::Arena;
+  {
+    DraftingBoardWindow editor(model_, gotoInstNr, this);
+    if (!editor.opened()) return;  // the player was told why
+    editor.exec();
+    next = editor.next();
+  }
+  model_.slots().codeEditorClosed();
+  refresh();
+  switch (next) {
+    case NextWindow::Arena: break;
+    case NextWindow::HardwareStore: notBuiltYet(app::Command::HardwareStore); break;
+    case NextWindow::IconFactory: notBuiltYet(app::Command::IconFactory); break;
+    case NextWindow::RecordingStudio: notBuiltYet(app::Command::RecordingStudio); break;
+  }
 }
 
 // --- Keys ------------------------------------------------------------------------------

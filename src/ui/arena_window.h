@@ -55,6 +55,8 @@ class ArenaWindow : public QMainWindow {
   void step();
   void endBattle();
   void showHistory();
+  // The code editor for the selected slot; every slot with the same file then runs its code.
+  void openEditor(int gotoInstNr);
   void notBuiltYet(app::Command command);
   void applyBackground();
 

@@ -164,6 +164,7 @@ TEST(ArenaModel, AFirstStartHasUsableSettingsAndALaterStartKeepsTheChoices) {
     EXPECT_TRUE(s.soundsOn);
     EXPECT_TRUE(first.settings().autoNoSound());
     EXPECT_TRUE(first.settings().isChecked(app::SpeedMode::Normal));
+    EXPECT_TRUE(first.preferences().syntaxColoring());
     first.settings().setChrononLimit(false);
   }
   app::ArenaModel later(prompter, program.folder(), 1);

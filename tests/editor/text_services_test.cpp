@@ -122,5 +122,19 @@ TEST(SyntaxColouring, LabelsCommentsAndBraceCommentsAcrossLines) {
   EXPECT_EQ(editor::normaliseForColouring("a\r\nb\rc\x8a"), "a\rb\rc\x8a\r");
 }
 
+TEST(SyntaxColouring, TheMenuItemFlipsThePreferenceAndSaysWhenItTakesEffect) {
+  TempProgramFolder program;
+  app::Preferences preferences(program.folder());
+  ScriptedPrompter prompter;
+  const bool before = preferences.syntaxColoring();
+  EXPECT_EQ(editor::toggleSyntaxColoring(prompter, preferences), !before);
+  EXPECT_EQ(app::Preferences(program.folder()).syntaxColoring(), !before);  // written at once
+  editor::toggleSyntaxColoring(prompter, preferences);
+  // Switching on adds the beta notice.
+  ASSERT_EQ(prompter.messages.size(), 3u);
+  EXPECT_EQ(prompter.messages[0].title, "Syntax Coloring");
+  EXPECT_EQ(prompter.texts()[before ? 2 : 1], "Syntax Coloring is currently in beta stage.");
+}
+
 }  // namespace
 }  // namespace brakmor::test

@@ -44,7 +44,7 @@ namespace {
 
 TEST(SourceBox, LineBreaksBecomeOneCrAndTheSelectionStaysOnItsText) {
   SourceBox box{"a\r\nbb\ncc\rdd"};
-  box.select(7, 2);  // "cc"
+  box.select(6, 2);  // "cc"
   box.normaliseLineBreaks();
   EXPECT_EQ(box.text, "a\rbb\rcc\rdd");
   EXPECT_EQ(box.selected(), "cc");

@@ -1,0 +1,397 @@
+#include "ui/drafting_board_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "editor/editor_font.h"
+#include "editor/live_check.h"
+#include "editor/syntax_colouring.h"
+#include "editor/windows1252.h"
+#include "ui/qt_prompter.h"
+#include "ui/source_highlighter.h"
+
+namespace brakmor::ui {
+
+namespace {
+
+constexpr int kLiveCheckPauseMs = 500;
+
+// The board keeps one CR per line break; the widget shows one "\n": offsets stay the same.
+QString toWidget(const std::string& windows1252) {
+  QString text = QString::fromStdString(editor::utf8FromWindows1252(windows1252));
+  text.replace('\r', '\n');
+  return text;
+}
+
+}  // namespace
+
+DraftingBoardWindow::DraftingBoardWindow(app::ArenaModel& model, int gotoInstNr, QWidget* parent)
+    : QDialog(parent), model_(model), random_(vm::Random::fromClock()) {
+  setWindowTitle("Brakmor 5 - Drafting Board");
+  setObjectName("DraftingBoard");
+  app::RobotSlots& slots = model_.slots();
+  const app::RobotSlot& slot = slots.slot(slots.selectedRobot());
+  board_ = std::make_unique<editor::DraftingBoard>(model_.prompter(), model_.preferences(), slot.path, gotoInstNr);
+  macros_ = std::make_unique<editor::MacroRunner>(model_.prompter(), random_);
+  processorSpeed_ = slot.hardware.proSpeed;
+
+  source_ = new QPlainTextEdit;
+  source_->setObjectName("RobotCode");
+  source_->setAccessibleName("Robot source");
+  source_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  source_->setTabChangesFocus(false);
+  machineCode_ = new QPlainTextEdit;
+  machineCode_->setObjectName("MachineCodeText");
+  machineCode_->setAccessibleName("Machine code");
+  machineCode_->setReadOnly(true);
+  machineCode_->setMaximumWidth(220);
+  bytes_ = new QLabel;
+  bytes_->setObjectName("Label3");
+  instructions_ = new QLabel;
+  instructions_->setObjectName("Label4");
+  noErrors_ = new QLabel("No syntax errors where detected.");
+  noErrors_->setObjectName("NoErrors");
+  noErrors_->setStyleSheet("color: #008000;");
+  status_ = new QLabel;
+  status_->setObjectName("StatusLine");
+  status_->setAccessibleName("Problems");
+  status_->setStyleSheet("color: #A00000;");
+
+  auto* compileButton = new QPushButton("Compile");
+  compileButton->setObjectName("compilebutton");
+  auto* cancelButton = new QPushButton("Cancel");
+  auto* closeButton = new QPushButton("Compile and Close");
+  closeButton->setObjectName("compileandclose");
+  for (QPushButton* b : {compileButton, cancelButton, closeButton}) b->setAutoDefault(false);
+  connect(compileButton, &QPushButton::clicked, this, [this] { compile(); });
+  connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+  connect(closeButton, &QPushButton::clicked, this, [this] { compileAndClose(); });
+
+  auto* side = new QVBoxLayout;
+  side->addWidget(machineCode_, 1);
+  side->addWidget(new QLabel("Code Leight"));
+  side->addWidget(bytes_);
+  side->addWidget(instructions_);
+  side->addWidget(noErrors_);
+  auto* texts = new QHBoxLayout;
+  texts->addWidget(source_, 1);
+  texts->addLayout(side);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(status_, 1);
+  buttons->addWidget(compileButton);
+  buttons->addWidget(cancelButton);
+  buttons->addWidget(closeButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(texts, 1);
+  layout->addLayout(buttons);
+  buildMenus();
+
+  if (!board_->opened()) return;
+  if (model_.preferences().syntaxColoring()) highlighter_ = new SourceHighlighter(source_->document());
+  applyFont();
+  board_->source().normaliseLineBreaks();
+  push();
+  showDisplays();
+  source_->document()->setModified(false);
+  source_->document()->clearUndoRedoStacks();
+
+  liveCheckTimer_.setSingleShot(true);
+  connect(&liveCheckTimer_, &QTimer::timeout, this, [this] { liveCheck(); });
+  connect(source_, &QPlainTextEdit::textChanged, this, [this] {
+    board_->textChanged();
+    noErrors_->setVisible(false);
+    liveCheckTimer_.start(kLiveCheckPauseMs);
+  });
+
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const editor::ScreenFacts facts{screen ? screen->size().height() : 768, 40, model_.resolutionChanged()};
+  const editor::BoardGeometry geometry = editor::openingGeometry(model_.preferences().editorMaximised(), facts);
+  resize(900, geometry.apply && geometry.windowHeight > 0 ? geometry.windowHeight : 640);
+  if (geometry.apply && geometry.state == editor::WindowState::Maximised) setWindowState(Qt::WindowMaximized);
+  machineCode_->setVisible(geometry.machineCodeVisible);
+  source_->setFocus();
+}
+
+DraftingBoardWindow::~DraftingBoardWindow() = default;
+
+QAction* DraftingBoardWindow::addAction(QMenu* menu, const QString& caption, const QString& shortcut,
+                                        std::function<void()> run) {
+  QAction* a = menu->addAction(caption);
+  if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
+  connect(a, &QAction::triggered, this, std::move(run));
+  actions_[caption] = a;
+  return a;
+}
+
+QAction* DraftingBoardWindow::action(const QString& caption) const {
+  const auto it = actions_.find(caption);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void DraftingBoardWindow::buildMenus() {
+  auto* bar = new QMenuBar(this);
+  layout()->setMenuBar(bar);
+
+  QMenu* file = bar->addMenu("File");
+  addAction(file, "Print", "Ctrl+P", [this] {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (source_->textCursor().hasSelection()) dialog.setOption(QAbstractPrintDialog::PrintSelection);
+    // Printing problems are the printer's business: nothing is reported.
+    if (dialog.exec() == QDialog::Accepted) source_->print(&printer);
+  });
+  addAction(file, "Close and Compile", "Ctrl+W", [this] { finish(NextWindow::Arena); });
+
+  QMenu* edit = bar->addMenu("Edit");
+  addAction(edit, "Undo", "", [this] { source_->undo(); });
+  addAction(edit, "Cut", "", [this] { source_->cut(); });
+  addAction(edit, "Copy", "", [this] { source_->copy(); });
+  addAction(edit, "Paste", "", [this] { source_->paste(); });
+  addAction(edit, "Select All", "", [this] { source_->selectAll(); });
+  addAction(edit, "Find", "Ctrl+F", [this] { runOnSource([this](editor::SourceBox& box) { finder_.find(model_.prompter(), box); }); });
+  addAction(edit, "Find Next", "Ctrl+G", [this] { runOnSource([this](editor::SourceBox& box) { finder_.findNext(box); }); });
+  addAction(edit, "Find Instruction", "Ctrl+H", [this] {
+    if (!pull()) return;
+    if (board_->findInstruction()) push();
+    source_->setFocus();
+  });
+  addAction(edit, "Count Instructions", "Ctrl+I", [this] {
+    runOnSource([this](editor::SourceBox& box) { editor::countSelectedInstructions(model_.prompter(), box); });
+  });
+  addAction(edit, "Compile", "Ctrl+K", [this] { compile(); });
+
+  QMenu* view = bar->addMenu("View");
+  addAction(view, "Arena", "F1", [this] { finish(NextWindow::Arena); });
+  QAction* self = addAction(view, "Drafting Board", "F2", [] {});
+  self->setCheckable(true);
+  self->setChecked(true);
+  addAction(view, "Hardware Store", "F3", [this] { finish(NextWindow::HardwareStore); });
+  addAction(view, "Icon Factory", "F4", [this] { finish(NextWindow::IconFactory); });
+  addAction(view, "Recording Studio", "F5", [this] { finish(NextWindow::RecordingStudio); });
+
+  QMenu* macros = bar->addMenu("Macros");
+  QMenu* history = nullptr;
+  for (const editor::MacroItem& item : editor::macroMenu()) {
+    QMenu* target = macros;
+    if (item.inHistorySubmenu) {
+      if (!history) history = macros->addMenu(QString::fromUtf8(editor::kHistorySubmenuCaption.data(),
+                                                                static_cast<qsizetype>(editor::kHistorySubmenuCaption.size())));
+      target = history;
+    }
+    const editor::MacroItem* it = &item;
+    addAction(target, QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())),
+              QString::fromUtf8(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size())), [this, it] {
+                runOnSource([this, it](editor::SourceBox& box) { macros_->run(*it, box, processorSpeed_); });
+              });
+  }
+  const auto userMacros = editor::listUserMacros(model_.folder());
+  if (!userMacros.empty()) macros->addSeparator();
+  for (const editor::UserMacro& macro : userMacros) {
+    addAction(macros, QString::fromStdString(editor::utf8FromWindows1252(macro.name)),
+              QString::fromUtf8(macro.shortcut.data(), static_cast<qsizetype>(macro.shortcut.size())), [this, macro] {
+      runOnSource([macro](editor::SourceBox& box) { editor::insertUserMacro(macro, box); });
+    });
+  }
+
+  QMenu* preference = bar->addMenu("Preference");
+  QMenu* robot = preference->addMenu("Robot Settings");
+  const auto toggle = [this](QMenu* menu, const QString& caption, bool checked, std::function<bool()> flip) {
+    QAction* a = addAction(menu, caption, "", [] {});
+    a->setCheckable(true);
+    a->setChecked(checked);
+    disconnect(a, &QAction::triggered, nullptr, nullptr);
+    connect(a, &QAction::triggered, this, [a, flip] { a->setChecked(flip()); });
+  };
+  toggle(robot, "Recompile Lock", board_->opened() && board_->recompileLock(), [this] { return board_->toggleRecompileLock(); });
+  addAction(preference, "Text Font and Size", "", [this] { chooseFont(); });
+  addAction(preference, "Reset font to default", "", [this] {
+    if (editor::resetEditorFont(model_.prompter(), model_.folder())) applyFont();
+  });
+  toggle(preference, "Syntax Coloring", model_.preferences().syntaxColoring(), [this] {
+    return editor::toggleSyntaxColoring(model_.prompter(), model_.preferences());
+  });
+  toggle(preference, "Auto Compile", model_.preferences().autoCompile(), [this] { return board_->toggleAutoCompile(); });
+  toggle(preference, "Print Line Numbers", model_.preferences().printLineNumbers(),
+         [this] { return board_->togglePrintLineNumbers(); });
+  toggle(preference, "Reset Cursor Position", model_.preferences().resetCursorPosition(),
+         [this] { return board_->toggleResetCursorPosition(); });
+
+  QMenu* beginners = bar->addMenu("Beginners");
+  for (const editor::BeginnersItem& item : editor::beginnersMenu()) {
+    const editor::BeginnersKind kind = item.kind;
+    addAction(beginners, QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())), "",
+              [this, kind] {
+                if (const auto page = editor::beginnersHelpPage(kind, model_.folder())) {
+                  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page->string())));
+                  return;
+                }
+                runOnSource([this, kind](editor::SourceBox& box) { editor::runBeginnersItem(kind, box, model_.prompter()); });
+              });
+  }
+}
+
+bool DraftingBoardWindow::pull(bool quiet) {
+  QString text = source_->toPlainText();
+  text.replace('\n', '\r');
+  const editor::Encoded encoded = editor::windows1252FromUtf8(text.toStdString());
+  if (encoded.refused) {
+    if (quiet) return false;
+    // Find where it is, in the widget's characters, to show it.
+    const QString before = QString::fromStdString(text.toStdString().substr(0, encoded.refused->offset));
+    QTextCursor at = source_->textCursor();
+    at.setPosition(static_cast<int>(before.size()));
+    at.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    source_->setTextCursor(at);
+    model_.prompter().message({"The selected character can't be stored in a robot file: robot source text is "
+                               "limited to the Windows-1252 characters.\rPlease replace it.",
+                               "Character not allowed", app::Buttons::Ok, app::Answer::Ok, app::Icon::Warning});
+    return false;
+  }
+  editor::SourceBox& box = board_->source();
+  box.text = encoded.bytes;
+  const QTextCursor cursor = source_->textCursor();
+  box.select(static_cast<std::size_t>(cursor.selectionStart()),
+             static_cast<std::size_t>(cursor.selectionEnd() - cursor.selectionStart()));
+  return true;
+}
+
+void DraftingBoardWindow::push() {
+  const editor::SourceBox& box = board_->source();
+  const QString text = toWidget(box.text);
+  if (text != source_->toPlainText()) {
+    // One undoable step, as typing the change would have been.
+    QTextCursor all(source_->document());
+    all.select(QTextCursor::Document);
+    all.insertText(text);
+  }
+  QTextCursor cursor = source_->textCursor();
+  cursor.setPosition(static_cast<int>(std::min<std::size_t>(box.selectionStart, static_cast<std::size_t>(text.size()))));
+  cursor.setPosition(static_cast<int>(std::min<std::size_t>(box.selectionStart + box.selectionLength,
+                                                            static_cast<std::size_t>(text.size()))),
+                     QTextCursor::KeepAnchor);
+  source_->setTextCursor(cursor);
+  source_->ensureCursorVisible();
+}
+
+void DraftingBoardWindow::runOnSource(const std::function<void(editor::SourceBox&)>& service) {
+  if (!pull()) return;
+  service(board_->source());
+  push();
+  source_->setFocus();
+}
+
+void DraftingBoardWindow::showDisplays() {
+  const editor::BoardDisplays& d = board_->displays();
+  bytes_->setText(QString::fromStdString(d.bytes));
+  instructions_->setText(QString::fromStdString(d.instructions));
+  machineCode_->setPlainText(toWidget(d.machineCode));
+  noErrors_->setVisible(d.noErrors);
+}
+
+void DraftingBoardWindow::compile() {
+  if (!pull()) return;
+  const editor::CompileOutcome outcome = board_->compile();
+  push();
+  showDisplays();
+  if (outcome == editor::CompileOutcome::Stored) status_->clear();
+  source_->setFocus();
+}
+
+void DraftingBoardWindow::cancel() {
+  // No in the question stores the text as any close does, so it is taken first; a text
+  // that cannot be stored only stops the close when it is to be kept.
+  const bool storable = pull(true);
+  if (board_->cancel() == editor::CloseAction::StayOpen) return;
+  if (!board_->discarding() && !storable && !pull()) return;  // says which character
+  if (board_->close() == editor::CloseAction::StayOpen) return;
+  closing_ = true;
+  QDialog::reject();
+}
+
+void DraftingBoardWindow::finish(NextWindow next) {
+  if (!pull()) return;
+  if (board_->close() == editor::CloseAction::StayOpen) return;
+  next_ = next;
+  closing_ = true;
+  QDialog::accept();
+}
+
+void DraftingBoardWindow::closeEvent(QCloseEvent* event) {
+  if (closing_ || !opened()) {
+    event->accept();
+    return;
+  }
+  // The close box closes as "Compile and Close" does.
+  if (!pull() || board_->close() == editor::CloseAction::StayOpen) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  event->accept();
+  QDialog::accept();
+}
+
+void DraftingBoardWindow::liveCheck() {
+  QList<QTextEdit::ExtraSelection> marks;
+  QString text = source_->toPlainText();
+  text.replace('\n', '\r');
+  const editor::Encoded encoded = editor::windows1252FromUtf8(text.toStdString());
+  std::optional<editor::SourceProblem> problem;
+  if (encoded.refused)
+    problem = editor::SourceProblem{{encoded.refused->offset, 1}, "A character that a robot file can't store"};
+  else
+    problem = editor::firstProblem(encoded.bytes);
+  if (problem) {
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(source_->document());
+    mark.cursor.setPosition(static_cast<int>(problem->range.start));
+    mark.cursor.setPosition(static_cast<int>(problem->range.start + problem->range.length), QTextCursor::KeepAnchor);
+    mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    mark.format.setUnderlineColor(Qt::red);
+    marks.append(mark);
+  }
+  source_->setExtraSelections(marks);
+  status_->setText(problem ? QString::fromStdString(editor::utf8FromWindows1252(problem->message)) : QString());
+}
+
+void DraftingBoardWindow::applyFont() {
+  const auto stored = editor::readEditorFont(model_.folder());
+  QFont font = source_->font();
+  if (stored) {
+    font.setFamily(QString::fromStdString(stored->name));
+    font.setPointSize(stored->size);
+    font.setBold(stored->bold);
+    font.setItalic(stored->italic);
+    font.setStrikeOut(stored->strikethrough);
+    font.setUnderline(stored->underline);
+  }
+  source_->setFont(font);
+}
+
+void DraftingBoardWindow::chooseFont() {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, source_->font(), this, "Text Font and Size");
+  if (!ok) return;
+  const int size = std::clamp(chosen.pointSize(), 3, 24);
+  editor::writeEditorFont(model_.folder(), {chosen.family().toStdString(), size, chosen.bold(), chosen.italic(),
+                                            chosen.strikeOut(), chosen.underline()});
+  applyFont();
+}
+
+}  // namespace brakmor::ui
