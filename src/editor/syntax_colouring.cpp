@@ -14,9 +14,11 @@ std::uint32_t rgbOf(SourceColour colour) {
 std::vector<ColourSpan> colourLine(std::string_view line, int& depth) {
   std::vector<SourceColour> colours(line.size(), SourceColour::Code);
   if (depth == 0) {
-    if (const auto colon = line.find(':'); colon != std::string_view::npos)
+    // A ":" inside a "#" comment is prose, not a label: the code before it stays black.
+    const auto hash = line.find('#');
+    if (const auto colon = line.substr(0, hash).find(':'); colon != std::string_view::npos)
       for (std::size_t i = 0; i <= colon; ++i) colours[i] = SourceColour::Label;
-    if (const auto hash = line.find('#'); hash != std::string_view::npos)
+    if (hash != std::string_view::npos)
       for (std::size_t i = hash; i < line.size(); ++i) colours[i] = SourceColour::Comment;
   }
   // Brace comments last: they may run across lines and hide labels and "#" inside them.

@@ -27,7 +27,8 @@ struct ColourSpan {
 // The coloured stretches of one line (everything else is code). `depth` is the brace
 // comment depth at the line's start and is left at its end, for the next line. A line that
 // starts outside comments colours its text up to and including a ":" as a label and from a
-// "#" to its end as a comment; text from "{" to the matching "}" is comment.
+// "#" to its end as a comment (a ":" after the "#" is no label); text from "{" to the
+// matching "}" is comment.
 std::vector<ColourSpan> colourLine(std::string_view line, int& depth);
 
 // The loaded text made ready for colouring: CR LF becomes CR, and a CR is appended. (The

@@ -110,6 +110,7 @@ TEST(SyntaxColouring, LabelsCommentsAndBraceCommentsAcrossLines) {
       {"still: inside", 1, {{0, 13, C::Comment}}, 1},  // no label inside a comment
       {"ends } jump", 1, {{0, 6, C::Comment}}, 0},
       {"plain code", 0, {}, 0},
+      {"aim 7 + # note: prose", 0, {{8, 13, C::Comment}}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
