@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QDesktopServices>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -102,6 +103,7 @@ DraftingBoardWindow::DraftingBoardWindow(app::ArenaModel& model, int gotoInstNr,
   layout->addLayout(buttons);
   buildMenus();
 
+  resize(900, 640);
   if (!board_->opened()) return;
   if (model_.preferences().syntaxColoring()) highlighter_ = new SourceHighlighter(source_->document());
   applyFont();
@@ -119,13 +121,36 @@ DraftingBoardWindow::DraftingBoardWindow(app::ArenaModel& model, int gotoInstNr,
     liveCheckTimer_.start(kLiveCheckPauseMs);
   });
 
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const editor::ScreenFacts facts{screen ? screen->size().height() : 768, 40, model_.resolutionChanged()};
-  const editor::BoardGeometry geometry = editor::openingGeometry(model_.preferences().editorMaximised(), facts);
-  resize(900, geometry.apply && geometry.windowHeight > 0 ? geometry.windowHeight : 640);
-  if (geometry.apply && geometry.state == editor::WindowState::Maximised) setWindowState(Qt::WindowMaximized);
-  machineCode_->setVisible(geometry.machineCodeVisible);
+  applyGeometry(editor::openingGeometry(model_.preferences().editorMaximised(), screenFacts()));
   source_->setFocus();
+}
+
+editor::ScreenFacts DraftingBoardWindow::screenFacts() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return {screen ? screen->size().height() : 768, frameGeometry().height() - geometry().height(),
+          model_.resolutionChanged()};
+}
+
+void DraftingBoardWindow::applyGeometry(const editor::BoardGeometry& g) {
+  if (!g.apply) return;
+  machineCode_->setVisible(g.machineCodeVisible);
+  if (g.state == editor::WindowState::Maximised) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+  } else if (g.state == editor::WindowState::Normal && g.windowHeight > 0) {
+    resize(std::max(width(), 900), g.windowHeight);
+  }
+}
+
+void DraftingBoardWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !opened()) return;
+  const Qt::WindowStates s = windowState();
+  const editor::WindowState state = s & Qt::WindowMinimized   ? editor::WindowState::Minimised
+                                    : s & Qt::WindowMaximized ? editor::WindowState::Maximised
+                                                              : editor::WindowState::Normal;
+  const editor::BoardGeometry g = board_->windowResized(state, screenFacts());
+  // Maximising is the window system's work; only a return to normal sets a height here.
+  if (state == editor::WindowState::Normal) applyGeometry(g);
 }
 
 DraftingBoardWindow::~DraftingBoardWindow() = default;

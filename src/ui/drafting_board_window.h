@@ -49,6 +49,7 @@ class DraftingBoardWindow : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void reject() override { close(); }
 
  private:
@@ -63,6 +64,8 @@ class DraftingBoardWindow : public QDialog {
   void finish(NextWindow next);
   void liveCheck();
   void applyFont();
+  editor::ScreenFacts screenFacts() const;
+  void applyGeometry(const editor::BoardGeometry& geometry);
   void chooseFont();
 
   app::ArenaModel& model_;
