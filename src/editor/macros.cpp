@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <system_error>
@@ -272,77 +273,76 @@ bool MacroRunner::run(const MacroItem& item, SourceBox& box, int processorSpeed)
 
 // Shows the generated text: Yes takes it, No asks again from the first question, Cancel
 // stops.
-Answer MacroRunner::confirm(const std::string& text) {
-  return prompter_.message({text, "Is this ok?", Buttons::YesNoCancel, Answer::Yes, Icon::Question});
+// Asks through `build` until the player takes its text: "Is this ok?" answered No asks
+// everything again, Cancel (or a cancelled question) inserts nothing.
+bool MacroRunner::insertWhenConfirmed(SourceBox& box, const std::function<std::optional<std::string>()>& build) {
+  for (;;) {
+    const auto text = build();
+    if (!text) return false;
+    const Answer answer =
+        prompter_.message({*text, "Is this ok?", Buttons::YesNoCancel, Answer::Yes, Icon::Question});
+    if (answer == Answer::No) continue;
+    if (answer != Answer::Yes) return false;
+    box.replaceSelection(*text);
+    return true;
+  }
 }
 
 bool MacroRunner::runAimLoop(SourceBox& box) {
-  for (;;) {
+  return insertWhenConfirmed(box, [this]() -> std::optional<std::string> {
     const auto step = askStep(prompter_, "This creates an aim loop that turns the turret\nall the way round.",
                               "Aim Loop", 10);
-    if (!step) return false;
-    const std::string text = aimLoopText(*step);
-    const Answer answer = confirm(text);
-    if (answer == Answer::No) continue;
-    if (answer != Answer::Yes) return false;
-    box.replaceSelection(text);
-    return true;
-  }
+    if (!step) return std::nullopt;
+    return aimLoopText(*step);
+  });
 }
 
 bool MacroRunner::runLookRoutine(SourceBox& box) {
-  for (;;) {
+  return insertWhenConfirmed(box, [this]() -> std::optional<std::string> {
     const auto step = askStep(prompter_, "This creates a look routine that turns the range\nfinder to both sides.",
                               "Look routine", 3);
-    if (!step) return false;
+    if (!step) return std::nullopt;
     const auto maxLook = askInRange(prompter_, {"Please enter the max look value.", "Look routine",
                                                 std::to_string(8 * *step)},
                                     {1, 359, "Max look value must range from 1 to 359", "Aimloop Error"});
-    if (!maxLook) return false;
-    const std::string text = lookRoutineText(*step, *maxLook);
-    const Answer answer = confirm(text);
-    if (answer == Answer::No) continue;
-    if (answer != Answer::Yes) return false;
-    box.replaceSelection(text);
-    return true;
-  }
+    if (!maxLook) return std::nullopt;
+    return lookRoutineText(*step, *maxLook);
+  });
 }
 
 bool MacroRunner::runCustomAimLoop(SourceBox& box) {
-  for (;;) {
+  int lastTo = memory.lastTo;
+  const bool inserted = insertWhenConfirmed(box, [this, &lastTo]() -> std::optional<std::string> {
     const auto step = askStep(prompter_, "This creates an aim loop between two angles.", "Aim Loop", 10);
-    if (!step) return false;
+    if (!step) return std::nullopt;
     const auto from = askNumber(prompter_, {"From", "Aim Loop", std::to_string(memory.lastTo - *step)});
-    if (!from) return false;
+    if (!from) return std::nullopt;
     const auto to = askNumber(prompter_, {"To", "Aim Loop", std::to_string(memory.lastTo + 90 + *step)});
-    if (!to) return false;
-    const std::string text = customAimLoopText(*from, *to, *step);
-    const Answer answer = confirm(text);
-    if (answer == Answer::No) continue;
-    if (answer != Answer::Yes) return false;
-    box.replaceSelection(text);
-    // The next loop proposes to carry on where this one ended.
-    memory.lastTo = *to - *step;
-    return true;
-  }
+    if (!to) return std::nullopt;
+    lastTo = *to - *step;
+    return customAimLoopText(*from, *to, *step);
+  });
+  // The next loop proposes to carry on where this one ended.
+  if (inserted) memory.lastTo = lastTo;
+  return inserted;
 }
 
 bool MacroRunner::runAnimatedAimLoop(SourceBox& box, int processorSpeed) {
-  for (;;) {
+  return insertWhenConfirmed(box, [this, processorSpeed]() -> std::optional<std::string> {
     std::optional<double> step;
     for (;;) {
       const std::optional<std::string> typed = prompter_.input(
           {"This creates an aim loop that switches\nfrom icon 2 to 9.\n\nHow many degrees between each check?",
            "Animated Aim Loop", "10"});
-      if (isEmptyAnswer(typed)) return false;
+      if (isEmptyAnswer(typed)) return std::nullopt;
       // 0 stops, and so does text that is no number at all (it reads as 0).
       step = typedNumber(*typed);
-      if (!step || *step == 0) return false;
+      if (!step || *step == 0) return std::nullopt;
       if (*step >= 1 && *step <= 359) break;
       // A negative step would never end the loop; one past a full turn means nothing.
       if (prompter_.message({std::string(kStepError), "Aimloop Error", Buttons::RetryCancel, Answer::Retry,
                              Icon::Error}) != Answer::Retry) {
-        return false;
+        return std::nullopt;
       }
     }
     const auto chrononsPerIcon = askInRange(
@@ -350,14 +350,9 @@ bool MacroRunner::runAnimatedAimLoop(SourceBox& box, int processorSpeed) {
         {"A new icon will be viewed every x chronon.\nPlease specify x\n(= speed of the animation, lower is faster)",
          "Aim Loop", "4"},
         {1, 5, "The speed must range from 1 to 5", "Icon Error"});
-    if (!chrononsPerIcon) return false;
-    const std::string text = animatedAimLoopText(static_cast<int>(*step), *chrononsPerIcon, processorSpeed, random_);
-    const Answer answer = confirm(text);
-    if (answer == Answer::No) continue;
-    if (answer != Answer::Yes) return false;
-    box.replaceSelection(text);
-    return true;
-  }
+    if (!chrononsPerIcon) return std::nullopt;
+    return animatedAimLoopText(static_cast<int>(*step), *chrononsPerIcon, processorSpeed, random_);
+  });
 }
 
 bool MacroRunner::runAlwaysStartAt(SourceBox& box) {

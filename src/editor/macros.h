@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,7 +74,7 @@ class MacroRunner {
   bool runCustomAimLoop(SourceBox& box);
   bool runAnimatedAimLoop(SourceBox& box, int processorSpeed);
   bool runAlwaysStartAt(SourceBox& box);
-  app::Answer confirm(const std::string& text);
+  bool insertWhenConfirmed(SourceBox& box, const std::function<std::optional<std::string>()>& build);
 
   app::Prompter& prompter_;
   vm::Random& random_;
