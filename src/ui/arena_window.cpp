@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,13 +9,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "app/startup.h"
 #include "ui/drafting_board_window.h"
 #include "ui/history_window.h"
+#include "ui/open_page.h"
 
 namespace brakmor::ui {
 
@@ -190,8 +189,7 @@ void ArenaWindow::command(app::Command c) {
         notBuiltYet(c);
       break;
     case app::WindowAction::OpenHelpPage: {
-      const auto page = c == app::Command::Help ? model_.helpPage() : model_.tutorialPage();
-      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+      openPage(c == app::Command::Help ? model_.helpPage() : model_.tutorialPage(), this);
       break;
     }
     case app::WindowAction::Quit: close(); return;

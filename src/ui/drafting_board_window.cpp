@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QDesktopServices>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -17,13 +16,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "editor/editor_font.h"
 #include "editor/live_check.h"
 #include "editor/syntax_colouring.h"
 #include "editor/windows1252.h"
+#include "ui/open_page.h"
 #include "ui/qt_prompter.h"
 #include "ui/source_highlighter.h"
 
@@ -263,7 +262,7 @@ void DraftingBoardWindow::buildMenus() {
     addAction(beginners, QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())), "",
               [this, kind] {
                 if (const auto page = editor::beginnersHelpPage(kind, model_.folder())) {
-                  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page->string())));
+                  openPage(*page, this);
                   return;
                 }
                 runOnSource([this, kind](editor::SourceBox& box) { editor::runBeginnersItem(kind, box, model_.prompter()); });
