@@ -56,7 +56,9 @@ std::string normaliseForColouring(std::string_view text) {
     out += text[i];
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
   }
-  out += '\r';
+  // A text that already ends with its CR keeps one: closing takes one CR off again, so
+  // every opening would otherwise leave the source a line longer.
+  if (out.empty() || out.back() != '\r') out += '\r';
   return out;
 }
 

@@ -31,8 +31,8 @@ struct ColourSpan {
 // matching "}" is comment.
 std::vector<ColourSpan> colourLine(std::string_view line, int& depth);
 
-// The loaded text made ready for colouring: CR LF becomes CR, and a CR is appended. (The
-// old rich-text control also lost five characters here; nothing is deleted now.)
+// The loaded text made ready for colouring: CR LF becomes CR, and the text ends with a CR.
+// (The old rich-text control also lost five characters here; nothing is deleted now.)
 std::string normaliseForColouring(std::string_view text);
 
 // The "Syntax Coloring" menu item: flips the preference and says when it takes effect.

@@ -122,8 +122,14 @@ TEST_F(DraftingBoardTest, GotoInstNrSelectsThatInstructionsToken) {
 
 TEST_F(DraftingBoardTest, SyntaxColouringNormalisesTheLoadedText) {
   prefs_.setSyntaxColoring(true);
-  DraftingBoard board = open(robot(robotImage({kEnd}, "a:\r\nb")));
-  EXPECT_EQ(board.source().text, "a:\rb\r\r");
+  const fs::path file = robot(robotImage({kEnd}, "a:\r\nb"));
+  {
+    DraftingBoard board = open(file);
+    EXPECT_EQ(board.source().text, "a:\rb\r");  // the file's own CR ends it; none is added
+    board.close();
+  }
+  DraftingBoard again = open(file);
+  EXPECT_EQ(again.source().text, "a:\rb\r");  // opening and closing do not lengthen the source
 }
 
 TEST_F(DraftingBoardTest, AnUnreadableRobotFileIsNamedAndTheBoardStaysClosed) {

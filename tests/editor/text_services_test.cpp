@@ -121,6 +121,7 @@ TEST(SyntaxColouring, LabelsCommentsAndBraceCommentsAcrossLines) {
   EXPECT_EQ(editor::rgbOf(C::Label), 0x001996u);
   EXPECT_EQ(editor::rgbOf(C::Comment), 0x008C46u);
   EXPECT_EQ(editor::normaliseForColouring("a\r\nb\rc\x8a"), "a\rb\rc\x8a\r");
+  EXPECT_EQ(editor::normaliseForColouring("a\r"), "a\r");  // opening and closing keep the length
 }
 
 TEST(SyntaxColouring, TheMenuItemFlipsThePreferenceAndSaysWhenItTakesEffect) {
