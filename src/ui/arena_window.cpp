@@ -14,6 +14,7 @@
 
 #include "app/startup.h"
 #include "ui/drafting_board_window.h"
+#include "ui/hardware_store_window.h"
 #include "ui/history_window.h"
 #include "ui/open_page.h"
 
@@ -185,6 +186,8 @@ void ArenaWindow::command(app::Command c) {
     case app::WindowAction::OpenWindow:
       if (c == app::Command::DraftingBoard)
         openEditor(0);
+      else if (c == app::Command::HardwareStore)
+        openStore();
       else
         notBuiltYet(c);
       break;
@@ -291,6 +294,24 @@ void ArenaWindow::endBattle() {
   if (result.end == arena::BattleEnd::Abandoned) openEditor(model_.gotoInstNr());
 }
 
+void ArenaWindow::openStore() {
+  if (!model_.slots().hasSelectedRobot()) return;
+  StoreExit exit = StoreExit::Arena;
+  {
+    HardwareStoreWindow store(model_, this);
+    if (!store.opened()) return;  // the player was told why
+    store.exec();
+    exit = store.exit();
+  }
+  refresh();
+  switch (exit) {
+    case StoreExit::Arena: break;
+    case StoreExit::DraftingBoard: openEditor(0); break;
+    case StoreExit::IconFactory: notBuiltYet(app::Command::IconFactory); break;
+    case StoreExit::RecordingStudio: notBuiltYet(app::Command::RecordingStudio); break;
+  }
+}
+
 void ArenaWindow::openEditor(int gotoInstNr) {
   if (!model_.slots().hasSelectedRobot()) return;
   NextWindow next = NextWindow::Arena;
@@ -304,7 +325,7 @@ void ArenaWindow::openEditor(int gotoInstNr) {
   refresh();
   switch (next) {
     case NextWindow::Arena: break;
-    case NextWindow::HardwareStore: notBuiltYet(app::Command::HardwareStore); break;
+    case NextWindow::HardwareStore: openStore(); break;
     case NextWindow::IconFactory: notBuiltYet(app::Command::IconFactory); break;
     case NextWindow::RecordingStudio: notBuiltYet(app::Command::RecordingStudio); break;
   }

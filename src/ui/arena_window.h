@@ -57,6 +57,8 @@ class ArenaWindow : public QMainWindow {
   void showHistory();
   // The code editor for the selected slot; every slot with the same file then runs its code.
   void openEditor(int gotoInstNr);
+  // The Hardware Store for the selected slot; the slots of its file take the new hardware.
+  void openStore();
   void notBuiltYet(app::Command command);
   void applyBackground();
 
