@@ -17,6 +17,7 @@
 #include "ui/hardware_store_window.h"
 #include "ui/history_window.h"
 #include "ui/open_page.h"
+#include "ui/qt_prompter.h"
 
 namespace brakmor::ui {
 
@@ -131,19 +132,19 @@ void ArenaWindow::buildMenus() {
   for (const app::MenuItem& item : app::kArenaMenus) {
     QMenu*& menu = menus[item.menu];
     if (!menu) {
-      menu = menuBar()->addMenu(QString::fromUtf8(item.menu.data(), static_cast<qsizetype>(item.menu.size())));
+      menu = menuBar()->addMenu(toQString(item.menu));
       if (item.menu == "File" || item.menu == "View" || item.menu == "Arena") lockedMenus_.push_back(menu);
     }
     QMenu* target = menu;
     if (!item.submenu.empty()) {
       QMenu*& sub = submenus[item.submenu];
-      if (!sub) sub = menu->addMenu(QString::fromUtf8(item.submenu.data(), static_cast<qsizetype>(item.submenu.size())));
+      if (!sub) sub = menu->addMenu(toQString(item.submenu));
       target = sub;
     }
-    QAction* action = target->addAction(QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())));
+    QAction* action = target->addAction(toQString(item.caption));
     action->setCheckable(item.checkable);
     if (!item.shortcut.empty())
-      action->setShortcut(QKeySequence(QString::fromUtf8(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size()))));
+      action->setShortcut(QKeySequence(toQString(item.shortcut)));
     const app::Command c = item.command;
     connect(action, &QAction::triggered, this, [this, c] { command(c); });
     actions_[c] = action;
@@ -203,7 +204,7 @@ void ArenaWindow::command(app::Command c) {
 void ArenaWindow::notBuiltYet(app::Command c) {
   for (const app::MenuItem& item : app::kArenaMenus)
     if (item.command == c)
-      QMessageBox::information(this, QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())),
+      QMessageBox::information(this, toQString(item.caption),
                                "This window is not built yet.");
 }
 

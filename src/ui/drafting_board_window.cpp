@@ -214,13 +214,12 @@ void DraftingBoardWindow::buildMenus() {
   for (const editor::MacroItem& item : editor::macroMenu()) {
     QMenu* target = macros;
     if (item.inHistorySubmenu) {
-      if (!history) history = macros->addMenu(QString::fromUtf8(editor::kHistorySubmenuCaption.data(),
-                                                                static_cast<qsizetype>(editor::kHistorySubmenuCaption.size())));
+      if (!history) history = macros->addMenu(toQString(editor::kHistorySubmenuCaption));
       target = history;
     }
     const editor::MacroItem* it = &item;
-    addAction(target, QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())),
-              QString::fromUtf8(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size())), [this, it] {
+    addAction(target, toQString(item.caption),
+              toQString(item.shortcut), [this, it] {
                 runOnSource([this, it](editor::SourceBox& box) { macros_->run(*it, box, processorSpeed_); });
               });
   }
@@ -228,7 +227,7 @@ void DraftingBoardWindow::buildMenus() {
   if (!userMacros.empty()) macros->addSeparator();
   for (const editor::UserMacro& macro : userMacros) {
     addAction(macros, QString::fromStdString(editor::utf8FromWindows1252(macro.name)),
-              QString::fromUtf8(macro.shortcut.data(), static_cast<qsizetype>(macro.shortcut.size())), [this, macro] {
+              toQString(macro.shortcut), [this, macro] {
       runOnSource([macro](editor::SourceBox& box) { editor::insertUserMacro(macro, box); });
     });
   }
@@ -259,7 +258,7 @@ void DraftingBoardWindow::buildMenus() {
   QMenu* beginners = bar->addMenu("Beginners");
   for (const editor::BeginnersItem& item : editor::beginnersMenu()) {
     const editor::BeginnersKind kind = item.kind;
-    addAction(beginners, QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())), "",
+    addAction(beginners, toQString(item.caption), "",
               [this, kind] {
                 if (const auto page = editor::beginnersHelpPage(kind, model_.folder())) {
                   openPage(*page, this);

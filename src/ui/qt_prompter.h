@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <string_view>
 
 #include "app/prompter.h"
 
@@ -23,6 +24,11 @@ class QtPrompter : public app::Prompter {
   QPointer<QWidget> parent_;
   QString lastFolder_;
 };
+
+// The model's table texts (UTF-8 views) as Qt strings.
+inline QString toQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The program's texts separate lines with CR (and sometimes LF or CR LF); Qt wants LF.
 QString displayText(const std::string& text);
