@@ -6,10 +6,10 @@
 namespace brakmor::arena {
 namespace {
 
+using vm::kEndScheduled;
 using vm::RobotState;
 
 constexpr std::int32_t kEnergyOfTheFallen = -10;
-constexpr std::int32_t kEndScheduled = 255;  // the aliveCount that marks the end as set
 
 // The kill goes to the robot that hit r last, unless r may have finished itself.
 void creditKill(vm::BattleState& b, int r) {

@@ -25,6 +25,9 @@ inline constexpr std::int32_t kFragmentsStart = 254;
 inline constexpr std::int32_t kFragmentsLast = 231;
 inline constexpr std::int32_t kGone = 0;
 
+// The aliveCount once the end of the battle is scheduled: no count of robots reaches it.
+inline constexpr std::int32_t kEndScheduled = 255;
+
 struct BattleState {
   std::array<RobotState, kMaxRobots + 1> robots{};  // robots 1..robotCount; 0 unused
   int robotCount = 0;

@@ -119,7 +119,7 @@ RegisterRead readRegister(BattleContext& ctx, int k, InstructionWord which) {
       return {probe(ctx, k)};
     case reg::Friend: return {r.collidedWith != 0 && sameTeam(b, r.collidedWith, k)};
     case reg::Teammates: return {runningTeammates(b, k)};
-    case reg::Robots: return {b.aliveCount == 255 || b.robotCount < 2 ? 1 : b.aliveCount};
+    case reg::Robots: return {b.aliveCount == kEndScheduled || b.robotCount < 2 ? 1 : b.aliveCount};
     case reg::Signal: {
       const std::int32_t* signal = signalOf(b, k);
       if (b.team[k] != 0) queueSignalInterrupts(ctx, k);
