@@ -35,7 +35,7 @@ struct Store {
   }
 };
 
-HardwareSpec spec(int energy, int damage, int shield, int speed, int bullets) {
+HardwareSpec fitted(int energy, int damage, int shield, int speed, int bullets) {
   HardwareSpec hw;
   hw.energy = energy;
   hw.damage = damage;
@@ -47,7 +47,7 @@ HardwareSpec spec(int energy, int damage, int shield, int speed, int bullets) {
 
 TEST(HardwareStore, PointsClassAndPicturesFollowTheChoices) {
   Store s;
-  app::HardwareStore store(s.prompter, s.slots, s.robot("R", spec(40, 30, 0, 5, 0)));
+  app::HardwareStore store(s.prompter, s.slots, s.robot("R", fitted(40, 30, 0, 5, 0)));
   ASSERT_TRUE(store.opened());
   const auto& rows = app::storeRows();
   EXPECT_EQ(store.pointsText(), "0");
@@ -83,12 +83,12 @@ TEST(HardwareStore, PointsClassAndPicturesFollowTheChoices) {
 
 TEST(HardwareStore, DronesAreIdleUnlessTheProgramNamesThem) {
   Store s;
-  app::HardwareStore idle(s.prompter, s.slots, s.robot("Idle", spec(40, 30, 0, 5, 0)));
+  app::HardwareStore idle(s.prompter, s.slots, s.robot("Idle", fitted(40, 30, 0, 5, 0)));
   idle.tick(&HardwareSpec::drones, true);
   EXPECT_EQ(idle.hardware().drones, 2);
   EXPECT_TRUE(idle.ticked(&HardwareSpec::drones));
   EXPECT_EQ(idle.pointsText(), "1");
-  app::HardwareStore busy(s.prompter, s.slots, s.robot("Busy", spec(40, 30, 0, 5, 0), "1 drone' store"));
+  app::HardwareStore busy(s.prompter, s.slots, s.robot("Busy", fitted(40, 30, 0, 5, 0), "1 drone' store"));
   busy.tick(&HardwareSpec::drones, true);
   EXPECT_EQ(busy.hardware().drones, 1);
   busy.tick(&HardwareSpec::drones, false);
@@ -97,7 +97,7 @@ TEST(HardwareStore, DronesAreIdleUnlessTheProgramNamesThem) {
 
 TEST(HardwareStore, BulletsAndTurretOutsideTheirRowsAreReplacedOnActivation) {
   Store s;
-  HardwareSpec hw = spec(100, 100, 25, 10, 5);
+  HardwareSpec hw = fitted(100, 100, 25, 10, 5);
   hw.turret = 7;
   app::HardwareStore store(s.prompter, s.slots, s.robot("Odd", hw));
   store.activated();
@@ -121,8 +121,8 @@ TEST(HardwareStore, SavingWritesTheHeaderAndEverySlotOfTheFile) {
                        Case{"Cancel, Yes", app::Answer::Yes, false}}) {
     SCOPED_TRACE(c.what);
     Store s;
-    const fs::path file = s.robot("Twin", spec(100, 100, 25, 10, 1));
-    const fs::path other = s.robot("Other", spec(100, 100, 25, 10, 1));
+    const fs::path file = s.robot("Twin", fitted(100, 100, 25, 10, 1));
+    const fs::path other = s.robot("Other", fitted(100, 100, 25, 10, 1));
     ASSERT_TRUE(s.slots.putRobot(1, file));
     ASSERT_TRUE(s.slots.putRobot(2, other));
     ASSERT_TRUE(s.slots.putRobot(3, file));
@@ -155,7 +155,7 @@ TEST(HardwareStore, SavingWritesTheHeaderAndEverySlotOfTheFile) {
     EXPECT_EQ(s.slots.slot(2).hardware.energy, 100);
   }
   Store s;
-  app::HardwareStore store(s.prompter, s.slots, s.robot("Stay", spec(100, 100, 25, 10, 1)));
+  app::HardwareStore store(s.prompter, s.slots, s.robot("Stay", fitted(100, 100, 25, 10, 1)));
   s.prompter.answers = {app::Answer::Cancel};
   EXPECT_FALSE(store.cancel());  // the window stays open
 }
