@@ -41,8 +41,7 @@ HardwareStore::HardwareStore(Prompter& prompter, RobotSlots& slots, std::filesys
     // Whether the program names DRONE' is looked up once, when the store opens.
     dronesWhenTicked_ = hardware::dronesValue(true, robot.machineCode);
   } catch (const robotfile::RobotFileError& e) {
-    prompter_.message({"The robot file " + file_.string() + "\r" + e.problem() + ".", "Hardware Store", Buttons::Ok,
-                       Answer::Ok, Icon::Error});
+    prompter_.message(robotFileProblem("Hardware Store", file_, e.problem()));
     return;
   }
   opened_ = true;
@@ -105,8 +104,7 @@ bool HardwareStore::close() {
   try {
     robotfile::writeHeader(file_, header_);
   } catch (const robotfile::RobotFileError& e) {
-    prompter_.message({"The robot file " + file_.string() + "\r" + e.problem() + ".", "Hardware Store", Buttons::Ok,
-                       Answer::Ok, Icon::Error});
+    prompter_.message(robotFileProblem("Hardware Store", file_, e.problem()));
     return false;
   }
   // Every slot showing this file takes the new hardware, with its energy and damage labels.

@@ -58,13 +58,17 @@ robotfile::Bytes RobotSlots::miscdataFile(const std::string& name) const {
   return robotfile::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool RobotSlots::fileError(const std::string& title, const fs::path& file, const std::string& problem) {
+MessageBox robotFileProblem(const std::string& title, const fs::path& file, const std::string& problem) {
   std::string text = "The robot file ";
   text += file.string();
   text += "\r";
   text += problem;
   text += ".";
-  prompter_.message({text, title, Buttons::Ok, Answer::Ok, Icon::Error});
+  return {text, title, Buttons::Ok, Answer::Ok, Icon::Error};
+}
+
+bool RobotSlots::fileError(const std::string& title, const fs::path& file, const std::string& problem) {
+  prompter_.message(robotFileProblem(title, file, problem));
   return false;
 }
 

@@ -77,6 +77,9 @@ struct BattleRoster {
   std::vector<BattleResources> resources;
 };
 
+// The message naming a robot file and what is wrong with it.
+MessageBox robotFileProblem(const std::string& title, const std::filesystem::path& file, const std::string& problem);
+
 using robotfile::robotNameOf;
 
 class RobotSlots {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "arena/the_fallen.h"
+#include "ui/icon_picture.h"
 #include "vm/directions.h"
 #include "vm/projectile.h"
 
@@ -13,7 +14,6 @@ namespace brakmor::ui {
 namespace {
 
 constexpr int kArenaSize = 300;
-constexpr int kIconSize = 32;
 
 const char* const kDroneFiles[] = {"droner.bmp", "dronel.bmp", "droneu.bmp", "droned.bmp",
                                    "dronelu.bmp", "droneld.bmp", "droneru.bmp", "dronerd.bmp"};
@@ -62,21 +62,6 @@ void ArenaView::loadPictures() {
   for (std::size_t i = 0; i < dronePictures_.size(); ++i) dronePictures_[i] = loadPicture(folder.miscdata(kDroneFiles[i]));
 }
 
-QImage ArenaView::decodeIcon(const robotfile::Bytes& bytes) const {
-  if (bytes.empty()) return {};
-  // The bytes come from robot files of other players: Qt's decoder checks them; anything
-  // that is not a picture decodes to nothing.
-  QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "ICO");
-  if (image.isNull()) image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
-  if (image.isNull()) return {};
-  if (image.size() != QSize(kIconSize, kIconSize)) image = image.scaled(kIconSize, kIconSize);
-  // Transparent parts show the arena's white.
-  QImage flat(kIconSize, kIconSize, QImage::Format_RGB32);
-  flat.fill(Qt::white);
-  QPainter(&flat).drawImage(0, 0, image);
-  return flat;
-}
-
 QImage ArenaView::robotIcon(int robot) const {
   if (robot < 1 || robot > 6) return {};
   return icons_[static_cast<std::size_t>(robot)][static_cast<std::size_t>(currentIcon_[static_cast<std::size_t>(robot)])];
@@ -89,7 +74,7 @@ void ArenaView::battleStarted(const vm::BattleState& battle) {
     auto& own = icons_[static_cast<std::size_t>(k)];
     for (std::size_t i = 0; i < own.size(); ++i) {
       own[i] = static_cast<std::size_t>(k) <= resources.size()
-                   ? decodeIcon(resources[static_cast<std::size_t>(k - 1)].icons[i])
+                   ? iconPicture(resources[static_cast<std::size_t>(k - 1)].icons[i])
                    : QImage();
       // A broken or missing icon shows the slot's default picture.
       if (own[i].isNull()) own[i] = defaultIcons_[static_cast<std::size_t>(k)];

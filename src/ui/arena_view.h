@@ -69,7 +69,6 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   };
 
   void loadPictures();
-  QImage decodeIcon(const robotfile::Bytes& bytes) const;
   QPointF toArena(QPointF widgetPoint) const;
   QRect arenaRect() const;
   void drawRobot(int robot, const vm::RobotState& r);

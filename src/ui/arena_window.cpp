@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "ui/drafting_board_window.h"
 #include "ui/hardware_store_window.h"
+#include "ui/icon_picture.h"
 #include "ui/history_window.h"
 #include "ui/open_page.h"
 #include "ui/qt_prompter.h"
@@ -158,13 +159,7 @@ void ArenaWindow::applyBackground() {
   centralWidget()->setPalette(p);
 }
 
-QImage ArenaWindow::slotPicture(int k) const {
-  const auto& bytes = model_.slots().slot(k).picture;
-  if (bytes.empty()) return {};
-  QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "ICO");
-  if (image.isNull()) image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
-  return image.isNull() ? image : image.scaled(32, 32);
-}
+QImage ArenaWindow::slotPicture(int k) const { return iconPicture(model_.slots().slot(k).picture); }
 
 void ArenaWindow::refresh() {
   for (int k = 1; k <= 6; ++k) panel(k).show(model_.slots(), slotPicture(k), model_.battleRunning());

@@ -39,6 +39,20 @@ QString toWidget(const std::string& windows1252) {
   return text;
 }
 
+// The widget's text as the board keeps it, or the widget position of the first character
+// that has no Windows-1252 byte.
+struct WidgetText {
+  std::string bytes;
+  std::optional<int> refusedAt;
+};
+WidgetText fromWidget(QString text) {
+  text.replace('\n', '\r');
+  const std::string utf8 = text.toStdString();
+  editor::Encoded encoded = editor::windows1252FromUtf8(utf8);
+  if (!encoded.refused) return {std::move(encoded.bytes), std::nullopt};
+  return {{}, static_cast<int>(QString::fromStdString(utf8.substr(0, encoded.refused->offset)).size())};
+}
+
 }  // namespace
 
 DraftingBoardWindow::DraftingBoardWindow(app::ArenaModel& model, int gotoInstNr, QWidget* parent)
@@ -270,15 +284,11 @@ void DraftingBoardWindow::buildMenus() {
 }
 
 bool DraftingBoardWindow::pull(bool quiet) {
-  QString text = source_->toPlainText();
-  text.replace('\n', '\r');
-  const editor::Encoded encoded = editor::windows1252FromUtf8(text.toStdString());
-  if (encoded.refused) {
+  WidgetText text = fromWidget(source_->toPlainText());
+  if (text.refusedAt) {
     if (quiet) return false;
-    // Find where it is, in the widget's characters, to show it.
-    const QString before = QString::fromStdString(text.toStdString().substr(0, encoded.refused->offset));
     QTextCursor at = source_->textCursor();
-    at.setPosition(static_cast<int>(before.size()));
+    at.setPosition(*text.refusedAt);
     at.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     source_->setTextCursor(at);
     model_.prompter().message({"The selected character can't be stored in a robot file: robot source text is "
@@ -287,7 +297,7 @@ bool DraftingBoardWindow::pull(bool quiet) {
     return false;
   }
   editor::SourceBox& box = board_->source();
-  box.text = encoded.bytes;
+  box.text = std::move(text.bytes);
   const QTextCursor cursor = source_->textCursor();
   box.select(static_cast<std::size_t>(cursor.selectionStart()),
              static_cast<std::size_t>(cursor.selectionEnd() - cursor.selectionStart()));
@@ -372,14 +382,13 @@ void DraftingBoardWindow::closeEvent(QCloseEvent* event) {
 
 void DraftingBoardWindow::liveCheck() {
   QList<QTextEdit::ExtraSelection> marks;
-  QString text = source_->toPlainText();
-  text.replace('\n', '\r');
-  const editor::Encoded encoded = editor::windows1252FromUtf8(text.toStdString());
+  const WidgetText text = fromWidget(source_->toPlainText());
   std::optional<editor::SourceProblem> problem;
-  if (encoded.refused)
-    problem = editor::SourceProblem{{encoded.refused->offset, 1}, "A character that a robot file can't store"};
+  if (text.refusedAt)
+    problem = editor::SourceProblem{{static_cast<std::size_t>(*text.refusedAt), 1},
+                                    "A character that a robot file can't store"};
   else
-    problem = editor::firstProblem(encoded.bytes);
+    problem = editor::firstProblem(text.bytes);
   if (problem) {
     QTextEdit::ExtraSelection mark;
     mark.cursor = QTextCursor(source_->document());

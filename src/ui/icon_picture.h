@@ -1,0 +1,17 @@
+#pragma once
+// A robot's icon bytes as the 32 x 32 picture the arena, the slot panels and the history
+// window show.
+
+#include <QImage>
+
+#include "robotfile/robot_file.h"
+
+namespace brakmor::ui {
+
+inline constexpr int kIconSize = 32;
+
+// The picture, transparent parts white; a null image when the bytes are no picture (they
+// come from other players' robot files: Qt's decoders check them).
+QImage iconPicture(const robotfile::Bytes& bytes);
+
+}  // namespace brakmor::ui
