@@ -28,27 +28,6 @@ app::Icon iconOf(lang::MessageIcon icon) {
 
 std::string countLabel(std::size_t count, const char* unit) { return std::to_string(count) + unit; }
 
-// The robot file could not be written: the writers replace the file only once the new
-// content is complete, so the old one is still there as it was. Checked before writing
-// as well, because a rename replaces a read-only file and root ignores folder rights.
-bool refusesWriting(const fs::path& file, std::string& problem) {
-  constexpr auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  std::error_code ec;
-  const fs::perms filePerms = fs::status(file, ec).permissions();
-  if (!ec && (filePerms & anyWrite) == fs::perms::none) {
-    problem = "is read-only";
-    return true;
-  }
-  fs::path folder = file.parent_path();
-  if (folder.empty()) folder = ".";
-  const fs::perms folderPerms = fs::status(folder, ec).permissions();
-  if (!ec && (folderPerms & anyWrite) == fs::perms::none) {
-    problem = "lies in a read-only folder";
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 // --- Window size ------------------------------------------------------------------------
@@ -155,12 +134,7 @@ CompileOutcome DraftingBoard::compile() {
   program.words = result.words;
   program.wordPlaces = static_cast<std::int32_t>(result.instructionCount);
   program.namesDrone = result.namesDrone;
-  std::string problem;
   try {
-    if (refusesWriting(file_, problem)) {
-      reportWriteFailure(problem);
-      return CompileOutcome::StoreFailed;
-    }
     robotfile::storeCompiledProgram(file_, program, result.sourceToStore, cursorToStore());
   } catch (const robotfile::RobotFileError& e) {
     reportWriteFailure(e.problem());
@@ -208,12 +182,7 @@ CloseAction DraftingBoard::close() {
 
 // False when the file could not be written (the player has been told).
 bool DraftingBoard::storeOnClose() {
-  std::string problem;
   try {
-    if (refusesWriting(file_, problem)) {
-      reportWriteFailure(problem);
-      return false;
-    }
     if (preferences_.autoCompile() && !recompileLock_) {
       const lang::CompileResult result = lang::CompileRobot(box_.text, lang::CompileMode::Silent);
       for (const lang::Message& m : result.messages) show(m.text, m.title, iconOf(m.icon));
@@ -264,12 +233,7 @@ bool DraftingBoard::findInstruction() {
 
 bool DraftingBoard::toggleRecompileLock() {
   const bool locking = !recompileLock_;
-  std::string problem;
   try {
-    if (refusesWriting(file_, problem)) {
-      reportWriteFailure(problem);
-      return recompileLock_;
-    }
     robotfile::writeRecompileLock(file_, locking);
   } catch (const robotfile::RobotFileError& e) {
     reportWriteFailure(e.problem());

@@ -41,9 +41,23 @@ fs::path temporaryBeside(const fs::path& file) {
   return file.parent_path() / name;
 }
 
+// A rename replaces a read-only file, and root ignores a folder's rights: the rights are
+// checked first, so a robot the player protected is never rewritten.
+void refuseProtected(const fs::path& file) {
+  constexpr auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  std::error_code ec;
+  const fs::perms filePerms = fs::status(file, ec).permissions();
+  if (!ec && (filePerms & anyWrite) == fs::perms::none) throw RobotFileError(file, "is read-only");
+  fs::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  const fs::perms folderPerms = fs::status(folder, ec).permissions();
+  if (!ec && (folderPerms & anyWrite) == fs::perms::none) throw RobotFileError(file, "lies in a read-only folder");
+}
+
 }  // namespace
 
 void replaceFile(const fs::path& file, std::span<const std::uint8_t> content) {
+  refuseProtected(file);
   const fs::path temporary = temporaryBeside(file);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

@@ -14,7 +14,8 @@ namespace brakmor::robotfile::detail {
 Bytes readFileBytes(const std::filesystem::path& file);
 
 // Writes a temporary file beside `file` and renames it over `file` only when every byte
-// is on disk, so a failed write leaves the old file as it was.
+// is on disk, so a failed write leaves the old file as it was. A read-only file, or one in a
+// read-only folder, is refused before anything is written.
 void replaceFile(const std::filesystem::path& file, std::span<const std::uint8_t> content);
 
 // Callers check the offset against the size first; these only read and write.

@@ -233,6 +233,31 @@ TEST_F(RobotFileWriterTest, WritersRefuseBrokenPositionsAndKeepTheFile) {
   EXPECT_THROW(storeCompiledProgram(file(), {{1, 20110}, 1, false}, "", 0), RobotFileError);
 }
 
+// A rename would replace a protected robot even so (and root writes into any folder).
+TEST_F(RobotFileWriterTest, WritersRefuseAReadOnlyFileOrFolder) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    fs::path protect;
+    const char* problem;
+  } cases[] = {{"file", file(), "is read-only"}, {"folder", folder(), "lies in a read-only folder"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::perms was = fs::status(c.protect).permissions();
+    fs::permissions(c.protect, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    try {
+      writeHeader(file(), RobotFileHeader{});
+      ADD_FAILURE() << "written";
+    } catch (const RobotFileError& e) {
+      EXPECT_EQ(e.problem(), c.problem);
+    }
+    fs::permissions(c.protect, was);
+    EXPECT_EQ(slurp(file()), before());
+    EXPECT_EQ(filesInFolder(), 1u);
+  }
+}
+
 TEST_F(RobotFileWriterTest, CopyMakesANewRobotFromTheTemplate) {
   const auto copy = folder() / "Copy.BKR";
   copyRobotFile(file(), copy);
