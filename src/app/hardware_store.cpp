@@ -86,36 +86,15 @@ std::optional<std::string> HardwareStore::rowPicture(const StoreRow& row) const 
   return std::nullopt;
 }
 
-bool HardwareStore::cancel() {
-  switch (prompter_.message({"Are you sure you don't want to save your changes?", "Don't save changes?",
-                             Buttons::YesNoCancel, Answer::Yes, Icon::Question})) {
-    case Answer::Yes: skipSaving_ = true; return true;
-    case Answer::No: return true;
-    default: return false;
-  }
-}
-
 bool HardwareStore::close() {
-  if (!opened_) return true;
-  if (skipSaving_) {
-    skipSaving_ = false;
-    return true;
-  }
+  if (!opened_ || !closing_.saves()) return true;
   try {
     robotfile::writeHeader(file_, header_);
   } catch (const robotfile::RobotFileError& e) {
     prompter_.message(robotFileProblem("Hardware Store", file_, e.problem()));
     return false;
   }
-  // Every slot showing this file takes the new hardware, with its energy and damage labels.
-  const std::filesystem::path saved = file_.lexically_normal();
-  for (int k = 1; k <= kSlotCount; ++k) {
-    RobotSlot& s = slots_.slot(k);
-    if (!s.occupied || s.path.lexically_normal() != saved) continue;
-    s.hardware = header_.hardware;
-    s.energyShown = header_.hardware.energy;
-    s.damageShown = header_.hardware.damage;
-  }
+  slots_.robotFileSaved(file_);
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/prompter.h"
 #include "app/robot_slots.h"
+#include "app/workshop.h"
 #include "robotfile/robot_file.h"
 
 namespace brakmor::app {
@@ -57,7 +58,7 @@ class HardwareStore {
   std::optional<std::string> rowPicture(const StoreRow& row) const;
 
   // "Cancel": Yes closes without saving, No closes with saving; false keeps the window open.
-  bool cancel();
+  bool cancel() { return closing_.cancel(prompter_); }
   // Every way of closing: saves unless Cancel said not to. False when the file could not be
   // written (the player was told; the file is as it was).
   bool close();
@@ -73,7 +74,7 @@ class HardwareStore {
   std::string pointsText_;
   std::string classText_;
   bool opened_ = false;
-  bool skipSaving_ = false;
+  SaveOnClose closing_;
 };
 
 }  // namespace brakmor::app

@@ -115,7 +115,7 @@ RobotSlots::LoadOutcome RobotSlots::load(int k, bool mayConvert) {
     fileError("Loading Robot", s.path, e.problem());
     return LoadOutcome::Unreadable;
   }
-  s.picture = file.icons[0] ? *file.icons[0] : miscdataFile(std::to_string(k) + "#0.ico");
+  s.picture = file.icons[0] ? *file.icons[0] : defaultPicture(k);
   std::copy_n(file.machineCode.begin(), std::min<std::size_t>(file.machineCode.size(), lang::kCodeSize),
               s.machineCode.begin());
   s.hardware = file.header.hardware;
@@ -259,6 +259,16 @@ void RobotSlots::codeEditorClosed() {
   const int n = occupiedCount();
   for (int k = 1; k <= n; ++k)
     if (slot(k).path.lexically_normal() == edited) reloadMachineCode(k);
+}
+
+void RobotSlots::robotFileSaved(const fs::path& file) {
+  const fs::path saved = file.lexically_normal();
+  for (int k = 1; k <= occupiedCount(); ++k) {
+    RobotSlot& s = slot(k);
+    if (s.path.lexically_normal() != saved) continue;
+    RobotSlot before = s;
+    if (load(k, false) == LoadOutcome::Unreadable) s = std::move(before);  // the player was told why
+  }
 }
 
 void RobotSlots::setPassword() {

@@ -144,6 +144,11 @@ class RobotSlots {
   bool mayOpen(EditingWindow window);
   // After the code editor: every slot showing the selected robot's file runs its new code.
   void codeEditorClosed();
+  // After a workshop window saved a robot file: every slot showing it loads it again (its
+  // hardware, icon 0 and automatic icons), with the energy and damage labels.
+  void robotFileSaved(const std::filesystem::path& file);
+  // The picture slot k shows while its robot has no icon 0.
+  robotfile::Bytes defaultPicture(int k) const { return miscdataFile(std::to_string(k) + "#0.ico"); }
   void setPassword();
 
   // --- Battle ------------------------------------------------------------------------

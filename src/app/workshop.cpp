@@ -1,0 +1,44 @@
+#include "app/workshop.h"
+
+#include <fstream>
+
+namespace brakmor::app {
+
+bool SaveOnClose::cancel(Prompter& prompter) {
+  switch (prompter.message({"Are you sure you don't want to save your changes?", "Don't save changes?",
+                            Buttons::YesNoCancel, Answer::Yes, Icon::Question})) {
+    case Answer::Yes: discard_ = true; return true;
+    case Answer::No: return true;
+    default: return false;
+  }
+}
+
+std::optional<robotfile::Bytes> readChosenFile(const std::filesystem::path& file, std::uintmax_t cap,
+                                               std::string& problem) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    problem = "can't be read: it is not a file";
+    return std::nullopt;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) {
+    problem = "can't be read";
+    return std::nullopt;
+  }
+  if (size > cap) {
+    problem = "is larger than " + std::to_string(cap >> 20) + " MB, the most this program takes";
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  robotfile::Bytes bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  // A file that shrank or grew since its size was taken is not taken half-read.
+  if (!in || static_cast<std::uintmax_t>(in.gcount()) != size ||
+      in.peek() != std::ifstream::traits_type::eof()) {
+    problem = "can't be read";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace brakmor::app
