@@ -15,10 +15,12 @@
 #include "app/startup.h"
 #include "ui/drafting_board_window.h"
 #include "ui/hardware_store_window.h"
+#include "ui/icon_factory_window.h"
 #include "ui/icon_picture.h"
 #include "ui/history_window.h"
 #include "ui/open_page.h"
 #include "ui/qt_prompter.h"
+#include "ui/recording_studio_window.h"
 
 namespace brakmor::ui {
 
@@ -32,7 +34,7 @@ QColor colourOf(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF,
 
 ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const app::StandardSounds& standard,
                          app::ChrononPacer::Clock clock)
-    : model_(model), pacer_(std::move(clock)) {
+    : model_(model), sound_(sound), pacer_(std::move(clock)) {
   setWindowTitle("Brakmor 5 - Arena");
   setObjectName("MainWindow");
   auto* central = new QWidget;
@@ -180,12 +182,16 @@ void ArenaWindow::command(app::Command c) {
     case app::WindowAction::None: break;
     case app::WindowAction::ShowHistory: showHistory(); break;
     case app::WindowAction::OpenWindow:
-      if (c == app::Command::DraftingBoard)
-        openEditor(0);
-      else if (c == app::Command::HardwareStore)
-        openStore();
-      else
-        notBuiltYet(c);
+      switch (c) {
+        case app::Command::DraftingBoard: openRobotWindows(app::EditingWindow::DraftingBoard); break;
+        case app::Command::HardwareStore: openRobotWindows(app::EditingWindow::HardwareStore); break;
+        case app::Command::IconFactory: openRobotWindows(app::EditingWindow::IconFactory); break;
+        case app::Command::RecordingStudio: openRobotWindows(app::EditingWindow::RecordingStudio); break;
+        default:
+          for (const app::MenuItem& item : app::kArenaMenus)
+            if (item.command == c) QMessageBox::information(this, toQString(item.caption), "This window is not built yet.");
+          break;
+      }
       break;
     case app::WindowAction::OpenHelpPage: {
       openPage(c == app::Command::Help ? model_.helpPage() : model_.tutorialPage(), this);
@@ -194,13 +200,6 @@ void ArenaWindow::command(app::Command c) {
     case app::WindowAction::Quit: close(); return;
   }
   refresh();
-}
-
-void ArenaWindow::notBuiltYet(app::Command c) {
-  for (const app::MenuItem& item : app::kArenaMenus)
-    if (item.command == c)
-      QMessageBox::information(this, toQString(item.caption),
-                               "This window is not built yet.");
 }
 
 void ArenaWindow::showHistory() {
@@ -287,44 +286,55 @@ void ArenaWindow::endBattle() {
   refresh();
   battle_->setFocus();
   // "Show in editor": the faulty robot is selected and its instruction waits for the editor.
-  if (result.end == arena::BattleEnd::Abandoned) openEditor(model_.gotoInstNr());
+  if (result.end == arena::BattleEnd::Abandoned) openRobotWindows(app::EditingWindow::DraftingBoard, model_.gotoInstNr());
 }
 
-void ArenaWindow::openStore() {
-  if (!model_.slots().hasSelectedRobot()) return;
-  StoreExit exit = StoreExit::Arena;
-  {
-    HardwareStoreWindow store(model_, this);
-    if (!store.opened()) return;  // the player was told why
-    store.exec();
-    exit = store.exit();
-  }
-  refresh();
-  switch (exit) {
-    case StoreExit::Arena: break;
-    case StoreExit::DraftingBoard: openEditor(0); break;
-    case StoreExit::IconFactory: notBuiltYet(app::Command::IconFactory); break;
-    case StoreExit::RecordingStudio: notBuiltYet(app::Command::RecordingStudio); break;
+void ArenaWindow::openRobotWindows(app::EditingWindow first, int gotoInstNr) {
+  NextWindow next = first;
+  while (next && model_.slots().hasSelectedRobot()) {
+    next = runRobotWindow(*next, gotoInstNr);
+    gotoInstNr = 0;
+    refresh();
   }
 }
 
-void ArenaWindow::openEditor(int gotoInstNr) {
-  if (!model_.slots().hasSelectedRobot()) return;
-  NextWindow next = NextWindow::Arena;
-  {
-    DraftingBoardWindow editor(model_, gotoInstNr, this);
-    if (!editor.opened()) return;  // the player was told why
-    editor.exec();
-    next = editor.next();
+namespace {
+
+// A window that could not read its robot has told the player why and is not shown.
+template <class Window>
+NextWindow runModal(Window& window) {
+  if (!window.opened()) return std::nullopt;
+  window.exec();
+  return window.next();
+}
+
+}  // namespace
+
+NextWindow ArenaWindow::runRobotWindow(app::EditingWindow window, int gotoInstNr) {
+  switch (window) {
+    case app::EditingWindow::DraftingBoard: {
+      DraftingBoardWindow editor(model_, gotoInstNr, this);
+      const NextWindow next = runModal(editor);
+      // Every slot with the same file runs the new code.
+      if (editor.opened()) model_.slots().codeEditorClosed();
+      return next;
+    }
+    case app::EditingWindow::HardwareStore: {
+      HardwareStoreWindow store(model_, this);
+      return runModal(store);
+    }
+    case app::EditingWindow::IconFactory: {
+      IconFactoryWindow factory(model_, this);
+      // A new standard icon shows in the slot at once.
+      factory.slotPictureChanged = [this] { refresh(); };
+      return runModal(factory);
+    }
+    case app::EditingWindow::RecordingStudio: {
+      RecordingStudioWindow studio(model_, sound_, this);
+      return runModal(studio);
+    }
   }
-  model_.slots().codeEditorClosed();
-  refresh();
-  switch (next) {
-    case NextWindow::Arena: break;
-    case NextWindow::HardwareStore: openStore(); break;
-    case NextWindow::IconFactory: notBuiltYet(app::Command::IconFactory); break;
-    case NextWindow::RecordingStudio: notBuiltYet(app::Command::RecordingStudio); break;
-  }
+  return std::nullopt;
 }
 
 // --- Keys ------------------------------------------------------------------------------

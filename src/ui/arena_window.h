@@ -13,6 +13,7 @@
 #include "app/chronon_pacer.h"
 #include "ui/arena_view.h"
 #include "ui/slot_panel.h"
+#include "ui/workshop_dialog.h"
 
 class QAction;
 class QLabel;
@@ -55,14 +56,15 @@ class ArenaWindow : public QMainWindow {
   void step();
   void endBattle();
   void showHistory();
-  // The code editor for the selected slot; every slot with the same file then runs its code.
-  void openEditor(int gotoInstNr);
-  // The Hardware Store for the selected slot; the slots of its file take the new hardware.
-  void openStore();
-  void notBuiltYet(app::Command command);
+  // One of the selected robot's windows, then each window its keys lead to, until the
+  // player is back in the arena. `gotoInstNr` selects an instruction in the code editor.
+  void openRobotWindows(app::EditingWindow first, int gotoInstNr = 0);
+  // Runs one of them; where it sends the player next.
+  NextWindow runRobotWindow(app::EditingWindow window, int gotoInstNr);
   void applyBackground();
 
   app::ArenaModel& model_;
+  app::SoundPort& sound_;
   ArenaView* view_;
   QPushButton* battle_;
   QLabel* chronons_;

@@ -194,7 +194,7 @@ void DraftingBoardWindow::buildMenus() {
     // Printing problems are the printer's business: nothing is reported.
     if (dialog.exec() == QDialog::Accepted) source_->print(&printer);
   });
-  addAction(file, "Close and Compile", "Ctrl+W", [this] { finish(NextWindow::Arena); });
+  addAction(file, "Close and Compile", "Ctrl+W", [this] { finish(std::nullopt); });
 
   QMenu* edit = bar->addMenu("Edit");
   addAction(edit, "Undo", "", [this] { source_->undo(); });
@@ -215,13 +215,13 @@ void DraftingBoardWindow::buildMenus() {
   addAction(edit, "Compile", "Ctrl+K", [this] { compile(); });
 
   QMenu* view = bar->addMenu("View");
-  addAction(view, "Arena", "F1", [this] { finish(NextWindow::Arena); });
+  addAction(view, "Arena", "F1", [this] { finish(std::nullopt); });
   QAction* self = addAction(view, "Drafting Board", "F2", [] {});
   self->setCheckable(true);
   self->setChecked(true);
-  addAction(view, "Hardware Store", "F3", [this] { finish(NextWindow::HardwareStore); });
-  addAction(view, "Icon Factory", "F4", [this] { finish(NextWindow::IconFactory); });
-  addAction(view, "Recording Studio", "F5", [this] { finish(NextWindow::RecordingStudio); });
+  addAction(view, "Hardware Store", "F3", [this] { finish(app::EditingWindow::HardwareStore); });
+  addAction(view, "Icon Factory", "F4", [this] { finish(app::EditingWindow::IconFactory); });
+  addAction(view, "Recording Studio", "F5", [this] { finish(app::EditingWindow::RecordingStudio); });
 
   QMenu* macros = bar->addMenu("Macros");
   QMenu* history = nullptr;

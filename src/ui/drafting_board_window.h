@@ -14,6 +14,7 @@
 #include "editor/beginners.h"
 #include "editor/macros.h"
 #include "editor/text_services.h"
+#include "ui/workshop_dialog.h"
 
 class QAction;
 class QLabel;
@@ -23,9 +24,6 @@ class QPushButton;
 namespace brakmor::ui {
 
 class SourceHighlighter;
-
-// Where the player asked to go when the editor closed through its View menu.
-enum class NextWindow { Arena, HardwareStore, IconFactory, RecordingStudio };
 
 class DraftingBoardWindow : public QDialog {
  public:
@@ -45,7 +43,7 @@ class DraftingBoardWindow : public QDialog {
   QAction* action(const QString& caption) const;
   void compile();
   void cancel();
-  void compileAndClose() { finish(NextWindow::Arena); }
+  void compileAndClose() { finish(std::nullopt); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -83,7 +81,7 @@ class DraftingBoardWindow : public QDialog {
   SourceHighlighter* highlighter_ = nullptr;
   QTimer liveCheckTimer_;
   std::map<QString, QAction*> actions_;
-  NextWindow next_ = NextWindow::Arena;
+  NextWindow next_;
   bool closing_ = false;
 };
 

@@ -1,12 +1,9 @@
 #include "ui/hardware_store_window.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "editor/windows1252.h"
@@ -15,7 +12,7 @@
 namespace brakmor::ui {
 
 HardwareStoreWindow::HardwareStoreWindow(app::ArenaModel& model, QWidget* parent)
-    : QDialog(parent),
+    : WorkshopDialog(app::EditingWindow::HardwareStore, parent),
       model_(model),
       store_(model.prompter(), model.slots(), model.slots().slot(model.slots().selectedRobot()).path) {
   setWindowTitle("Hardware Store");
@@ -70,15 +67,7 @@ HardwareStoreWindow::HardwareStoreWindow(app::ArenaModel& model, QWidget* parent
   rating->addSpacing(20);
   rating->addWidget(new QLabel("Class:"));
   rating->addWidget(class_);
-  rating->addStretch();
-  auto* ok = new QPushButton("Allright");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel");
-  cancel->setAutoDefault(false);
-  connect(ok, &QPushButton::clicked, this, [this] { allright(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { cancelClicked(); });
-  rating->addWidget(ok);
-  rating->addWidget(cancel);
+  rating->addLayout(buttonRow());
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
@@ -108,47 +97,11 @@ void HardwareStoreWindow::refresh() {
 
 bool HardwareStoreWindow::event(QEvent* e) {
   const bool handled = QDialog::event(e);
-  if (e->type() == QEvent::WindowActivate && opened() && !closing_) {
+  if (e->type() == QEvent::WindowActivate && opened() && !closing()) {
     store_.activated();
     refresh();
   }
   return handled;
-}
-
-void HardwareStoreWindow::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_F1: finish(StoreExit::Arena); return;
-    case Qt::Key_F2: finish(StoreExit::DraftingBoard); return;
-    case Qt::Key_F4: finish(StoreExit::IconFactory); return;
-    case Qt::Key_F5: finish(StoreExit::RecordingStudio); return;
-    default: QDialog::keyPressEvent(e);
-  }
-}
-
-void HardwareStoreWindow::cancelClicked() {
-  if (store_.cancel()) finish(StoreExit::Arena);
-}
-
-void HardwareStoreWindow::finish(StoreExit exit) {
-  if (!store_.close()) return;  // could not save: the player was told, the window stays
-  exit_ = exit;
-  closing_ = true;
-  QDialog::accept();
-}
-
-void HardwareStoreWindow::closeEvent(QCloseEvent* e) {
-  if (closing_) {
-    e->accept();
-    return;
-  }
-  // The title-bar button closes with saving.
-  if (!store_.close()) {
-    e->ignore();
-    return;
-  }
-  closing_ = true;
-  e->accept();
-  QDialog::accept();
 }
 
 }  // namespace brakmor::ui

@@ -4,11 +4,12 @@
 
 #include <QImage>
 
+#include "app/icon_image.h"
 #include "robotfile/robot_file.h"
 
 namespace brakmor::ui {
 
-inline constexpr int kIconSize = 32;
+inline constexpr int kIconSize = app::kIconSide;
 
 // The picture, transparent parts white; a null image when the bytes are no picture (they
 // come from other players' robot files: Qt's decoders check them).

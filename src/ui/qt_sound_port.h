@@ -28,13 +28,4 @@ class QtSoundPort : public QObject, public app::SoundPort {
   bool available_ = false;
 };
 
-// The PCM format and samples of a WAV image; false when it is not a PCM WAV we can play.
-struct WavImage {
-  int channels = 0;
-  int sampleRate = 0;
-  int bitsPerSample = 0;
-  QByteArray samples;
-};
-bool parseWav(const robotfile::Bytes& wav, WavImage& out);
-
 }  // namespace brakmor::ui

@@ -288,43 +288,6 @@ TEST(ArenaWindow, ARobotWithBrokenIconsAndSoundsStillFights) {
   EXPECT_GT(g.model->battleState()->chronon, 1);
 }
 
-TEST(SoundPort, WavImagesAreCheckedBeforeTheyArePlayed) {
-  auto wav = [](std::uint32_t riffSize, const char* fmtId, std::uint16_t formatTag, std::uint32_t dataSize,
-                std::size_t dataBytes) {
-    robotfile::Bytes b;
-    auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-    auto put16 = [&](std::uint16_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    tag("RIFF"); put32(riffSize); tag("WAVE");
-    tag(fmtId); put32(16); put16(formatTag); put16(1); put32(22050); put32(44100); put16(2); put16(16);
-    tag("data"); put32(dataSize);
-    b.insert(b.end(), dataBytes, 0x11);
-    return b;
-  };
-  struct Case {
-    const char* what;
-    robotfile::Bytes bytes;
-    bool playable;
-    int samples;
-  };
-  const Case cases[] = {
-      {"good", wav(44, "fmt ", 1, 8, 8), true, 8},
-      {"data cut short", wav(44, "fmt ", 1, 4000, 8), true, 8},
-      {"not PCM", wav(44, "fmt ", 3, 8, 8), false, 0},
-      {"no format chunk", wav(44, "junk", 1, 8, 8), false, 0},
-      {"empty", {}, false, 0},
-      {"not a WAV", robotfile::Bytes(64, 'x'), false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ui::WavImage image;
-    EXPECT_EQ(ui::parseWav(c.bytes, image), c.playable);
-    if (c.playable) {
-      EXPECT_EQ(image.samples.size(), c.samples);
-    }
-  }
-}
-
 // The real sound output: without an audio device (as here) it stays silent and the battle
 // goes on to its end.
 TEST(SoundPort, ABattleWithTheRealOutputEndsWithOrWithoutADevice) {
