@@ -112,7 +112,7 @@ WindowAction perform(ArenaModel& model, Command command) {
     case Command::Tutorial: return WindowAction::OpenHelpPage;
     case Command::About: model.about(); break;
     case Command::KnownBugs: model.knownBugs(); break;
-    case Command::UseDebugger: return WindowAction::OpenWindow;
+    case Command::UseDebugger: model.useDebugger(); break;
     default: break;
   }
   return WindowAction::None;

@@ -47,6 +47,7 @@ bool ArenaModel::startBattle(vm::BattleObserver& observer, bool unattended) {
   battle_ = std::make_unique<arena::Battle>(roster->entries, battleSettings_, kept_, random_, observer);
   running_ = true;
   over_ = false;
+  haltPressed_ = false;
   slots_.setLocked(true);
   return true;
 }
@@ -54,7 +55,10 @@ bool ArenaModel::startBattle(vm::BattleObserver& observer, bool unattended) {
 bool ArenaModel::stepBattle() {
   if (!running_ || over_) return false;
   if (battleSettings_.display) battle_->followMenus(settings_.chrononWait(), settings_.soundOn());
-  switch (battle_->runChronon()) {
+  insideChronon_ = true;
+  const vm::TurnEnd turnEnd = battle_->runChronon();
+  insideChronon_ = false;
+  switch (turnEnd) {
     case vm::TurnEnd::Continue: end_ = arena::BattleEnd::ChrononLimit; break;
     case vm::TurnEnd::StopBattle: end_ = arena::BattleEnd::Stopped; break;
     case vm::TurnEnd::AbandonBattle: end_ = arena::BattleEnd::Abandoned; break;
@@ -115,7 +119,23 @@ void ArenaModel::knownBugs() {
 }
 
 void ArenaModel::halt() {
-  if (running_) battle_->halt();
+  if (!running_) return;
+  battle_->halt();
+  haltPressed_ = true;
+}
+
+void ArenaModel::useDebugger() {
+  if (!slots_.hasSelectedRobot()) {
+    endDebugging();
+    return;
+  }
+  const int selected = slots_.selectedRobot();
+  if (kept_.debugRobot == selected) {
+    endDebugging();
+    return;
+  }
+  kept_.debugRobot = selected;
+  if (settings_.speedMode() == SpeedMode::NoDisplay) settings_.chooseSpeedMode(SpeedMode::Normal);
 }
 
 void ArenaModel::resetHistory() {

@@ -55,6 +55,11 @@ class ArenaModel {
   std::optional<arena::BattleResult> battle(vm::BattleObserver& observer = vm::noObserver(),
                                             bool unattended = false);
   void halt();
+  // Halt was pressed in the running battle: the debugger's wait ends on it.
+  bool haltPressed() const { return haltPressed_; }
+  // A chronon is running (the debugger may be waiting inside it): nothing may step the
+  // battle again until it returns.
+  bool insideChronon() const { return insideChronon_; }
   bool battleRunning() const { return running_; }
   std::string battleButtonCaption() const { return battleRunning() ? "Halt" : "Battle"; }
   bool menusEnabled() const { return !battleRunning(); }
@@ -103,6 +108,15 @@ class ArenaModel {
   std::filesystem::path helpPage() const { return folder_.file("Help.htm"); }
   std::filesystem::path tutorialPage() const { return folder_.file("Tutorial.htm"); }
 
+  // "Use Debugger": the selected robot becomes the debugged robot, or stops being it; with
+  // no robot selected nobody is debugged. A battle without display has no debugger, so
+  // that speed gives way to Normal.
+  void useDebugger();
+  // Stop Debugging, Terminate, or the debugger window closed.
+  void endDebugging() { kept_.debugRobot = 0; }
+  // The slot whose robot is debugged (its marker shows), 0 for none.
+  int debugRobot() const { return kept_.debugRobot; }
+
   // After a battle abandoned for the code editor: the instruction it is to select
   // (counted from 1), 0 otherwise. The selected slot is the faulty robot's.
   std::int32_t gotoInstNr() const { return gotoInstNr_; }
@@ -123,6 +137,8 @@ class ArenaModel {
   arena::BattleEnd end_ = arena::BattleEnd::ChrononLimit;
   bool running_ = false;
   bool over_ = false;  // stepBattle has ended the battle; finishBattle is to come
+  bool haltPressed_ = false;
+  bool insideChronon_ = false;
   std::int32_t gotoInstNr_ = 0;
   bool resolutionChanged_ = false;
 };

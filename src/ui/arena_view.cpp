@@ -113,6 +113,11 @@ void ArenaView::iconShown(int robot, int icon) {
   if (robot >= 1 && robot <= 6 && icon >= 0 && icon <= 9) currentIcon_[static_cast<std::size_t>(robot)] = icon;
 }
 
+vm::DebugChoice ArenaView::debuggerStopped(const vm::DebugStop& stop) {
+  repaint();  // the arena as the stop redrew it, before the wait
+  return onDebugStop ? onDebugStop(stop) : vm::DebugChoice::StopDebugging;
+}
+
 void ArenaView::energyShown(int robot, std::int32_t energy) {
   if (onEnergy) onEnergy(robot, energy);
 }

@@ -11,6 +11,7 @@
 
 #include "app/attended_battle.h"
 #include "app/robot_drag.h"
+#include "vm/debugger.h"
 
 namespace brakmor::ui {
 
@@ -24,6 +25,9 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   std::function<void(int robot, std::int32_t damage)> onDamage;
   std::function<void(std::int32_t chronon)> onChronon;
   std::function<void(int robot, const std::string& label)> onTakenOut;
+  // The debugger: a robot became the debugged one, and a stop that waits for the player.
+  std::function<void(int robot)> onDebuggerStarted;
+  std::function<vm::DebugChoice(const vm::DebugStop&)> onDebugStop;
 
   const QImage& image() const { return arena_; }
   // The picture a robot shows now (its current icon), for tests and the history window.
@@ -47,6 +51,10 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   void strikeShown(float x, float y, vm::StrikeMark mark) override;
   void laserShown(int owner, const vm::Projectile& p) override;
   void pacingWait(double seconds) override { pendingWait_ = seconds; }
+  void debuggerStarted(int robot) override {
+    if (onDebuggerStarted) onDebuggerStarted(robot);
+  }
+  vm::DebugChoice debuggerStopped(const vm::DebugStop& stop) override;
 
   // The pause the battle asked for after the chronon just run (0 for none), then cleared.
   double takePendingWait() {

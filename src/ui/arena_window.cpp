@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/startup.h"
+#include "ui/debug_window.h"
 #include "ui/drafting_board_window.h"
 #include "ui/hardware_store_window.h"
 #include "ui/icon_factory_window.h"
@@ -93,6 +94,13 @@ ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const ap
     if (k >= 1 && k <= 6) panel(k).showDamage(d);
   };
   view_->onChronon = [this](std::int32_t c) { chronons_->setText(QString::number(c)); };
+  view_->onDebuggerStarted = [this](int) { refresh(); };
+  view_->onDebugStop = [this](const vm::DebugStop& stop) {
+    const vm::DebugChoice choice = debugWindow().wait(stop);
+    if (choice == vm::DebugChoice::StopDebugging) debugWindow().hide();
+    refresh();  // the marker follows
+    return choice;
+  };
   view_->onTakenOut = [this](int k, const std::string& label) {
     if (k < 1 || k > 6) return;
     panel(k).showRemoval(QString::fromStdString(label));
@@ -164,7 +172,10 @@ void ArenaWindow::applyBackground() {
 QImage ArenaWindow::slotPicture(int k) const { return iconPicture(model_.slots().slot(k).picture); }
 
 void ArenaWindow::refresh() {
-  for (int k = 1; k <= 6; ++k) panel(k).show(model_.slots(), slotPicture(k), model_.battleRunning());
+  for (int k = 1; k <= 6; ++k) {
+    panel(k).show(model_.slots(), slotPicture(k), model_.battleRunning());
+    panel(k).showDebugMarker(model_.debugRobot() == k);
+  }
   for (const app::MenuItem& item : app::kArenaMenus) {
     QAction* a = actions_.at(item.command);
     a->setText(QString::fromStdString(app::menuCaption(model_, item)));
@@ -200,6 +211,11 @@ void ArenaWindow::command(app::Command c) {
     case app::WindowAction::Quit: close(); return;
   }
   refresh();
+}
+
+DebugWindow& ArenaWindow::debugWindow() {
+  if (!debugWindow_) debugWindow_ = new DebugWindow(model_, this);
+  return *debugWindow_;
 }
 
 void ArenaWindow::showHistory() {
@@ -245,7 +261,8 @@ void ArenaWindow::battleButton() {
 }
 
 void ArenaWindow::step() {
-  if (!model_.battleRunning()) return;
+  // The debugger may wait inside a chronon, with this timer's events delivered.
+  if (!model_.battleRunning() || model_.insideChronon()) return;
   bool going = true;
   if (noDisplay_) {
     // Without a display the battle runs flat out and looks at the player's input between

@@ -21,6 +21,8 @@ class QPushButton;
 
 namespace brakmor::ui {
 
+class DebugWindow;
+
 class ArenaWindow : public QMainWindow {
  public:
   ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const app::StandardSounds& standard,
@@ -62,6 +64,7 @@ class ArenaWindow : public QMainWindow {
   // Runs one of them; where it sends the player next.
   NextWindow runRobotWindow(app::EditingWindow window, int gotoInstNr);
   void applyBackground();
+  DebugWindow& debugWindow();
 
   app::ArenaModel& model_;
   app::SoundPort& sound_;
@@ -72,6 +75,7 @@ class ArenaWindow : public QMainWindow {
   std::array<SlotPanel*, 7> panels_{};
   std::map<app::Command, QAction*> actions_;
   std::vector<QMenu*> lockedMenus_;  // File, View and Arena: off during a battle
+  DebugWindow* debugWindow_ = nullptr;  // made at the first stop
   QTimer stepTimer_;
   QTimer rateTimer_;
   app::ChrononPacer pacer_;

@@ -17,7 +17,8 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
       damage_(new QLabel),
       pointsCaption_(new QLabel("Points:")),
       points_(new QLabel),
-      removal_(new QLabel) {
+      removal_(new QLabel),
+      debugMarker_(new QLabel("BUG", picture_)) {
   setFrameShape(QFrame::StyledPanel);
   const QString n = QString::number(slot);
   picture_->setObjectName("R" + n + "Icon");
@@ -43,6 +44,12 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
   bold.setBold(true);
   removal_->setFont(bold);
   for (QLabel* caption : {energyCaption_, damageCaption_, pointsCaption_}) caption->setBuddy(nullptr);
+  // The debugged robot's marker: a tag on the corner of its picture.
+  debugMarker_->setObjectName("Image" + n);
+  debugMarker_->setToolTip("This robot is being debugged");
+  debugMarker_->setStyleSheet("background: #C00000; color: white; font-size: 7pt; font-weight: bold; padding: 0 1px;");
+  debugMarker_->adjustSize();
+  debugMarker_->hide();
   energy_->setAccessibleName("Robot " + n + " energy");
   damage_->setAccessibleName("Robot " + n + " damage");
   points_->setAccessibleName("Robot " + n + " points");

@@ -22,6 +22,9 @@ class SlotPanel : public QFrame {
   void showDamage(std::int32_t damage);
   void showRemoval(const QString& label);
   void clearRemoval() { removal_->clear(); }
+  // The marker of the debugged robot.
+  void showDebugMarker(bool shown) { debugMarker_->setVisible(shown); }
+  QLabel* debugMarker() const { return debugMarker_; }
 
   ClickableLabel* picture() const { return picture_; }
   ClickableLabel* nameLabel() const { return name_; }
@@ -45,6 +48,7 @@ class SlotPanel : public QFrame {
   QLabel* pointsCaption_;
   QLabel* points_;
   QLabel* removal_;
+  QLabel* debugMarker_;
 };
 
 }  // namespace brakmor::ui

@@ -1,6 +1,10 @@
 #include "vm/battle_observer.h"
 
+#include "vm/debugger.h"
+
 namespace brakmor::vm {
+
+DebugChoice BattleObserver::debuggerStopped(const DebugStop&) { return DebugChoice::StopDebugging; }
 
 BattleObserver& noObserver() {
   static BattleObserver none;

@@ -64,6 +64,8 @@ struct MoveAndShoot {
 };
 
 enum class Removal;
+enum class DebugChoice;
+struct DebugStop;
 
 class BattleObserver {
  public:
@@ -102,7 +104,12 @@ class BattleObserver {
     return PrintAnswer::Continue;
   }
   virtual ErrorAnswer robotStopped(const RobotStop&) { return ErrorAnswer::Continue; }
+  // The DEBUG instruction made this robot the debugged one.
   virtual void debuggerStarted(int /*robot*/) {}
+  // A stop of the debugger (see debugger.h); the observer shows it and waits for the
+  // player, letting the window system deliver events.
+  // Without one, debugging ends.
+  virtual DebugChoice debuggerStopped(const DebugStop&);
   // A robot moved and shot in one turn where that is not allowed; the battle goes on.
   // Returns true when the player wants no more of these reports.
   virtual bool moveAndShootViolation(const MoveAndShoot&) { return false; }

@@ -1,5 +1,6 @@
 #include "vm/processor.h"
 
+#include "vm/debugger.h"
 #include "vm/interrupts.h"
 #include "vm/registers.h"
 #include "vm/robot_numbers.h"
@@ -30,7 +31,12 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
   BattleState& battle = ctx.battle;
   RobotState& r = battle.robot(k);
   if (r.status != kRunning) return TurnEnd::Continue;
-  if (r.energy < 1 || r.stunned > 0) return TurnEnd::Continue;
+  // The debugger stops only in displayed battles (which is also when DEBUG is kept).
+  bool debugging = ctx.kept.debugRobot == k && ctx.settings.display;
+  if (r.energy < 1 || r.stunned > 0) {
+    // A debugged robot that cannot run is shown once in the chronon all the same.
+    return debugging ? debuggerStop(ctx, k, 0, false) : TurnEnd::Continue;
+  }
 
   if (auto f = examineAtTurnStart(ctx, k)) return stopRobot(ctx, k, f->error, f->token, 0);
   battle.turnAction = 0;
@@ -73,6 +79,14 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
 
   while (p <= speed) {
     ++ip;
+    // The debugger's hook: one flag in a register, so a battle without it pays nothing.
+    if (debugging) [[unlikely]] {
+      if (battle.chronon >= battle.runUntil) {
+        SAVE();
+        if (const TurnEnd end = debuggerStop(ctx, k, p, true); end != TurnEnd::Continue) return end;
+        debugging = ctx.kept.debugRobot == k;
+      }
+    }
     const InstructionWord w = code[ip];
 
     if (lang::isLiteral(w) || lang::isRegisterCode(w)) {
@@ -301,6 +315,7 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
             !ctx.settings.debugInstructionDeactivated) {
           ctx.kept.debugRobot = k;
           ctx.observer.debuggerStarted(k);
+          debugging = true;  // it stops before the next instruction
         }
         continue;
 

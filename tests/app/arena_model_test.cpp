@@ -2,7 +2,9 @@
 // loaded into its slots from robot files.
 
 #include "app/arena_model.h"
+#include "app/arena_menus.h"
 #include "app/attended_battle.h"
+#include "app/debugger_controls.h"
 #include "app/chronon_pacer.h"
 #include "app/robot_drag.h"
 
@@ -418,6 +420,110 @@ TEST(ArenaModel, TheProgramArgumentsFillTheSlotsFromOne) {
   b.model.start({path.substr(0, space), path.substr(space + 1)});
   EXPECT_EQ(b.model.slots().nameLabel(1), "One");
   EXPECT_EQ(b.model.slots().occupiedCount(), 1);
+}
+
+}  // namespace
+}  // namespace brakmor::test
+
+namespace brakmor::test {
+namespace {
+
+// "Use Debugger" and the debugger window's buttons, with a battle whose robot 1 is
+// debugged and answered from inside the stop, as the window's wait would.
+class DebuggingWindow : public RecordingObserver {
+ public:
+  DebuggingWindow(app::ArenaModel& model, std::function<void(app::DebuggerControls&, int stop)> press)
+      : controls_(model), press_(std::move(press)) {}
+  int stops = 0;
+  vm::DebugChoice debuggerStopped(const vm::DebugStop&) override {
+    controls_.waitStarted();
+    press_(controls_, ++stops);
+    return controls_.outcome().value_or(vm::DebugChoice::Step);
+  }
+
+ private:
+  app::DebuggerControls controls_;
+  std::function<void(app::DebuggerControls&, int)> press_;
+};
+
+TEST(Debugging, UseDebuggerTogglesTheSelectedRobotAndLeavesNoDisplay) {
+  Arena a;
+  a.load(1, "One", "loop: sync loop jump");
+  a.load(2, "Two", "loop: sync loop jump");
+  a.model.slots().nameLabelClicked(2);
+  app::perform(a.model, app::Command::UseDebugger);
+  EXPECT_EQ(a.model.debugRobot(), 2);
+  EXPECT_EQ(a.model.settings().speedMode(), app::SpeedMode::Normal);
+  app::perform(a.model, app::Command::UseDebugger);
+  EXPECT_EQ(a.model.debugRobot(), 0);
+}
+
+TEST(Debugging, TheButtonsDecideHowTheBattleGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<void(app::DebuggerControls&, int)> press;
+    int stops;
+    int debugRobotAfter;
+    bool deactivatedAfter;
+    arena::BattleEnd end;
+  };
+  const Case cases[] = {
+      {"Stop Debugging on the third stop",
+       [](app::DebuggerControls& c, int n) { n < 3 ? c.step() : c.stopDebugging(); }, 3, 0, false,
+       arena::BattleEnd::ChrononLimit},
+      {"Terminate", [](app::DebuggerControls& c, int) { c.terminate(); }, 1, 0, true, arena::BattleEnd::ChrononLimit},
+      // One stop a chronon: twenty, and the one that Halt lets finish.
+      {"Chronon", [](app::DebuggerControls& c, int) { c.chronon(); }, 21, 1, false, arena::BattleEnd::ChrononLimit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Arena a;
+    a.model.settings().chooseSpeedMode(app::SpeedMode::Fast);
+    a.model.settings().setDebugDeactivated(false);
+    a.load(1, "One", "loop: sync loop jump");
+    a.load(2, "Two", "loop: sync loop jump");
+    a.model.slots().nameLabelClicked(1);
+    a.model.useDebugger();
+    DebuggingWindow window(a.model, c.press);
+    ASSERT_TRUE(a.model.startBattle(window));
+    for (int i = 0; i < 20 && a.model.stepBattle();) ++i;
+    a.model.halt();
+    while (a.model.stepBattle()) {
+    }
+    EXPECT_EQ(a.model.finishBattle().end, c.end);
+    EXPECT_EQ(window.stops, c.stops);
+    EXPECT_EQ(a.model.debugRobot(), c.debugRobotAfter);
+    EXPECT_EQ(a.model.settings().debugDeactivated(), c.deactivatedAfter);
+  }
+}
+
+TEST(Debugging, HaltWhileTheDebuggerWaitsEndsTheBattleWithResults) {
+  Arena a;
+  a.model.settings().chooseSpeedMode(app::SpeedMode::Fast);
+  a.load(1, "One", "loop: sync loop jump");
+  a.load(2, "Two", "loop: sync loop jump");
+  a.model.slots().nameLabelClicked(1);
+  a.model.useDebugger();
+  DebuggingWindow window(a.model, [&](app::DebuggerControls&, int) { a.model.halt(); });
+  ASSERT_TRUE(a.model.startBattle(window));
+  EXPECT_FALSE(a.model.stepBattle());
+  const arena::BattleResult result = a.model.finishBattle();
+  EXPECT_EQ(result.end, arena::BattleEnd::Stopped);
+  EXPECT_EQ(window.stops, 1);
+  EXPECT_EQ(a.model.debugRobot(), 1);  // still debugged in the next battle
+}
+
+TEST(Debugging, ClosingTheWindowOutsideAStopEndsDebuggingAndKeepsItsPosition) {
+  Arena a;
+  a.load(1, "One", "loop: sync loop jump");
+  a.model.slots().nameLabelClicked(1);
+  a.model.useDebugger();
+  app::DebuggerControls controls(a.model);
+  controls.moved(412);
+  controls.stopDebugging();
+  EXPECT_EQ(a.model.debugRobot(), 0);
+  EXPECT_EQ(controls.position(), 412);
+  EXPECT_EQ(a.model.preferences().debuggerPosition(), 412);
 }
 
 }  // namespace

@@ -35,6 +35,15 @@ vm::ErrorAnswer RecordingObserver::robotStopped(const vm::RobotStop& stop) {
   return a;
 }
 
+vm::DebugChoice RecordingObserver::debuggerStopped(const vm::DebugStop& stop) {
+  debugStops.push_back(
+      {stop.battle.chronon, stop.ip, stop.position, vm::debugStateLines(stop), vm::debugInterruptLines(stop)});
+  if (debugAnswers.empty()) return vm::DebugChoice::Step;
+  const vm::DebugChoice a = debugAnswers.front();
+  debugAnswers.pop_front();
+  return a;
+}
+
 vm::BattleSettings attendedSettings() {
   vm::BattleSettings s;
   s.display = true;

@@ -9,6 +9,7 @@
 
 #include "arena/battle.h"
 #include "vm/battle_context.h"
+#include "vm/debugger.h"
 
 namespace brakmor::test {
 
@@ -76,6 +77,20 @@ class RecordingObserver : public vm::BattleObserver {
   void robotTakenOut(int robot, vm::Removal, std::int32_t) override { takenOut.push_back(robot); }
   void fragmentsMoved(int, int) override { ++fragmentSteps; }
   void fragmentsHidden(int) override { ++fragmentHides; }
+
+  // Debugger stops: what each showed, answered from the queue (Step when it is empty).
+  struct DebugShown {
+    std::int32_t chronon;
+    std::int32_t ip;
+    int position;
+    std::vector<std::string> state;
+    std::vector<std::string> interrupts;
+  };
+  std::vector<DebugShown> debugStops;
+  std::deque<vm::DebugChoice> debugAnswers;
+  std::vector<int> debuggersStarted;
+  vm::DebugChoice debuggerStopped(const vm::DebugStop& stop) override;
+  void debuggerStarted(int robot) override { debuggersStarted.push_back(robot); }
 
   bool disableMoveAndShoot = false;  // the answer to every move-and-shoot report
   bool moveAndShootViolation(const vm::MoveAndShoot& report) override {

@@ -13,56 +13,13 @@
 #include <set>
 #include <sstream>
 
-#include "app/temp_program_folder.h"
 #include "lang/compiler.h"
-#include "support/scripted_prompter.h"
+#include "ui/game.h"
 #include "ui/history_window.h"
 #include "ui/qt_sound_port.h"
 
 namespace brakmor::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct RecordingSound : app::SoundPort {
-  int played = 0;
-  void play(const robotfile::Bytes&) override { ++played; }
-  void stop() override {}
-};
-
-// A program folder with the game's own pictures and sounds, and the sample robots.
-struct Game {
-  TempProgramFolder program;
-  ScriptedPrompter prompter;
-  std::unique_ptr<app::ArenaModel> model;
-  RecordingSound sound;
-  app::StandardSounds standard;
-  double now = 0;  // the pacing clock, moved by the test
-  std::unique_ptr<ui::ArenaWindow> window;
-
-  explicit Game(bool realClock = true) {
-    fs::create_directories(program.folder().miscdata());
-    for (const auto& file : fs::directory_iterator(BRAKMOR_MISCDATA_DIR))
-      if (file.path().filename() != "MainPrefs.cfg")
-        fs::copy_file(file.path(), program.folder().miscdata(file.path().filename().string()));
-    model = std::make_unique<app::ArenaModel>(prompter, program.folder(), 3);
-    std::ostringstream quiet;
-    standard = app::loadStandardSounds(program.folder(), quiet);
-    window = realClock ? std::make_unique<ui::ArenaWindow>(*model, sound, standard)
-                       : std::make_unique<ui::ArenaWindow>(*model, sound, standard, [this] { return now; });
-    window->show();
-  }
-  void load(int k, const std::string& robot) {
-    ASSERT_TRUE(model->slots().putRobot(k, fs::path(BRAKMOR_ROBOTS_DIR) / (robot + ".BKR")));
-    window->refresh();
-  }
-  bool waitForTheEnd(int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (window->battleRunning() && t.elapsed() < ms) QTest::qWait(5);
-    return !window->battleRunning();
-  }
-};
 
 TEST(ArenaWindow, EveryMenuItemHasItsCaptionShortcutAndFirstStartCheckMark) {
   Game g;

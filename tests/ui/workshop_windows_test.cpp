@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "app/robot_workshop.h"
-#include "ui/arena_window.h"
+#include "ui/game.h"
 #include "ui/clickable_label.h"
 #include "ui/icon_factory_window.h"
 #include "ui/icon_picture.h"
@@ -26,31 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SilentSound : app::SoundPort {
-  std::vector<robotfile::Bytes> played;
-  void play(const robotfile::Bytes& wav) override { played.push_back(wav); }
-  void stop() override {}
-};
-
-// A sample robot copied into a program folder of its own, in slot 1 and selected.
-struct Workshop {
-  TempProgramFolder program;
-  ScriptedPrompter prompter;
-  std::unique_ptr<app::ArenaModel> model;
-  fs::path robot = program.folder().root() / "Mine.BKR";
-
+// A copy of Spinner in slot 1, selected, with every automatic icon switched on.
+struct Workshop : Game {
+  fs::path robot = loadCopy(1, "Spinner");
   Workshop() {
-    fs::create_directories(program.folder().miscdata());
-    for (const auto& file : fs::directory_iterator(BRAKMOR_MISCDATA_DIR))
-      if (file.path().filename() != "MainPrefs.cfg")
-        fs::copy_file(file.path(), program.folder().miscdata(file.path().filename().string()));
-    model = std::make_unique<app::ArenaModel>(prompter, program.folder(), 1);
-    fs::copy_file(fs::path(BRAKMOR_ROBOTS_DIR) / "Spinner.BKR", robot);
     robotfile::RobotFileHeader header = robotfile::readHeader(robot);
     header.autoIcons = {true, true, true, true, true};
     robotfile::writeHeader(robot, header);
     EXPECT_TRUE(model->slots().putRobot(1, robot));
-    model->slots().nameLabelClicked(1);
   }
 };
 
@@ -119,7 +102,7 @@ TEST(IconFactoryWindow, APastedPictureBecomesTheStandardIconAndTheSlotShowsItAtO
 
 TEST(RecordingStudioWindow, ChooseShowsPlayAndDeleteAndCancelYesKeepsTheFile) {
   Workshop w;
-  SilentSound sound;
+  RecordingSound sound;
   const robotfile::Bytes before = RobotWorkshop::bytesOf(w.robot);
   const fs::path wav = w.program.folder().root() / "ping.wav";
   RobotWorkshop::writeFile(wav, wavImage(16));
@@ -157,11 +140,6 @@ TEST(RecordingStudioWindow, ChooseShowsPlayAndDeleteAndCancelYesKeepsTheFile) {
 // same robot; F1 there goes back to the arena.
 TEST(ArenaWindow, TheFKeysLeadFromOneOfTheRobotsWindowsToTheNext) {
   Workshop w;
-  SilentSound sound;
-  std::ostringstream quiet;
-  const app::StandardSounds standard = app::loadStandardSounds(w.program.folder(), quiet);
-  ui::ArenaWindow arena(*w.model, sound, standard);
-  arena.show();
   std::vector<QString> seen;
   std::function<void()> answer = [&] {
     QWidget* modal = QApplication::activeModalWidget();
@@ -179,7 +157,7 @@ TEST(ArenaWindow, TheFKeysLeadFromOneOfTheRobotsWindowsToTheNext) {
     }
   };
   QTimer::singleShot(0, answer);
-  arena.command(app::Command::IconFactory);
+  w.window->command(app::Command::IconFactory);
   EXPECT_EQ(seen, (std::vector<QString>{"Icon Factory", "Recording Studio"}));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_FALSE(robotfile::readHeader(w.robot).autoIcons.hit);

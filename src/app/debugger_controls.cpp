@@ -1,0 +1,28 @@
+#include "app/debugger_controls.h"
+
+namespace brakmor::app {
+
+std::optional<vm::DebugChoice> DebuggerControls::outcome() {
+  if (!choice_ && model_.haltPressed()) choice_ = vm::DebugChoice::Halt;
+  if (choice_) waiting_ = false;
+  return choice_;
+}
+
+void DebuggerControls::stopDebugging() {
+  if (waiting_)
+    choice_ = vm::DebugChoice::StopDebugging;
+  else
+    model_.endDebugging();
+}
+
+void DebuggerControls::terminate() {
+  model_.settings().setDebugDeactivated(true);
+  stopDebugging();
+}
+
+void DebuggerControls::moved(int left) {
+  const auto x = static_cast<std::int16_t>(left);
+  if (x != model_.preferences().debuggerPosition()) model_.preferences().setDebuggerPosition(x);
+}
+
+}  // namespace brakmor::app

@@ -1,0 +1,98 @@
+#include "ui/debug_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace brakmor::ui {
+
+namespace {
+
+QString joined(const std::vector<std::string>& lines) {
+  QStringList text;
+  for (const std::string& line : lines) text << QString::fromStdString(line);
+  return text.join('\n');
+}
+
+}  // namespace
+
+DebugWindow::DebugWindow(app::ArenaModel& model, QWidget* parent) : QDialog(parent), controls_(model) {
+  setWindowTitle("Debug");
+  setObjectName("DebuggingWindow");
+  setModal(false);
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  state_ = new QLabel;
+  state_->setFont(fixed);
+  state_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  state_->setMinimumWidth(220);
+  interrupts_ = new QLabel;
+  interrupts_->setObjectName("Ints");
+  interrupts_->setFont(fixed);
+  interrupts_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  interrupts_->setFrameShape(QFrame::StyledPanel);
+
+  auto* step = new QPushButton("Step");
+  step->setObjectName("Step");
+  step->setDefault(true);
+  auto* chronon = new QPushButton("Chronon");
+  chronon->setObjectName("ChrononStep");
+  auto* stop = new QPushButton("Stop Debugging");
+  stop->setObjectName("StopDebugging");
+  auto* terminate = new QPushButton("Terminate");
+  terminate->setObjectName("TerminateDebugging");
+  connect(step, &QPushButton::clicked, this, [this] { controls_.step(); });
+  connect(chronon, &QPushButton::clicked, this, [this] { controls_.chronon(); });
+  connect(stop, &QPushButton::clicked, this, [this] { close(); });
+  connect(terminate, &QPushButton::clicked, this, [this] {
+    controls_.terminate();
+    close();
+  });
+
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* b : {step, chronon, stop, terminate}) buttons->addWidget(b);
+  buttons->addStretch();
+  auto* right = new QVBoxLayout;
+  right->addLayout(buttons);
+  right->addWidget(interrupts_, 1);
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(state_, 1);
+  layout->addLayout(right);
+}
+
+QPushButton& DebugWindow::button(const QString& caption) const {
+  for (QPushButton* b : findChildren<QPushButton*>())
+    if (b->text() == caption) return *b;
+  throw std::out_of_range("no button " + caption.toStdString());
+}
+
+vm::DebugChoice DebugWindow::wait(const vm::DebugStop& stop) {
+  state_->setText(joined(vm::debugStateLines(stop)));
+  interrupts_->setText(joined(vm::debugInterruptLines(stop)));
+  if (!isVisible()) {
+    // Opens where the player last left it, beside the arena the first time.
+    const int left = controls_.position();
+    if (left != 0) move(left, y());
+    else if (parentWidget()) move(parentWidget()->frameGeometry().right() + 8, parentWidget()->y());
+    show();
+  }
+  raise();
+  controls_.waitStarted();
+  std::optional<vm::DebugChoice> choice;
+  while (!(choice = controls_.outcome())) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // The button pressed keeps the focus, so Enter repeats it.
+  if (*choice == vm::DebugChoice::Chronon) button("Chronon").setFocus();
+  if (*choice == vm::DebugChoice::Step) button("Step").setFocus();
+  return *choice;
+}
+
+void DebugWindow::closeEvent(QCloseEvent* e) {
+  controls_.moved(x());
+  controls_.stopDebugging();
+  e->accept();
+}
+
+}  // namespace brakmor::ui
