@@ -35,15 +35,11 @@ const std::array<StoreBox, 8>& storeBoxes() {
 
 HardwareStore::HardwareStore(Prompter& prompter, RobotSlots& slots, std::filesystem::path file)
     : prompter_(prompter), slots_(slots), file_(std::move(file)) {
-  try {
-    const robotfile::RobotFile robot = robotfile::readRobotFile(file_);
-    header_ = robot.header;
-    // Whether the program names DRONE' is looked up once, when the store opens.
-    dronesWhenTicked_ = hardware::dronesValue(true, robot.machineCode);
-  } catch (const robotfile::RobotFileError& e) {
-    prompter_.message(robotFileProblem("Hardware Store", file_, e.problem()));
-    return;
-  }
+  const auto robot = readForWorkshop(prompter_, file_, "Hardware Store");
+  if (!robot) return;
+  header_ = robot->header;
+  // Whether the program names DRONE' is looked up once, when the store opens.
+  dronesWhenTicked_ = hardware::dronesValue(true, robot->machineCode);
   opened_ = true;
   rate();
 }
@@ -88,14 +84,7 @@ std::optional<std::string> HardwareStore::rowPicture(const StoreRow& row) const 
 
 bool HardwareStore::close() {
   if (!opened_ || !closing_.saves()) return true;
-  try {
-    robotfile::writeHeader(file_, header_);
-  } catch (const robotfile::RobotFileError& e) {
-    prompter_.message(robotFileProblem("Hardware Store", file_, e.problem()));
-    return false;
-  }
-  slots_.robotFileSaved(file_);
-  return true;
+  return saveFromWorkshop(prompter_, slots_, file_, "Hardware Store", [&] { robotfile::writeHeader(file_, header_); });
 }
 
 }  // namespace brakmor::app

@@ -29,14 +29,10 @@ IconFactory::IconFactory(Prompter& prompter, RobotSlots& slots, PicturePort& pic
       pictures_(pictures),
       slot_(slots.selectedRobot()),
       file_(slots.slot(slot_).path) {
-  try {
-    const robotfile::RobotFile robot = robotfile::readRobotFile(file_);
-    header_ = robot.header;
-    icons_ = robot.icons;
-  } catch (const robotfile::RobotFileError& e) {
-    prompter_.message(robotFileProblem("Icon Factory", file_, e.problem()));
-    return;
-  }
+  const auto robot = readForWorkshop(prompter_, file_, "Icon Factory");
+  if (!robot) return;
+  header_ = robot->header;
+  icons_ = robot->icons;
   opened_ = true;
 }
 
@@ -138,14 +134,7 @@ void IconFactory::dropFile(int i, const std::filesystem::path& file) {
 
 bool IconFactory::close() {
   if (!opened_ || !closing_.saves()) return true;
-  try {
-    robotfile::writeIcons(file_, icons_, header_);
-  } catch (const robotfile::RobotFileError& e) {
-    prompter_.message(robotFileProblem("Icon Factory", file_, e.problem()));
-    return false;
-  }
-  slots_.robotFileSaved(file_);
-  return true;
+  return saveFromWorkshop(prompter_, slots_, file_, "Icon Factory", [&] { robotfile::writeIcons(file_, icons_, header_); });
 }
 
 }  // namespace brakmor::app

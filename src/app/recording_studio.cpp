@@ -16,12 +16,9 @@ constexpr std::array<const char*, robotfile::kSlotCount> kSoundNames = {
 
 RecordingStudio::RecordingStudio(Prompter& prompter, RobotSlots& slots, SoundPort& sound)
     : prompter_(prompter), slots_(slots), sound_(sound), file_(slots.slot(slots.selectedRobot()).path) {
-  try {
-    sounds_ = robotfile::readRobotFile(file_).sounds;
-  } catch (const robotfile::RobotFileError& e) {
-    prompter_.message(robotFileProblem("Recording Studio", file_, e.problem()));
-    return;
-  }
+  const auto robot = readForWorkshop(prompter_, file_, "Recording Studio");
+  if (!robot) return;
+  sounds_ = robot->sounds;
   opened_ = true;
 }
 
@@ -54,14 +51,7 @@ void RecordingStudio::remove(int i) { sounds_.at(static_cast<std::size_t>(i)).re
 
 bool RecordingStudio::close() {
   if (!opened_ || !closing_.saves()) return true;
-  try {
-    robotfile::writeSounds(file_, sounds_);
-  } catch (const robotfile::RobotFileError& e) {
-    prompter_.message(robotFileProblem("Recording Studio", file_, e.problem()));
-    return false;
-  }
-  slots_.robotFileSaved(file_);
-  return true;
+  return saveFromWorkshop(prompter_, slots_, file_, "Recording Studio", [&] { robotfile::writeSounds(file_, sounds_); });
 }
 
 }  // namespace brakmor::app

@@ -13,6 +13,28 @@ bool SaveOnClose::cancel(Prompter& prompter) {
   }
 }
 
+std::optional<robotfile::RobotFile> readForWorkshop(Prompter& prompter, const std::filesystem::path& file,
+                                                    const std::string& title) {
+  try {
+    return robotfile::readRobotFile(file);
+  } catch (const robotfile::RobotFileError& e) {
+    prompter.message(robotFileProblem(title, file, e.problem()));
+    return std::nullopt;
+  }
+}
+
+bool saveFromWorkshop(Prompter& prompter, RobotSlots& slots, const std::filesystem::path& file,
+                      const std::string& title, const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const robotfile::RobotFileError& e) {
+    prompter.message(robotFileProblem(title, file, e.problem()));
+    return false;
+  }
+  slots.robotFileSaved(file);
+  return true;
+}
+
 std::optional<robotfile::Bytes> readChosenFile(const std::filesystem::path& file, std::uintmax_t cap,
                                                std::string& problem) {
   std::error_code ec;

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/prompter.h"
+#include "app/robot_slots.h"
 #include "robotfile/robot_file.h"
 
 namespace brakmor::app {
@@ -25,6 +27,15 @@ class SaveOnClose {
  private:
   bool discard_ = false;
 };
+
+// The robot file a workshop window opens; on failure the player is told (titled with the
+// window's name) and nothing is returned.
+std::optional<robotfile::RobotFile> readForWorkshop(Prompter& prompter, const std::filesystem::path& file,
+                                                    const std::string& title);
+// Saving: `write` rewrites the file, then every slot showing it reloads. A file that cannot
+// be written is reported (the file is as it was) and false is returned.
+bool saveFromWorkshop(Prompter& prompter, RobotSlots& slots, const std::filesystem::path& file,
+                      const std::string& title, const std::function<void()>& write);
 
 // Sounds and pictures come from anywhere; a file larger than this is refused unread.
 inline constexpr std::uintmax_t kMaxSoundFileSize = 16u << 20;

@@ -26,13 +26,19 @@ void answerStops(Game& g, std::function<void(ui::DebugWindow&, int)> press) {
   poll->start(2);
 }
 
+// Spinner and WallHugger in Fast mode, with the robot of slot k debugged.
+struct DebuggedGame : Game {
+  explicit DebuggedGame(int k) {
+    load(1, "Spinner");
+    load(2, "WallHugger");
+    model->settings().chooseSpeedMode(app::SpeedMode::Fast);
+    model->slots().nameLabelClicked(k);
+    window->command(app::Command::UseDebugger);
+  }
+};
+
 TEST(DebugWindow, StopsShowTheRobotAndStepThenStopDebuggingLetTheBattleGoOn) {
-  Game g;
-  g.load(1, "Spinner");
-  g.load(2, "WallHugger");
-  g.model->settings().chooseSpeedMode(app::SpeedMode::Fast);
-  g.model->slots().nameLabelClicked(1);
-  g.window->command(app::Command::UseDebugger);
+  DebuggedGame g(1);
   EXPECT_TRUE(g.window->panel(1).debugMarker()->isVisibleTo(g.window.get()));
 
   std::vector<QString> states;
@@ -54,12 +60,7 @@ TEST(DebugWindow, StopsShowTheRobotAndStepThenStopDebuggingLetTheBattleGoOn) {
 }
 
 TEST(DebugWindow, HaltWhileAStopWaitsEndsTheBattleWithResults) {
-  Game g;
-  g.load(1, "Spinner");
-  g.load(2, "WallHugger");
-  g.model->settings().chooseSpeedMode(app::SpeedMode::Fast);
-  g.model->slots().nameLabelClicked(2);
-  g.window->command(app::Command::UseDebugger);
+  DebuggedGame g(2);
   answerStops(g, [&](ui::DebugWindow&, int stop) {
     if (stop == 2) g.window->battleButton();  // the button reads Halt
   });
