@@ -408,6 +408,14 @@ void ArenaWindow::changeEvent(QEvent* event) {
 }
 
 void ArenaWindow::closeEvent(QCloseEvent* event) {
+  if (model_.insideChronon()) {
+    // Closed while the debugger waits inside a chronon: Halt ends that wait and the battle,
+    // then the window closes.
+    model_.halt();
+    event->ignore();
+    QTimer::singleShot(0, this, [this] { close(); });
+    return;
+  }
   // A battle still running is halted and ended with the window.
   stepTimer_.stop();
   rateTimer_.stop();

@@ -71,5 +71,20 @@ TEST(DebugWindow, HaltWhileAStopWaitsEndsTheBattleWithResults) {
   EXPECT_EQ(g.model->debugRobot(), 2);  // still debugged in the next battle
 }
 
+TEST(DebugWindow, ClosingTheGameWhileAStopWaitsEndsTheBattleFirst) {
+  DebuggedGame g(1);
+  int stops = 0;
+  answerStops(g, [&](ui::DebugWindow&, int stop) {
+    stops = stop;
+    g.window->close();
+  });
+  g.window->battleButton();
+  ASSERT_TRUE(g.waitForTheEnd());
+  QTest::qWait(20);
+  EXPECT_FALSE(g.window->isVisible());
+  EXPECT_EQ(stops, 1);  // the battle ended at its first stop
+  EXPECT_EQ(g.model->battleState()->chronon, 0);
+}
+
 }  // namespace
 }  // namespace brakmor::test
