@@ -44,7 +44,7 @@ ShardPart shardPart(const ShardedRun& run, const Shard& shard, const std::filesy
 }
 
 MergedParts mergeParts(const std::vector<std::filesystem::path>& files) {
-  if (files.empty()) throw std::invalid_argument("no part files to merge");
+  if (files.empty()) throw std::runtime_error("no part files to merge");
   std::vector<ShardPart> parts;
   for (const auto& file : files) parts.push_back(readShardPart(file));
 
