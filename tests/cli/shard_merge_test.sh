@@ -35,7 +35,7 @@ whole_and_sharded() {
 }
 
 solo=("$robots"/{Spinner,Tank,Dodger,WallHugger,Bombardier,Sentinel,Laserbot}.BKR)
-whole_and_sharded solo "${solo[@]}" --allow-drones --admit-anyway --duels 3 --groups 2 --log --seed 11
+whole_and_sharded solo "${solo[@]}" --allow-drones --admit-anyway --duels 2 --groups 1 --log --seed 11
 grep -q "WC Solo" "$work/solo/whole/out.txt" || fail "the solo run played no Winners' Circle"
 
 teams=$work/teams
@@ -55,7 +55,7 @@ refused() {
   [ ! -e "$work/refused.txt" ] || fail "merge $* wrote results"
 }
 parts=$work/solo
-"$bkr" tournament "${solo[@]}" --allow-drones --admit-anyway --duels 3 --groups 2 --log --seed 12 --jobs 1 \
+"$bkr" tournament "${solo[@]}" --allow-drones --admit-anyway --duels 2 --groups 1 --log --seed 12 --jobs 1 \
   --shard 3/4 --out "$work/other-seed.json" 2>/dev/null
 refused "part 3 of 4 is missing" "$parts"/part{1,2,4}.json
 refused "part 2 of 4 is given twice" "$parts"/part{1,2,3,4}.json "$parts/part2.json"

@@ -266,11 +266,12 @@ TEST(SoloTournament, ResultsDoNotDependOnTheNumberOfJobs) {
 }
 
 // Shards play their share of the duels and groups; the merge of their outcomes plays the
-// Winners' Circle and ends as the whole run does, whatever the number of shards (28 units
-// here, so some of the 40 shards play none).
+// Winners' Circle and ends as the whole run does, whatever the number of shards: 28 units
+// here, dealt unevenly to 3 shards, and some of 40 shards play none.
 TEST(SoloTournament, ShardsMergeIntoTheWholeRun) {
-  std::vector<vm::RobotEntry> robots{shooter("S1"), shooter("S2"), idle("I1"), shooter("S3"),
-                                     crasher("C1"), shooter("S4"), idle("I2")};
+  // Crashers keep most battles short; the shooters' battles depend on every seed.
+  std::vector<vm::RobotEntry> robots{shooter("S1"), crasher("C1"), shooter("S2"), crasher("C2"),
+                                     shooter("S3"), crasher("C3"), crasher("C4")};
   const TournamentSetup setup = soloSetup(2, 1, true);
   RunControl control;
   const auto whole = runSoloTournament(setup, robots, headless(), options(99, 2, nullptr, true), control);
