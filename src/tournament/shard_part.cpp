@@ -109,11 +109,18 @@ void writeShardPart(const ShardPart& part, const std::filesystem::path& file) {
   const json document = {{kFormatKey, kFormat},        {"run", part.run},         {"shard", part.shard},
                          {"folder", part.folder.string()}, {"minutes", part.minutes}, {"units", std::move(units)}};
 
+  std::string text;
+  try {
+    text = document.dump();
+  } catch (const json::type_error& e) {
+    throw std::runtime_error("cannot write the part file " + file.string() +
+                             ": a robot's name is not UTF-8 text (" + e.what() + ")");
+  }
   std::filesystem::path temporary = file;
   temporary += ".partial";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << document.dump() << '\n';
+    out << text << '\n';
     out.flush();
     if (!out) throw std::runtime_error("cannot write the part file " + temporary.string());
   }

@@ -84,6 +84,15 @@ TEST(ShardParts, KeepEverythingAMergeNeeds) {
   EXPECT_DOUBLE_EQ(merged.minutes, 1.0);
 }
 
+TEST(ShardParts, ARobotNameThatIsNotUtf8IsRefusedAndLeavesNoFile) {
+  TwoShards s;
+  s.run.robots[0].name = "Sp\xE9n";  // a Windows-1252 file name
+  for (UnitOutcome& o : s.outcomes) o.log.clear();
+  EXPECT_NE(message([&] { s.write(1); }).find("part1.json: a robot's name is not UTF-8 text"), std::string::npos);
+  EXPECT_FALSE(fs::exists(s.folder.path("part1.json")));
+  EXPECT_FALSE(fs::exists(s.folder.path("part1.json.partial")));
+}
+
 TEST(ShardParts, MergeRefusesPartsThatDoNotCoverTheRunOnce) {
   TwoShards s;
   const auto part = [&](int shard) { return shardPart(s.run, Shard{shard, 2}, "/robots", 0.5, s.outcomes); };
