@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev
   libcli11-dev
   nlohmann-json3-dev
+  libssl-dev
   qt6-base-dev
   qt6-multimedia-dev
   libgl-dev

@@ -7,8 +7,10 @@
 
 #include "cli/battle_command.h"
 #include "cli/demo_battle.h"
+#include "cli/merge_command.h"
 #include "cli/robot_commands.h"
 #include "app/robot_entry.h"
+#include "cli/shard_command.h"
 #include "cli/tournament_command.h"
 
 using namespace brakmor;
@@ -107,6 +109,23 @@ int main(int argc, char** argv) {
   auto* tournamentSeedOption =
       tournamentCommand->add_option("--seed", tournamentSeed, "Seed of the random numbers (default: the clock)");
   tournamentCommand->add_option("--jobs", tourney.jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);
+  std::string shard;
+  auto* shardOption = tournamentCommand->add_option(
+      "--shard", shard, "Play only shard I of N (I/N) of the duels and groups, for `bkr merge`; needs --seed");
+  auto* partOption = tournamentCommand->add_option("--out", tourney.part, "The shard's part file (JSON)");
+  shardOption->needs(partOption)->needs(tournamentSeedOption);
+  partOption->needs(shardOption);
+
+  cli::MergeCommand merge;
+  CLI::App* mergeCommand = app.add_subcommand(
+      "merge", "Merge the part files of a tournament played in shards into its results and log (plays the "
+               "Winners' Circle)");
+  mergeCommand->add_option("parts", merge.parts, "Every shard's part file, once")->required()->check(CLI::ExistingFile);
+  mergeCommand->add_option("--folder", merge.folder, "Robot files for the Winners' Circle (default: where part 1 read them)")
+      ->check(CLI::ExistingDirectory);
+  mergeCommand->add_option("--results", merge.results,
+                           "Results file (default: \"Tournament Results.txt\" in the program folder)");
+  mergeCommand->add_option("--jobs", merge.jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);
 
   cli::TestCommand testRun;
   std::uint64_t testSeed = 0;
@@ -150,10 +169,12 @@ int main(int argc, char** argv) {
     if (*tournamentCommand) {
       if (*tournamentSeedOption) tourney.seed = tournamentSeed;
       if (winnersCircle || noWinnersCircle) tourney.winnersCircle = winnersCircle;
+      if (*shardOption) tourney.shard = cli::parseShard(shard);
       if (tourney.robotFiles.empty() && tourney.folder.empty())
         throw std::invalid_argument("name the robot files or a --folder");
       return cli::runTournamentCommand(tourney, std::cout, std::cerr);
     }
+    if (*mergeCommand) return cli::runMergeCommand(merge, std::cout, std::cerr);
     if (*testCommand) {
       if (*testSeedOption) testRun.seed = testSeed;
       if (testRun.against.empty() && testRun.folder.empty())

@@ -9,6 +9,7 @@
 #include "app/robot_entry.h"
 #include "cli/run_output.h"
 #include "cli/run_progress.h"
+#include "cli/shard_command.h"
 #include "cli/terminal_prompter.h"
 #include "tournament/admission.h"
 #include "tournament/battle_rules.h"
@@ -137,25 +138,35 @@ int runTournamentCommand(const TournamentCommand& c, std::ostream& out, std::ost
   if (!checkTournamentRun(setup, false, prompter)) return 1;
 
   const std::vector<vm::RobotEntry> robots = loadListed(setup.folder, setup.robots);
-  const RunOptions options = runOptions(c.seed, c.jobs, setup.log, messages);
+  RunOptions options = runOptions(c.seed, c.jobs, setup.log, messages);
+  options.shard = c.shard;
+  return playTournament(setup, robots, options, {c.part, 0}, out, messages);
+}
+
+int playTournament(const TournamentSetup& setup, const std::vector<vm::RobotEntry>& robots, const RunOptions& options,
+                   const TournamentPlay& play, std::ostream& out, std::ostream& messages) {
   const vm::BattleSettings settings = tournamentBattleSettings(setup, headless());
   RunControl control;
   const std::int64_t n = static_cast<std::int64_t>(robots.size());
   RunFooter footer{{}, 0, setup.duels, setup.groups};
+  const std::int64_t battles = battlesToPlay(setup, n, options);
 
   if (setup.teamLayout) {
-    const auto result = playWithProgress(control, teamBattleCount(n / 3, setup.duels), messages, footer,
+    const auto result = playWithProgress(control, battles, messages, footer,
                                          [&] { return runTeamTournament(setup, robots, settings, options, control); });
     if (!result.completed) return messages << "Tournament stopped: no results.\n", kStopped;
+    if (options.shard) return writePart(setup, options, footer.minutes, result.shardOutcomes, play.part, messages), 0;
+    footer.minutes = addMinutes(footer.minutes, play.earlierMinutes);
     const std::string text = teamResultsText(result.ranking);
     if (setup.duels > 0) printResults(out, text);
     writeRunFiles(setup.resultsPath, teamResultsFileText(text, footer), setup.log, result.log, messages);
     return 0;
   }
-  const auto result = playWithProgress(
-      control, soloBattleCount(n, setup.duels, setup.groups, setup.winnersCircle), messages, footer,
-      [&] { return runSoloTournament(setup, robots, settings, options, control); });
+  const auto result = playWithProgress(control, battles, messages, footer,
+                                       [&] { return runSoloTournament(setup, robots, settings, options, control); });
   if (!result.completed) return messages << "Tournament stopped: no results.\n", kStopped;
+  if (options.shard) return writePart(setup, options, footer.minutes, result.shardOutcomes, play.part, messages), 0;
+  footer.minutes = addMinutes(footer.minutes, play.earlierMinutes);
   const std::string text = soloResultsText(result.lines, result.winnersCirclePlayed);
   printResults(out, text);
   writeRunFiles(setup.resultsPath, soloResultsFileText(text, footer), setup.log && !control.stop, result.log,

@@ -4,10 +4,14 @@
 // results file, and the log beside it.
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tournament/setup.h"
+#include "tournament/unit_runner.h"
 
 namespace brakmor::cli {
 
@@ -31,6 +35,8 @@ struct TournamentCommand {
   std::string results;                // default: "Tournament Results.txt" in the program folder
   std::optional<std::uint64_t> seed;  // default: from the clock
   int jobs = 0;                       // 0: every core
+  std::optional<tournament::Shard> shard;  // only this share of the run, written to `part`
+  std::string part;
 };
 
 struct TestCommand {
@@ -51,5 +57,18 @@ struct TestCommand {
 // Return the process exit code: 0 done, 1 refused or failed, 130 stopped by Ctrl+C.
 int runTournamentCommand(const TournamentCommand& command, std::ostream& out, std::ostream& messages);
 int runTestCommand(const TestCommand& command, std::ostream& out, std::ostream& messages);
+
+// What a tournament's play brings from elsewhere: where a shard writes its part, and the
+// minutes a merge's parts took.
+struct TournamentPlay {
+  std::filesystem::path part;
+  double earlierMinutes = 0;
+};
+
+// Plays a checked tournament of `robots` (the setup's list) and writes what it leaves: the
+// results printed and written with the log, or with options.shard the part file.
+int playTournament(const tournament::TournamentSetup& setup, const std::vector<vm::RobotEntry>& robots,
+                   const tournament::RunOptions& options, const TournamentPlay& play, std::ostream& out,
+                   std::ostream& messages);
 
 }  // namespace brakmor::cli

@@ -15,6 +15,7 @@ class Clock {
   virtual std::string dateAndTime() = 0;
 };
 
+// The machine's clock; held still at SOURCE_DATE_EPOCH (seconds since 1970) when set.
 Clock& systemClock();
 
 // Minutes between two times of day, rounded to one decimal as a single-precision value.

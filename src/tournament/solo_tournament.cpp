@@ -31,15 +31,10 @@ std::string winnersCircleGroupTitle(std::int64_t battle, std::int64_t battles) {
   return joinedText("Brakmor 5 - Tournament: Winner Circle Group - Battle ", battle, " of ", battles);
 }
 
-// What a pairing of two robots earned: slot 1's and slot 2's points totals.
-struct PairPoints {
-  std::int32_t first = 0, second = 0;
-};
-
 // Plays `rounds` battles between a in slot 1 and b in slot 2 after clearing both slots.
 template <class Title>
-PairPoints playPairing(TournamentArena& arena, const vm::RobotEntry& a, const vm::RobotEntry& b,
-                       std::int32_t rounds, Title title) {
+void playPairing(TournamentArena& arena, const vm::RobotEntry& a, const vm::RobotEntry& b, std::int32_t rounds,
+                 Title title) {
   arena.setRobotCount(2);
   arena.clearPoints(1);
   arena.clearPoints(2);
@@ -47,15 +42,14 @@ PairPoints playPairing(TournamentArena& arena, const vm::RobotEntry& a, const vm
   arena.load(2, b);
   for (std::int32_t c = 1; c <= rounds; ++c)
     if (!arena.play([&] { return title(c); })) break;
-  return {arena.points(1), arena.points(2)};
 }
 
 // The Winners' Circle: the six best play a solo part (the 15 pairings, 8D/3 rounds each)
 // and a group part (96 G battles of all six), normalised to the main phases' scale; the
-// six lines are then ordered by final score.
-void playWinnersCircle(SoloTournamentResult& result, const std::vector<std::size_t>& order,
-                       std::span<const vm::RobotEntry> robots, std::int32_t D, std::int32_t G,
-                       UnitRunner& runner) {
+// six lines are then ordered by final score. Returns its units' outcomes, for the log.
+std::vector<UnitOutcome> playWinnersCircle(SoloTournamentResult& result, const std::vector<std::size_t>& order,
+                                           std::span<const vm::RobotEntry> robots, std::int32_t D, std::int32_t G,
+                                           UnitRunner& runner) {
   const std::int64_t n = static_cast<std::int64_t>(robots.size());
   std::array<const vm::RobotEntry*, kWinnersCircle + 1> place{};
   for (int k = 1; k <= kWinnersCircle; ++k) place[k] = &robots[order[static_cast<std::size_t>(k - 1)]];
@@ -65,15 +59,13 @@ void playWinnersCircle(SoloTournamentResult& result, const std::vector<std::size
   if (D > 0)
     for (int k = 1; k <= 5; ++k)
       for (int m = k + 1; m <= 6; ++m) pairs.push_back({k, m});
-  std::vector<PairPoints> pairPoints(pairs.size());
   const std::int32_t rounds = static_cast<std::int32_t>(8 * static_cast<std::int64_t>(D) / 3);
   std::vector<Unit> units;
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     units.push_back({rounds, [&, p](TournamentArena& arena) {
                        const auto [k, m] = pairs[p];
-                       pairPoints[p] = playPairing(arena, *place[k], *place[m], rounds, [&](std::int32_t l) {
-                         return winnersCircleTitle(k, m, l, rounds);
-                       });
+                       playPairing(arena, *place[k], *place[m], rounds,
+                                   [&](std::int32_t l) { return winnersCircleTitle(k, m, l, rounds); });
                      }});
   }
   const std::int64_t groupBattles = 96 * static_cast<std::int64_t>(G);
@@ -84,15 +76,16 @@ void playWinnersCircle(SoloTournamentResult& result, const std::vector<std::size
                        for (int k = 1; k <= 6; ++k) arena.load(k, *place[k]);
                        for (std::int64_t j = 1; j <= groupBattles; ++j)
                          if (!arena.play([&] { return winnersCircleGroupTitle(j, groupBattles); })) break;
-                       for (int k = 1; k <= 6; ++k) groupPoints[k] = arena.points(k);
                      }});
   }
   // A stop skips the remaining battles; the results count what was played.
-  runner.run(units);
+  std::vector<UnitOutcome> outcomes = runner.run(units);
   for (std::size_t p = 0; p < pairs.size(); ++p) {
-    soloPoints[pairs[p][0]] += pairPoints[p].first;
-    soloPoints[pairs[p][1]] += pairPoints[p].second;
+    soloPoints[pairs[p][0]] += outcomes[p].slot(1);
+    soloPoints[pairs[p][1]] += outcomes[p].slot(2);
   }
+  if (G > 0)
+    for (int k = 1; k <= kWinnersCircle; ++k) groupPoints[k] = outcomes.back().slot(k);
 
   for (int k = 1; k <= kWinnersCircle; ++k) {
     SoloLine& line = result.lines[static_cast<std::size_t>(k - 1)];
@@ -106,14 +99,28 @@ void playWinnersCircle(SoloTournamentResult& result, const std::vector<std::size
   }
   std::stable_sort(result.lines.begin(), result.lines.begin() + kWinnersCircle,
                    [](const SoloLine& x, const SoloLine& y) { return x.final > y.final; });
+  return outcomes;
 }
 
 }  // namespace
+
+bool playsWinnersCircle(const TournamentSetup& setup, std::int64_t n) {
+  return setup.winnersCircle && n >= kWinnersCircle;
+}
 
 std::int64_t soloBattleCount(std::int64_t n, std::int64_t duels, std::int64_t groups, bool winnersCircle) {
   std::int64_t battles = n * (n - 1) / 2 * duels + 6 * n * groups;
   if (winnersCircle) battles += 15 * (8 * duels / 3) + 96 * groups;
   return battles;
+}
+
+std::int64_t soloShardBattleCount(std::int64_t n, std::int64_t duels, std::int64_t groups, const Shard& shard) {
+  // Units in the order the run numbers them: the pairs, then the groups.
+  const auto pairs = static_cast<std::uint64_t>(duels > 0 ? n * (n - 1) / 2 : 0);
+  const auto groupUnits = static_cast<std::uint64_t>(groups > 0 ? n * groups : 0);
+  const auto heldPairs = static_cast<std::int64_t>(shard.heldBelow(pairs));
+  const auto heldGroups = static_cast<std::int64_t>(shard.heldBelow(pairs + groupUnits) - shard.heldBelow(pairs));
+  return duels * heldPairs + 6 * heldGroups;
 }
 
 SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<const vm::RobotEntry> robots,
@@ -132,22 +139,19 @@ SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<c
   if (D > 0)
     for (std::int64_t a = 0; a < n - 1; ++a)
       for (std::int64_t b = a + 1; b < n; ++b) pairs.push_back({a, b});
-  std::vector<PairPoints> duelPoints(pairs.size());
   std::vector<Unit> units;
   const std::int64_t pairCount = n * (n - 1) / 2;
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     units.push_back({D, [&, p](TournamentArena& arena) {
                        const auto [a, b] = pairs[p];
                        const std::int64_t number = (2 * n - a - 1) * a / 2 + (b - a);
-                       duelPoints[p] = playPairing(arena, robots[a], robots[b], D, [&](std::int32_t c) {
-                         return duelTitle(number, pairCount, c, D);
-                       });
+                       playPairing(arena, robots[a], robots[b], D,
+                                   [&](std::int32_t c) { return duelTitle(number, pairCount, c, D); });
                      }});
   }
 
   // Group phase: n * G groups of six, each fought in six battles.
   const std::vector<Group> groups = G > 0 ? drawGroups(random, n, n * G) : std::vector<Group>{};
-  std::vector<std::array<std::int32_t, 7>> groupPoints(groups.size());
   const std::int64_t groupBattles = 6 * n * G;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     units.push_back({6, [&, g](TournamentArena& arena) {
@@ -157,22 +161,27 @@ SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<c
                        for (int j = 1; j <= 6; ++j)
                          if (!arena.play([&] { return groupTitle(6 * static_cast<std::int64_t>(g) + j, groupBattles); }))
                            break;
-                       for (int k = 1; k <= 6; ++k) groupPoints[g][k] = arena.points(k);
                      }});
   }
-  runner.run(units);
+  const std::vector<UnitOutcome> outcomes = runner.runFirstStage(units);
   if (control.stop) return result;
+  if (options.shard) {
+    // The ranking and the Winners' Circle wait for every shard's outcomes.
+    result.completed = true;
+    result.shardOutcomes = outcomes;
+    return result;
+  }
 
   // Scores and ranking.
   std::vector<std::int32_t> duel(robots.size()), group(robots.size()), total(robots.size());
   std::vector<std::int64_t> rawGroup(robots.size()), appearances(robots.size());
   for (std::size_t p = 0; p < pairs.size(); ++p) {
-    duel[pairs[p][0]] += duelPoints[p].first;
-    duel[pairs[p][1]] += duelPoints[p].second;
+    duel[pairs[p][0]] += outcomes[p].slot(1);
+    duel[pairs[p][1]] += outcomes[p].slot(2);
   }
   for (std::size_t g = 0; g < groups.size(); ++g)
     for (int k = 1; k <= 6; ++k) {
-      rawGroup[groups[g][k - 1]] += groupPoints[g][k];
+      rawGroup[groups[g][k - 1]] += outcomes[pairs.size() + g].slot(k);
       ++appearances[groups[g][k - 1]];
     }
   for (std::size_t i = 0; i < robots.size(); ++i) {
@@ -196,12 +205,14 @@ SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<c
     line.total = total[i];
     result.lines.push_back(line);
   }
-  if (setup.winnersCircle && robots.size() >= kWinnersCircle) {
-    playWinnersCircle(result, order, robots, D, G, runner);
+  std::vector<UnitOutcome> circleOutcomes;
+  if (playsWinnersCircle(setup, n)) {
+    circleOutcomes = playWinnersCircle(result, order, robots, D, G, runner);
     result.winnersCirclePlayed = true;
   }
   if (options.logging && !control.stop) {
-    result.log = runner.log();
+    appendLogs(result.log, outcomes);
+    appendLogs(result.log, circleOutcomes);
     result.log.resize(static_cast<std::size_t>(soloBattleCount(n, D, G, setup.winnersCircle)) + 1);
   }
   return result;

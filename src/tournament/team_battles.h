@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tournament/tournament_arena.h"
+#include "tournament/unit_runner.h"
 
 namespace brakmor::tournament {
 
@@ -18,9 +19,12 @@ struct TeamPoints {
 // "Brakmor 5 - Tournament: Team a vs Team b - Duel k of D".
 std::string teamTitle(std::size_t a, std::size_t b, std::int32_t duel, std::int32_t duels);
 
+// What each team of a played pairing earned.
+TeamPoints teamPoints(const UnitOutcome& pairing);
+
 // Resets the history, loads both teams and plays `duels` battles.
 template <class Title>
-TeamPoints playTeamPairing(TournamentArena& arena, std::span<const vm::RobotEntry> home,
+void playTeamPairing(TournamentArena& arena, std::span<const vm::RobotEntry> home,
                            std::span<const vm::RobotEntry> visitors, std::int32_t duels, Title title) {
   arena.setRobotCount(6);
   arena.resetHistory();
@@ -30,7 +34,6 @@ TeamPoints playTeamPairing(TournamentArena& arena, std::span<const vm::RobotEntr
   }
   for (std::int32_t k = 1; k <= duels; ++k)
     if (!arena.play([&] { return title(k); })) break;
-  return {arena.points(1, 3), arena.points(4, 6)};
 }
 
 }  // namespace brakmor::tournament

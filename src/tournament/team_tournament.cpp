@@ -9,6 +9,10 @@ namespace brakmor::tournament {
 
 std::int64_t teamBattleCount(std::int64_t teams, std::int64_t duels) { return teams * (teams - 1) / 2 * duels; }
 
+std::int64_t teamShardBattleCount(std::int64_t teams, std::int64_t duels, const Shard& shard) {
+  return duels * static_cast<std::int64_t>(shard.heldBelow(static_cast<std::uint64_t>(teams * (teams - 1) / 2)));
+}
+
 TeamTournamentResult runTeamTournament(const TournamentSetup& setup, std::span<const vm::RobotEntry> entries,
                                        const vm::BattleSettings& settings, const RunOptions& options,
                                        RunControl& control) {
@@ -20,29 +24,33 @@ TeamTournamentResult runTeamTournament(const TournamentSetup& setup, std::span<c
   std::vector<std::array<std::size_t, 2>> pairs;
   for (std::size_t a = 0; a + 1 < T; ++a)
     for (std::size_t b = a + 1; b < T; ++b) pairs.push_back({a, b});
-  std::vector<TeamPoints> points(pairs.size());
   std::vector<Unit> units;
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     units.push_back({D, [&, p](TournamentArena& arena) {
                        const auto [a, b] = pairs[p];
-                       points[p] = playTeamPairing(arena, entries.subspan(3 * a, 3), entries.subspan(3 * b, 3), D,
-                                                   [&](std::int32_t k) { return teamTitle(a + 1, b + 1, k, D); });
+                       playTeamPairing(arena, entries.subspan(3 * a, 3), entries.subspan(3 * b, 3), D,
+                                       [&](std::int32_t k) { return teamTitle(a + 1, b + 1, k, D); });
                      }});
   }
-  runner.run(units);
+  const std::vector<UnitOutcome> outcomes = runner.runFirstStage(units);
 
   TeamTournamentResult result;
   if (control.stop) return result;
   result.completed = true;
+  if (options.shard) {
+    result.shardOutcomes = outcomes;
+    return result;
+  }
   for (std::size_t t = 0; t < T; ++t) result.ranking.push_back({entries[3 * t].name, 0});
   for (std::size_t p = 0; p < pairs.size(); ++p) {
-    result.ranking[pairs[p][0]].score += points[p].home;
-    result.ranking[pairs[p][1]].score += points[p].visitors;
+    const TeamPoints points = teamPoints(outcomes[p]);
+    result.ranking[pairs[p][0]].score += points.home;
+    result.ranking[pairs[p][1]].score += points.visitors;
   }
   std::stable_sort(result.ranking.begin(), result.ranking.end(),
                    [](const TeamLine& x, const TeamLine& y) { return x.score > y.score; });
   if (options.logging) {
-    result.log = runner.log();
+    appendLogs(result.log, outcomes);
     result.log.resize(static_cast<std::size_t>(teamBattleCount(static_cast<std::int64_t>(T), D)) + 1);
   }
   return result;

@@ -79,7 +79,7 @@ TestRunResult runTest(const TestSetup& setup, const vm::RobotEntry& robot, std::
                        for (int k = 1; k <= 6; ++k) groupPoints[g][k] = arena.points(k);
                      }});
   }
-  runner.run(units);
+  const std::vector<UnitOutcome> outcomes = runner.run(units);
 
   TestRunResult result;
   if (control.stop) return result;
@@ -112,7 +112,7 @@ TestRunResult runTest(const TestSetup& setup, const vm::RobotEntry& robot, std::
     result.groupRanking = groupRanking({robot.name, testedTotal}, std::move(scores));
   }
   if (options.logging) {
-    result.log = runner.log();
+    appendLogs(result.log, outcomes);
     result.log.resize(static_cast<std::size_t>(testBattleCount(static_cast<std::int64_t>(n), D, G)) + 1);
   }
   return result;
@@ -126,24 +126,25 @@ TestRunResult runTeamTest(const TestSetup& setup, std::span<const vm::RobotEntry
   vm::Random random(options.seed);
   UnitRunner runner(settings, options, control, random);
 
-  std::vector<TestDuelLine> lines(teams);
   std::vector<Unit> units;
   for (std::size_t j = 0; j < teams; ++j) {
     units.push_back({D, [&, j](TournamentArena& arena) {
                        // The tested team is always team 1 in the captions, and so is the first opponent.
-                       const TeamPoints points = playTeamPairing(arena, team, opponents.subspan(3 * j, 3), D,
-                                                                 [&](std::int32_t k) { return teamTitle(1, j + 1, k, D); });
-                       lines[j] = {opponents[3 * j].name, points.visitors, points.home};
+                       playTeamPairing(arena, team, opponents.subspan(3 * j, 3), D,
+                                       [&](std::int32_t k) { return teamTitle(1, j + 1, k, D); });
                      }});
   }
-  runner.run(units);
+  const std::vector<UnitOutcome> outcomes = runner.run(units);
 
   TestRunResult result;
   if (control.stop) return result;
   result.completed = true;
-  result.duels = std::move(lines);
+  for (std::size_t j = 0; j < teams; ++j) {
+    const TeamPoints points = teamPoints(outcomes[j]);
+    result.duels.push_back({opponents[3 * j].name, points.visitors, points.home});
+  }
   if (options.logging) {
-    result.log = runner.log();
+    appendLogs(result.log, outcomes);
     // Sized by the opponents' entries, not their teams, as the run has always done.
     result.log.resize(static_cast<std::size_t>(D) * opponents.size() + 1);
   }

@@ -40,6 +40,7 @@ class TournamentArena {
 
   // Slots 1..count take part in the battles.
   void setRobotCount(int count);
+  int robotCount() const { return count_; }
   void load(int k, const vm::RobotEntry& robot, int team = 0);
   // The slot's points total and history record back to zero.
   void clearPoints(int k);

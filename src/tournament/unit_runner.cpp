@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace brakmor::tournament {
@@ -25,7 +26,23 @@ UnitRunner::UnitRunner(const vm::BattleSettings& settings, const RunOptions& opt
       control_(control),
       reverseOrder_(static_cast<int>(2 * runRandom.next()) == 1) {}
 
-void UnitRunner::run(const std::vector<Unit>& units) {
+std::vector<UnitOutcome> UnitRunner::run(const std::vector<Unit>& units) {
+  return play(units, [](std::uint64_t) { return true; });
+}
+
+std::vector<UnitOutcome> UnitRunner::runFirstStage(const std::vector<Unit>& units) {
+  if (options_.mergedOutcomes) {
+    // Nothing is played, but numbering and turn order move past the stage as if it had been.
+    if (options_.mergedOutcomes->size() != units.size()) throw std::logic_error("merged outcomes of another run");
+    play(units, [](std::uint64_t) { return false; });
+    return *options_.mergedOutcomes;
+  }
+  if (options_.shard) return play(units, [shard = *options_.shard](std::uint64_t u) { return shard.holds(u); });
+  return run(units);
+}
+
+std::vector<UnitOutcome> UnitRunner::play(const std::vector<Unit>& units,
+                                          const std::function<bool(std::uint64_t)>& selected) {
   // Every battle set-up flips the turn order, so a unit starts with the order the battles
   // before it leave.
   std::vector<bool> reverseAtStart(units.size());
@@ -36,29 +53,32 @@ void UnitRunner::run(const std::vector<Unit>& units) {
   }
   reverseOrder_ = reverse;
 
-  const int jobs = std::clamp(options_.jobs, 1, std::max(1, static_cast<int>(units.size())));
+  const std::uint64_t first = unitsSoFar_;
+  unitsSoFar_ += units.size();
   // On several threads the longest units are claimed first, so that a long chain of battles
   // does not start last; a unit's seed and turn order follow its number, not its claim.
-  std::vector<std::size_t> claimOrder(units.size());
-  for (std::size_t u = 0; u < units.size(); ++u) claimOrder[u] = u;
+  std::vector<std::size_t> claimOrder;
+  for (std::size_t u = 0; u < units.size(); ++u)
+    if (selected(first + u)) claimOrder.push_back(u);
+  const int jobs = std::clamp(options_.jobs, 1, std::max(1, static_cast<int>(claimOrder.size())));
   if (jobs > 1)
     std::stable_sort(claimOrder.begin(), claimOrder.end(),
                    [&](std::size_t x, std::size_t y) { return units[x].battles > units[y].battles; });
 
-  std::vector<std::vector<vm::LogRecord>> logs(units.size());
+  std::vector<UnitOutcome> outcomes(units.size());
   std::atomic<std::size_t> next{0};
-  const std::uint64_t first = unitsSoFar_;
   std::exception_ptr failure;
   std::mutex failureMutex;
   auto worker = [&](BattleWatcher* watcher, vm::BattleObserver* observer) {
     try {
       TournamentArena arena(settings_, control_, watcher, observer);
-      for (std::size_t claimed; (claimed = next.fetch_add(1)) < units.size();) {
+      for (std::size_t claimed; (claimed = next.fetch_add(1)) < claimOrder.size();) {
         if (control_.stop.load()) return;
         const std::size_t u = claimOrder[claimed];
         arena.beginUnit(unitSeed(options_.seed, first + u), reverseAtStart[u], options_.logging);
         units[u].play(arena);
-        logs[u] = arena.takeLog();
+        for (int k = 1; k <= arena.robotCount(); ++k) outcomes[u].points.push_back(arena.points(k));
+        outcomes[u].log = arena.takeLog();
       }
     } catch (...) {
       // The other workers stop too; the caller hears of the first failure.
@@ -75,8 +95,11 @@ void UnitRunner::run(const std::vector<Unit>& units) {
     for (int j = 0; j < jobs; ++j) threads.emplace_back(worker, nullptr, nullptr);
   }
   if (failure) std::rethrow_exception(failure);
-  unitsSoFar_ += units.size();
-  for (auto& unitLog : logs) log_.insert(log_.end(), unitLog.begin(), unitLog.end());
+  return outcomes;
+}
+
+void appendLogs(std::vector<vm::LogRecord>& log, const std::vector<UnitOutcome>& outcomes) {
+  for (const UnitOutcome& outcome : outcomes) log.insert(log.end(), outcome.log.begin(), outcome.log.end());
 }
 
 }  // namespace brakmor::tournament

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "tournament/tournament_arena.h"
@@ -17,6 +18,32 @@ struct Unit {
   std::function<void(TournamentArena&)> play;
 };
 
+// What a unit left behind: its slots' points totals and the battles it logged.
+struct UnitOutcome {
+  std::vector<std::int32_t> points;  // slots 1..count; empty for a unit never played
+  std::vector<vm::LogRecord> log;
+
+  std::int32_t slot(int k) const {
+    return static_cast<std::size_t>(k) <= points.size() ? points[static_cast<std::size_t>(k - 1)] : 0;
+  }
+};
+
+// One share of a run's independent units for one process: shard `index` (1..count) holds
+// the units whose number leaves index - 1 when divided by count, so that long and short
+// units spread evenly.
+struct Shard {
+  int index = 1;
+  int count = 1;
+  bool holds(std::uint64_t unit) const {
+    return unit % static_cast<std::uint64_t>(count) == static_cast<std::uint64_t>(index - 1);
+  }
+  // How many of the units numbered below `end` it holds.
+  std::uint64_t heldBelow(std::uint64_t end) const {
+    const auto n = static_cast<std::uint64_t>(count);
+    return end / n + (end % n > static_cast<std::uint64_t>(index - 1) ? 1 : 0);
+  }
+};
+
 struct RunOptions {
   std::uint64_t seed = 0;
   int jobs = 1;
@@ -25,6 +52,12 @@ struct RunOptions {
   BattleWatcher* watcher = nullptr;
   vm::BattleObserver* observer = nullptr;
   bool logging = false;
+  // A shard plays only its share of the run's first stage of units and stops there; the
+  // drivers hand back the outcomes for its part file.
+  std::optional<Shard> shard;
+  // A merge: the first stage's outcomes gathered from every shard's part, played by none
+  // here; the stages after it are played as usual.
+  const std::vector<UnitOutcome>* mergedOutcomes = nullptr;
 };
 
 class UnitRunner {
@@ -35,21 +68,27 @@ class UnitRunner {
              vm::Random& runRandom);
 
   // Plays `units` in order of their numbers (several at once with more than one job) and
-  // returns when all are done or the run was stopped. May be called again for a later
-  // stage; numbering and turn order go on from where the last stage ended.
-  void run(const std::vector<Unit>& units);
+  // returns their outcomes when all are done or the run was stopped. May be called again
+  // for a later stage; numbering and turn order go on from where the last stage ended.
+  std::vector<UnitOutcome> run(const std::vector<Unit>& units);
 
-  // The log of every battle played so far, in battle order.
-  const std::vector<vm::LogRecord>& log() const { return log_; }
+  // The run's first stage as the options ask: played in full, only the shard's share (the
+  // other outcomes stay empty), or taken from the merged parts without playing.
+  std::vector<UnitOutcome> runFirstStage(const std::vector<Unit>& units);
 
  private:
   vm::BattleSettings settings_;
   RunOptions options_;
   RunControl& control_;
+  // Plays the units `selected` takes by number; the others' outcomes stay empty.
+  std::vector<UnitOutcome> play(const std::vector<Unit>& units, const std::function<bool(std::uint64_t)>& selected);
+
   bool reverseOrder_;
   std::uint64_t unitsSoFar_ = 0;
-  std::vector<vm::LogRecord> log_;
 };
+
+// The logs of `outcomes` one after another, in unit order.
+void appendLogs(std::vector<vm::LogRecord>& log, const std::vector<UnitOutcome>& outcomes);
 
 // The seed of part `unit` of a run seeded with `runSeed`.
 std::uint64_t unitSeed(std::uint64_t runSeed, std::uint64_t unit);

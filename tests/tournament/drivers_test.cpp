@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/robot_test.h"
@@ -261,6 +262,48 @@ TEST(SoloTournament, ResultsDoNotDependOnTheNumberOfJobs) {
     }
     EXPECT_EQ(lineUps(one.log), lineUps(other->log));
     EXPECT_EQ(pointsFromLog(one.log), pointsFromLog(other->log));
+  }
+}
+
+// Shards play their share of the duels and groups; the merge of their outcomes plays the
+// Winners' Circle and ends as the whole run does, whatever the number of shards: 28 units
+// here, dealt unevenly to 3 shards, and some of 40 shards play none.
+TEST(SoloTournament, ShardsMergeIntoTheWholeRun) {
+  // Crashers keep most battles short; the shooters' battles depend on every seed.
+  std::vector<vm::RobotEntry> robots{shooter("S1"), crasher("C1"), shooter("S2"), crasher("C2"),
+                                     shooter("S3"), crasher("C3"), crasher("C4")};
+  const TournamentSetup setup = soloSetup(2, 1, true);
+  RunControl control;
+  const auto whole = runSoloTournament(setup, robots, headless(), options(99, 2, nullptr, true), control);
+  ASSERT_TRUE(whole.winnersCirclePlayed);
+  for (const int shards : {3, 40}) {
+    SCOPED_TRACE(shards);
+    std::vector<UnitOutcome> gathered;
+    for (int index = 1; index <= shards; ++index) {
+      RunOptions shardOptions = options(99, 2, nullptr, true);
+      shardOptions.shard = Shard{index, shards};
+      const auto part = runSoloTournament(setup, robots, headless(), shardOptions, control);
+      ASSERT_TRUE(part.completed);
+      EXPECT_TRUE(part.lines.empty() && part.log.empty());
+      gathered.resize(part.shardOutcomes.size());
+      for (std::size_t u = 0; u < part.shardOutcomes.size(); ++u) {
+        EXPECT_EQ(part.shardOutcomes[u].points.empty(), !shardOptions.shard->holds(u)) << "unit " << u;
+        if (shardOptions.shard->holds(u)) gathered[u] = part.shardOutcomes[u];
+      }
+    }
+    EXPECT_EQ(gathered.size(), 28u);
+    RunOptions mergeOptions = options(99, 1, nullptr, true);
+    mergeOptions.mergedOutcomes = &gathered;
+    const auto merged = runSoloTournament(setup, robots, headless(), mergeOptions, control);
+    ASSERT_EQ(merged.lines.size(), whole.lines.size());
+    for (std::size_t i = 0; i < whole.lines.size(); ++i) {
+      const SoloLine &a = whole.lines[i], &b = merged.lines[i];
+      EXPECT_EQ(std::tie(a.name, a.duel, a.group, a.total, a.inWinnersCircle, a.wcSolo, a.wcGroup, a.final),
+                std::tie(b.name, b.duel, b.group, b.total, b.inWinnersCircle, b.wcSolo, b.wcGroup, b.final))
+          << a.name;
+    }
+    EXPECT_EQ(lineUps(merged.log), lineUps(whole.log));
+    EXPECT_EQ(pointsFromLog(merged.log), pointsFromLog(whole.log));
   }
 }
 

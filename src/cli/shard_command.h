@@ -1,0 +1,31 @@
+#pragma once
+// `bkr tournament --shard I/N --out PART.json`: the pieces a shard adds to a tournament.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "tournament/setup.h"
+#include "tournament/unit_runner.h"
+
+namespace brakmor::cli {
+
+// "I/N" with 1 <= I <= N; anything else is refused with the form to use.
+tournament::Shard parseShard(const std::string& text);
+
+// The battles this process plays of a tournament of n robots: a shard's share, after a
+// merge only the Winners' Circle, otherwise all.
+std::int64_t battlesToPlay(const tournament::TournamentSetup& setup, std::int64_t n,
+                           const tournament::RunOptions& options);
+
+// Writes the shard's part file (its outcomes out of the run's `outcomes`) and says where.
+void writePart(const tournament::TournamentSetup& setup, const tournament::RunOptions& options, float minutes,
+               const std::vector<tournament::UnitOutcome>& outcomes, const std::filesystem::path& file,
+               std::ostream& messages);
+
+// A run's minutes with those its parts took elsewhere, to one decimal as the footer shows.
+float addMinutes(float minutes, double earlierMinutes);
+
+}  // namespace brakmor::cli

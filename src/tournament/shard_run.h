@@ -1,0 +1,38 @@
+#pragma once
+// A tournament played in shards: what names the run, one shard's part of it, and the
+// checks that part files belong to one run and cover it exactly once before they merge.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "tournament/shard_part.h"
+#include "vm/battle_setup.h"
+
+namespace brakmor::tournament {
+
+// The run as every shard must see it: the setup's choices, the listed robots' files in the
+// setup's folder with their fingerprints, the seed and the shard count.
+ShardedRun shardedRun(const TournamentSetup& setup, std::uint64_t seed, int shards, std::uint64_t units);
+
+// The part of `shard`: its own units' outcomes out of all the run's.
+ShardPart shardPart(const ShardedRun& run, const Shard& shard, const std::filesystem::path& folder, double minutes,
+                    const std::vector<UnitOutcome>& outcomes);
+
+// The parts of one run gathered.
+struct MergedParts {
+  ShardedRun run;
+  std::filesystem::path folder;       // where the first part's shard read the robots
+  std::vector<UnitOutcome> outcomes;  // every unit of the first stage, by number
+  double minutes = 0;                 // the parts' playing time, summed
+};
+
+// Reads the part files and refuses, naming the files, parts of different runs, a part given
+// twice, a missing part, and a part that does not hold exactly its shard's units.
+MergedParts mergeParts(const std::vector<std::filesystem::path>& files);
+
+// The run's robots read again from `folder` for battles after the merge; a file that is not
+// the one the shards played (by its fingerprint) is refused.
+std::vector<vm::RobotEntry> shardedRobots(const ShardedRun& run, const std::filesystem::path& folder);
+
+}  // namespace brakmor::tournament
