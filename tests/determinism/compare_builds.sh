@@ -29,15 +29,18 @@ for g in $(seq 1 "$groups"); do
   teams=${team_choices[$((g % 3))]}
   robots=("$work/robots/g$g-"{1..6}.BKR)
   for i in "${!traces[@]}"; do
-    "${traces[$i]}" "$g" 2 "$teams" "${robots[@]}" >"$work/trace$i"
+    if ! "${traces[$i]}" "$g" 2 "$teams" "${robots[@]}" >"$work/trace$i"; then
+      echo "group $g: ${traces[$i]} failed" >&2
+      exit 1
+    fi
   done
   for i in "${!traces[@]}"; do
     [ "$i" -eq 0 ] && continue
     if ! cmp -s "$work/trace0" "$work/trace$i"; then
-      line=$(cmp "$work/trace0" "$work/trace$i" | sed -n 's/.* line \([0-9]*\).*/\1/p')
+      line=$( (cmp "$work/trace0" "$work/trace$i" || true) | sed -n 's/.* line \([0-9]*\).*/\1/p')
       echo "group $g (teams $teams): ${traces[0]} and ${traces[$i]} differ from line $line:" >&2
       diff <(sed -n "${line}p" "$work/trace0") <(sed -n "${line}p" "$work/trace$i") >&2 || true
-      cp "$work/robots/g$g-"*.txt /tmp/ 2>/dev/null && echo "(the robots' sources are in /tmp/g$g-*.txt)" >&2
+      echo "(chronon lines hold a fingerprint of the whole battle state; battle_trace prints them)" >&2
       exit 1
     fi
   done

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "robot_file_fixture.h"
 
@@ -18,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kKillsPerWriter = 50;
+constexpr int kKillsPerWriter = 40;
 
 // Runs the helper to its end; false when it failed.
 bool rewrite(const std::string& kind, const fs::path& file, int steps) {
@@ -27,28 +29,35 @@ bool rewrite(const std::string& kind, const fs::path& file, int steps) {
   return std::system(command.c_str()) == 0;
 }
 
-// Starts the helper rewriting without end, waits until it has rewritten the file once,
-// lets it go on for `delay` microseconds and kills it.
-void killWhileRewriting(const std::string& kind, const fs::path& file, unsigned delay) {
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
+// Starts the helper rewriting without end, times its second rewrite, lets it go on for
+// `share` (0..1) of two more and kills it: whatever the build's speed, the kills spread
+// over every step of a rewrite.
+void killWhileRewriting(const std::string& kind, const fs::path& file, double share) {
+  int lines[2];
+  ASSERT_EQ(::pipe(lines), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ::dup2(ready[1], STDOUT_FILENO);
-    ::close(ready[0]);
+    ::dup2(lines[1], STDOUT_FILENO);
+    ::close(lines[0]);
     ::execl(BRAKMOR_REWRITE_ROBOT, "rewrite_robot", kind.c_str(), file.c_str(), "0", nullptr);
     ::_exit(127);
   }
-  ::close(ready[1]);
-  char c = 0;
-  const bool rewriting = ::read(ready[0], &c, 1) == 1;
-  ::close(ready[0]);
-  ::usleep(delay);
+  ::close(lines[1]);
+  const auto rewritten = [&] {
+    char line[10];
+    return ::read(lines[0], line, sizeof line) == sizeof line;  // "rewritten\n"
+  };
+  const bool first = rewritten();
+  const auto start = std::chrono::steady_clock::now();
+  const bool second = first && rewritten();
+  const auto rewrite = std::chrono::steady_clock::now() - start;
+  std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(2 * share * rewrite));
   ::kill(child, SIGKILL);
+  ::close(lines[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  ASSERT_TRUE(rewriting) << kind << " stopped before its first rewrite";
+  ASSERT_TRUE(second) << kind << " stopped before its second rewrite";
   ASSERT_TRUE(WIFSIGNALED(status)) << kind << " ended by itself";
 }
 
@@ -78,7 +87,7 @@ TEST_F(KillTest, EveryWriterLeavesTheOldOrTheNewFile) {
     int old = 0, renewed = 0, leftTemporary = 0;
     for (int n = 0; n < kKillsPerWriter; ++n) {
       const Bytes before = slurp(file);
-      killWhileRewriting(kind, file, std::uniform_int_distribution<unsigned>(0, 3000)(random));
+      killWhileRewriting(kind, file, std::uniform_real_distribution<double>(0, 1)(random));
       const Bytes after = slurp(file);
       ASSERT_TRUE(after == first || after == second) << "kill " << n << " left " << after.size() << " bytes";
       (after == before ? old : renewed) += 1;

@@ -3,8 +3,8 @@
 // KIND is one of the writers: new (`bkr new --force`), compile, source, hardware, icons,
 // sounds. STEPS -1 makes FILE in its first version; STEPS n > 0 makes n rewrites, to the
 // second version, the first, the second and so on; 0 rewrites so until the process is
-// killed, saying "rewriting" once the first is done. A killed rewrite must leave one of
-// the two versions, byte for byte.
+// killed, saying "rewritten" after the first two. A killed rewrite must leave one of the
+// two versions, byte for byte.
 
 #include <cstdlib>
 #include <filesystem>
@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     }
     for (long n = 1; steps == 0 || n <= steps; ++n) {
       writer->second(file, n % 2 == 1 ? 2 : 1);
-      // The killer waits for this, so that its kill lands among the rewrites.
-      if (n == 1) std::cout << "rewriting" << std::endl;
+      // The killer times two of these, so that its kill lands among the rewrites.
+      if (n <= 2) std::cout << "rewritten" << std::endl;
     }
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
