@@ -20,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kKillsPerWriter = 40;
+// Fewer under the sanitizers, whose helper takes several times as long to start.
+constexpr int kKillsPerWriter = BRAKMOR_KILLS_PER_WRITER;
 
 // Runs the helper to its end; false when it failed.
 bool rewrite(const std::string& kind, const fs::path& file, int steps) {
