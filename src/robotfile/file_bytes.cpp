@@ -58,7 +58,8 @@ std::optional<long> writerOf(const std::string& name) {
   if (name.empty() || name[0] != '.' || mark == std::string::npos) return std::nullopt;
   const std::string rest = name.substr(mark + kTemporaryMark.size());
   const auto dash = rest.find('-');
-  if (dash == 0 || dash == std::string::npos || rest.size() - dash - 1 != 16) return std::nullopt;
+  // A process id has at most 9 digits here; longer runs of digits are some other file's.
+  if (dash == 0 || dash > 9 || dash == std::string::npos || rest.size() - dash - 1 != 16) return std::nullopt;
   if (rest.find_first_not_of("0123456789") != dash) return std::nullopt;
   if (rest.find_first_not_of("0123456789abcdef", dash + 1) != std::string::npos) return std::nullopt;
   return std::stol(rest.substr(0, dash));

@@ -297,7 +297,8 @@ TEST_F(RobotFileWriterTest, AWriteRemovesTemporaryFilesOfKilledWriters) {
   const std::vector<std::string> left = {".Rich.BKR.tmp-" + dead + "-0123456789abcdef",
                                          ".Other.BKR.tmp-" + dead + "-fedcba9876543210"};
   const std::vector<std::string> kept = {".Rich.BKR.tmp-" + running + "-0123456789abcdef",
-                                         ".Rich.BKR.tmp-" + dead + "-notours", "Other.BKR", "notes.tmp-" + dead};
+                                         ".Rich.BKR.tmp-" + dead + "-notours", "Other.BKR", "notes.tmp-" + dead,
+                                         ".Rich.BKR.tmp-99999999999999999999-0123456789abcdef"};
   for (const auto& name : left) spit(folder() / name, "partial");
   for (const auto& name : kept) spit(folder() / name, "partial");
 
