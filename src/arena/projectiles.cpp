@@ -102,9 +102,12 @@ class ProjectileWalk {
   // ---- Weapons in flight.
 
   void missile(Projectile& p) {
+    // Unlike the other weapons, a missile adds the table's step rounded to single
+    // precision, in single precision: missiles have always flown so, and over a long
+    // flight the last bits (and so the robots a missile reaches) differ from the double sum.
     const vm::DirectionTable& step = dirs_.missile;
-    p.x += static_cast<float>(step.sin[p.heading]);
-    p.y -= static_cast<float>(step.cos[p.heading]);
+    p.x = vm::storedCoordinate(p.x + static_cast<float>(step.sin[p.heading]));
+    p.y = vm::storedCoordinate(p.y - static_cast<float>(step.cos[p.heading]));
     if (leftArena(p)) return;
     if (const int k = robotWithinReach(p.x, p.y); k != 0)
       directStrike(p, k);
@@ -119,8 +122,8 @@ class ProjectileWalk {
     const double a = p.heading * vm::kDegToRad;
     const double stepX = p.power * (tabled ? unit.sin[p.heading] : std::sin(a));
     const double stepY = -p.power * (tabled ? unit.cos[p.heading] : std::cos(a));
-    p.x = static_cast<float>(p.x + stepX);
-    p.y = static_cast<float>(p.y + stepY);
+    p.x = vm::storedCoordinate(p.x + stepX);
+    p.y = vm::storedCoordinate(p.y + stepY);
     if (leftArena(p)) return;
     // Fast hellbores would jump over a robot if only their new position were tested. The
     // midpoint is never stored, so it stays in double precision.
@@ -150,8 +153,8 @@ class ProjectileWalk {
     // The blast starts where the bullet came closest, not beyond the robot.
     if (s.byMidpoint) {
       const vm::DirectionTable& half = dirs_.halfStep;
-      p.x = static_cast<float>(p.x - half.sin[p.heading]);
-      p.y = static_cast<float>(p.y + half.cos[p.heading]);
+      p.x = vm::storedCoordinate(p.x - half.sin[p.heading]);
+      p.y = vm::storedCoordinate(p.y + half.cos[p.heading]);
     }
     p.kind = vm::kBlast;
     p.stamp = b_.chronon;
@@ -231,12 +234,12 @@ class ProjectileWalk {
   static void steer(Projectile& p, float targetX, float targetY) {
     const auto toward = [](float from, float to) { return to > from ? kDroneStep : -kDroneStep; };
     if (std::abs(p.y - targetY) <= kDroneAlign) {
-      p.x += toward(p.x, targetX);
+      p.x = vm::storedCoordinate(p.x + toward(p.x, targetX));
     } else if (std::abs(p.x - targetX) <= kDroneAlign) {
-      p.y += toward(p.y, targetY);
+      p.y = vm::storedCoordinate(p.y + toward(p.y, targetY));
     } else {
-      p.x += toward(p.x, targetX);
-      p.y += toward(p.y, targetY + kDroneAimBelow);
+      p.x = vm::storedCoordinate(p.x + toward(p.x, targetX));
+      p.y = vm::storedCoordinate(p.y + toward(p.y, targetY + kDroneAimBelow));
     }
   }
 
@@ -328,8 +331,8 @@ class ProjectileWalk {
   // ---- Shared pieces.
 
   static void stepAlong(Projectile& p, const vm::DirectionTable& step) {
-    p.x = static_cast<float>(p.x + step.sin[p.heading]);
-    p.y = static_cast<float>(p.y - step.cos[p.heading]);
+    p.x = vm::storedCoordinate(p.x + step.sin[p.heading]);
+    p.y = vm::storedCoordinate(p.y - step.cos[p.heading]);
   }
 
   static bool leftArena(Projectile& p) {

@@ -67,12 +67,12 @@ std::optional<lang::CompileResult> compileSource(const std::string& source, cons
   return result;
 }
 
-void store(const fs::path& file, const lang::CompileResult& result) {
+robotfile::CompiledProgram programOf(const lang::CompileResult& result) {
   robotfile::CompiledProgram program;
   program.words = result.words;
   program.wordPlaces = static_cast<std::int32_t>(result.instructionCount);
   program.namesDrone = result.namesDrone;
-  robotfile::storeCompiledProgram(file, program, result.sourceToStore, 0);
+  return program;
 }
 
 std::string slotList(const robotfile::SlotData& slots) {
@@ -135,12 +135,8 @@ int newRobot(const fs::path& file, const NewRobotOptions& options, std::ostream&
   const std::string source = options.source ? readTextFile(*options.source) : robot.editorText();
   const auto result = compileSource(source, file, out, err);
   if (!result) return 1;
-  robot.machineCode.clear();
-  robot.sourceBytes.clear();
   robot.recompileLock = false;
-  robot.cursorPosition = 0;
-  robotfile::createRobotFile(file, robot);
-  store(file, *result);
+  robotfile::createCompiledRobotFile(file, robot, programOf(*result), result->sourceToStore);
   out << "created " << file.string() << ": " << result->instructionCount << " instructions\n";
   return 0;
 }
@@ -155,7 +151,7 @@ int compileRobot(const fs::path& file, const std::optional<fs::path>& source, st
   const std::string text = source ? readTextFile(*source) : robot.editorText();
   const auto result = compileSource(text, file, out, err);
   if (!result) return 1;
-  store(file, *result);
+  robotfile::storeCompiledProgram(file, programOf(*result), result->sourceToStore, 0);
   out << "compiled " << file.string() << ": " << result->instructionCount << " instructions\n";
   return 0;
 }

@@ -1,8 +1,14 @@
 #include "robotfile/file_bytes.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
 
 namespace brakmor::robotfile::detail {
@@ -29,26 +35,72 @@ Bytes readFileBytes(const fs::path& file) {
 
 namespace {
 
+// Temporary files are named ".NAME.tmp-PID-RANDOM" so that those of a writer that was killed
+// can be told from those of one still writing.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 fs::path temporaryBeside(const fs::path& file) {
   static std::mt19937_64 generator{std::random_device{}()};
-  char suffix[20];
-  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, "%ld-%016llx", static_cast<long>(::getpid()),
+                static_cast<unsigned long long>(generator()));
   // Built piece by piece: g++ 12 warns falsely (-Wrestrict) on "." + std::string.
   std::string name(1, '.');
   name += file.filename().string();
-  name += ".tmp-";
+  name += kTemporaryMark;
   name += suffix;
   return file.parent_path() / name;
 }
 
+// The process that made a temporary file, or nullopt for a name of another form.
+std::optional<long> writerOf(const std::string& name) {
+  const auto mark = name.rfind(kTemporaryMark);
+  if (name.empty() || name[0] != '.' || mark == std::string::npos) return std::nullopt;
+  const std::string rest = name.substr(mark + kTemporaryMark.size());
+  const auto dash = rest.find('-');
+  // A process id has at most 9 digits here; longer runs of digits are some other file's.
+  if (dash == 0 || dash > 9 || dash == std::string::npos || rest.size() - dash - 1 != 16) return std::nullopt;
+  if (rest.find_first_not_of("0123456789") != dash) return std::nullopt;
+  if (rest.find_first_not_of("0123456789abcdef", dash + 1) != std::string::npos) return std::nullopt;
+  return std::stol(rest.substr(0, dash));
+}
+
+// A writer killed between creating its temporary file and the rename leaves the file
+// behind; the next successful write in the folder removes it. Files of writers still
+// running are theirs to finish.
+void removeLeftTemporaries(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::optional<long> writer = writerOf(it->path().filename().string());
+    if (!writer || *writer == static_cast<long>(::getpid())) continue;
+    if (::kill(static_cast<pid_t>(*writer), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove(it->path(), ignored);
+  }
+}
+
+// Writing through a symbolic link rewrites the file it names, wherever that lies, instead
+// of replacing the link by a file of its own.
+fs::path finalTarget(const fs::path& file) {
+  fs::path target = file;
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
 // A rename replaces a read-only file, and root ignores a folder's rights: the rights are
 // checked first, so a robot the player protected is never rewritten.
-void refuseProtected(const fs::path& file) {
+void refuseProtected(const fs::path& target, const fs::path& file) {
   constexpr auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   std::error_code ec;
-  const fs::perms filePerms = fs::status(file, ec).permissions();
+  const fs::perms filePerms = fs::status(target, ec).permissions();
   if (!ec && (filePerms & anyWrite) == fs::perms::none) throw RobotFileError(file, "is read-only");
-  fs::path folder = file.parent_path();
+  fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   const fs::perms folderPerms = fs::status(folder, ec).permissions();
   if (!ec && (folderPerms & anyWrite) == fs::perms::none) throw RobotFileError(file, "lies in a read-only folder");
@@ -57,8 +109,10 @@ void refuseProtected(const fs::path& file) {
 }  // namespace
 
 void replaceFile(const fs::path& file, std::span<const std::uint8_t> content) {
-  refuseProtected(file);
-  const fs::path temporary = temporaryBeside(file);
+  // Errors name the robot as the player named it.
+  const fs::path target = finalTarget(file);
+  refuseProtected(target, file);
+  const fs::path temporary = temporaryBeside(target);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) throw RobotFileError(file, "cannot be written: no temporary file could be created beside it");
@@ -73,15 +127,16 @@ void replaceFile(const fs::path& file, std::span<const std::uint8_t> content) {
   }
   std::error_code ec;
   // Keep the robot's permissions when it is rewritten.
-  const auto status = fs::status(file, ec);
+  const auto status = fs::status(target, ec);
   if (!ec && fs::exists(status)) fs::permissions(temporary, status.permissions(), ec);
   ec.clear();
-  fs::rename(temporary, file, ec);
+  fs::rename(temporary, target, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
     throw RobotFileError(file, "cannot be replaced: " + ec.message());
   }
+  removeLeftTemporaries(target.parent_path());
 }
 
 }  // namespace brakmor::robotfile::detail

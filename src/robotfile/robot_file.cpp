@@ -368,14 +368,16 @@ std::uint8_t dronesAfterCompile(std::uint8_t drones, bool namesDrone) {
   return drones;
 }
 
-void storeCompiledProgram(const fs::path& file, const CompiledProgram& program, std::string_view source,
-                          std::int32_t cursorPosition) {
+namespace {
+
+// The compile's store on a robot file's bytes.
+Bytes withCompiledProgram(const Bytes& old, const fs::path& file, const CompiledProgram& program,
+                          std::string_view source, std::int32_t cursorPosition) {
   if (program.words.size() > static_cast<std::size_t>(lang::kCodeSize) || program.wordPlaces < 0 ||
       program.words.size() > static_cast<std::size_t>(program.wordPlaces)) {
     throw RobotFileError(file, "cannot store " + std::to_string(program.words.size()) + " words in " +
                                    std::to_string(program.wordPlaces) + " word places");
   }
-  const Bytes old = readForRewrite(file);
   const std::int32_t codeStart = getI32(old, kMachineCodeStartOffset);
   requirePosition(file, "MachineCodeStart", codeStart, old.size());
   const std::int32_t sourceStart = toPosition(file, codeStart + 2 * static_cast<std::int64_t>(program.wordPlaces));
@@ -388,7 +390,19 @@ void storeCompiledProgram(const fs::path& file, const CompiledProgram& program, 
   putI32(out, kSourceStartOffset, sourceStart);
   putI32(out, kCursorPositionOffset, cursorPosition);
   out[kDronesOffset] = dronesAfterCompile(out[kDronesOffset], program.namesDrone);
-  detail::replaceFile(file, out);
+  return out;
+}
+
+}  // namespace
+
+void storeCompiledProgram(const fs::path& file, const CompiledProgram& program, std::string_view source,
+                          std::int32_t cursorPosition) {
+  detail::replaceFile(file, withCompiledProgram(readForRewrite(file), file, program, source, cursorPosition));
+}
+
+void createCompiledRobotFile(const fs::path& file, const RobotFile& robot, const CompiledProgram& program,
+                             std::string_view source) {
+  detail::replaceFile(file, withCompiledProgram(buildRobotFile(robot, file), file, program, source, 0));
 }
 
 void storeSourceOnly(const fs::path& file, std::string_view source, std::int32_t cursorPosition) {

@@ -186,6 +186,12 @@ struct CompiledProgram {
 void storeCompiledProgram(const std::filesystem::path& file, const CompiledProgram& program,
                           std::string_view source, std::int32_t cursorPosition);
 
+// A new robot in one write: `robot` (its code and source are ignored) with the program
+// stored as storeCompiledProgram would store it, cursor at 0. A robot file that is
+// replaced is never left half made, not even by a process killed between two writes.
+void createCompiledRobotFile(const std::filesystem::path& file, const RobotFile& robot,
+                             const CompiledProgram& program, std::string_view source);
+
 // Closing the editor without compiling: keeps every byte before SourceStart (machine
 // code and SourceStart unchanged), writes CursorPosition, then `source` and CR LF.
 void storeSourceOnly(const std::filesystem::path& file, std::string_view source,

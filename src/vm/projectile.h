@@ -38,6 +38,16 @@ struct Projectile {
 };
 static_assert(sizeof(Projectile) == 28);
 
+// A coordinate as the table stores it: rounded to single precision. Every test of a
+// position must see this value and not the double it came from, or builds disagree: g++ 12
+// at -O2 and above vectorises a step and keeps testing the unrounded double after the
+// conversion. The empty asm makes the rounded value one the optimiser cannot trace back.
+inline float storedCoordinate(double v) {
+  float f = static_cast<float>(v);
+  asm("" : "+m"(f));
+  return f;
+}
+
 // Hit codes kept in `heading` of a pending hit: robot r for a direct hit, 100 r for a
 // stunner, 1000 r for a hellbore.
 inline constexpr std::int32_t kStunnerHitCode = 100;

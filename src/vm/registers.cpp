@@ -296,8 +296,8 @@ Projectile* Store::launch(std::int64_t cost, std::optional<StandardSound> sound)
 
 void Store::atLaunchPoint(Projectile& p) const {
   const DirectionTable& launch = directions().launch;
-  p.x = static_cast<float>(r_.posX + launch.sin[r_.aim]);
-  p.y = static_cast<float>(r_.posY - launch.cos[r_.aim]);
+  p.x = storedCoordinate(r_.posX + launch.sin[r_.aim]);
+  p.y = storedCoordinate(r_.posY - launch.cos[r_.aim]);
   p.heading = r_.aim;
 }
 

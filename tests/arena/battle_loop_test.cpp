@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "support/battle_fingerprint.h"
 #include "support/robot_test.h"
 
 namespace brakmor::test {
@@ -72,25 +75,6 @@ TEST(BattleLoop, RobotsWithoutDamageLeaveTheRunning) {
   EXPECT_EQ(t.robot(2).status, vm::kRunning);
 }
 
-// A fingerprint of everything a battle computes, to pin determinism.
-std::uint64_t fingerprint(const vm::BattleState& b) {
-  std::uint64_t h = 1469598103934665603ULL;
-  auto mix = [&h](std::int64_t v) {
-    h ^= static_cast<std::uint64_t>(v);
-    h *= 1099511628211ULL;
-  };
-  mix(b.chronon);
-  for (int k = 1; k <= b.robotCount; ++k) {
-    const vm::RobotState& r = b.robot(k);
-    for (const std::int64_t v : {r.status, r.energy, r.damage, r.shield, r.posX, r.posY,
-                                 r.turretX, r.turretY, r.ip, r.sp, r.iconState})
-      mix(v);
-    for (int i = 1; i <= r.sp; ++i) mix(r.stack[i]);
-    for (const std::int32_t m : r.memory) mix(m);
-  }
-  return h;
-}
-
 // Six robots that compute, collide and hit walls; speeds are set directly because the
 // movement registers are not part of this test.
 std::uint64_t busyBattle(std::uint64_t seed, vm::KeptAcrossBattles& kept) {
@@ -117,7 +101,7 @@ std::uint64_t busyBattle(std::uint64_t seed, vm::KeptAcrossBattles& kept) {
     battle.state().robot(k).shield = 30;
   }
   battle.run();
-  return fingerprint(battle.state());
+  return fingerprintOf(battle.state());
 }
 
 TEST(BattleLoop, SameSeedSameBattleBitForBit) {
@@ -129,7 +113,66 @@ TEST(BattleLoop, SameSeedSameBattleBitForBit) {
 // Pinned so that any change to what a seeded battle computes is noticed and explained.
 TEST(BattleLoop, PinnedOutcomeOfASeededBattle) {
   vm::KeptAcrossBattles kept;
-  EXPECT_EQ(busyBattle(42, kept), 18250896600167238968ULL);
+  EXPECT_EQ(busyBattle(42, kept), 10278637332158737607ULL);
+}
+
+// Notes which kinds of record were in the table at the end of each chronon, and lasers,
+// which strike within the chronon they are fired in.
+struct KindsSeen : vm::BattleObserver {
+  std::set<std::int32_t> kinds;
+  int lasers = 0;
+  void chrononEnded(const vm::BattleState& b) override {
+    for (int i = 1; i <= b.projectiles.count; ++i) kinds.insert(b.projectiles[i].kind);
+  }
+  void laserShown(int, const vm::Projectile&) override { ++lasers; }
+};
+
+// Two battles in a row of six robots that between them fire every weapon, sweeping their
+// turrets, with histories carried over: the whole state, the table and what the arena
+// keeps are pinned.
+TEST(BattleLoop, PinnedOutcomeOfTwoBattlesInWhichEveryWeaponFires) {
+  hardware::HardwareSpec armed;
+  armed.proSpeed = 30;
+  armed.missiles = armed.tacNukes = armed.hellbores = armed.mines = 1;
+  armed.stunners = armed.drones = armed.lasers = armed.probes = 1;
+  struct Shooter {
+    const char* program;
+    int bullets;
+  };
+  const Shooter shooters[] = {
+      {"AIM' RECALL 7 + AIM' STORE 15 FIRE' STORE SYNC 0 JUMP", 2},  // explosive
+      {"AIM' RECALL 11 - AIM' STORE 8 MISSILE' STORE 9 BULLET' STORE SYNC 0 JUMP", 1},
+      {"AIM' RECALL 13 + AIM' STORE 12 HELLBORE' STORE 20 STUNNER' STORE SYNC 0 JUMP", 0},
+      {"12 MINE' STORE SYNC SYNC SYNC SYNC 25 NUKE' STORE 2 SPEEDX' STORE SYNC SYNC SYNC SYNC "
+       "-2 SPEEDX' STORE 0 JUMP", 1},
+      {"AIM' RECALL 9 + AIM' STORE 30 DRONE' STORE 25 LASER' STORE SYNC 0 JUMP", 1},
+      {"AIM' RECALL 17 - AIM' STORE 10 FIRE' STORE 1 HISTORY' STORE HISTORY' RECALL 31 SWAP "
+       "HISTORY' SETPARAM SYNC 0 JUMP", 0},  // rubber
+  };
+  std::vector<vm::RobotEntry> robots;
+  for (const Shooter& s : shooters) {
+    armed.bullets = s.bullets;
+    robots.push_back(robotFromTokens(s.program, armed));
+  }
+  vm::BattleSettings settings = attendedSettings();
+  settings.soundsOn = false;
+  vm::KeptAcrossBattles kept;
+  vm::Random random(77);
+  KindsSeen seen;
+  std::vector<std::uint64_t> prints;
+  for (int n = 0; n < 2; ++n) {
+    arena::Battle battle(robots, settings, kept, random, seen);
+    battle.finish(battle.run());
+    prints.push_back(fingerprintOf(battle.state()));
+  }
+  prints.push_back(fingerprintOf(kept));
+  const std::set<std::int32_t> everyKind = {vm::kMissile, vm::kHellbore, vm::kBullet, vm::kExplosiveBullet,
+                                            vm::kBlast, vm::kMine, vm::kNuke, vm::kStunner, vm::kDrone,
+                                            vm::kHitPending};
+  for (const std::int32_t kind : everyKind) EXPECT_TRUE(seen.kinds.count(kind)) << "kind " << kind;
+  EXPECT_GT(seen.lasers, 0);
+  EXPECT_EQ(prints, (std::vector<std::uint64_t>{6691474238730463460ULL, 3085253232345804431ULL,
+                                                14170981208469470931ULL}));
 }
 
 }  // namespace

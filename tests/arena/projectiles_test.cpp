@@ -126,6 +126,20 @@ TEST(Projectiles, EveryWeaponInFlightStrikesAt9UnitsFromItsPathButNot10) {
   }
 }
 
+// Strikes are tested with the single-precision positions the table stores. Here the
+// launch point and the step end lie 6e-11 below y 254 in double precision, which would
+// make the passing test 64 - 6e-10: a strike. Stored, both are 254: exactly 64, a miss.
+TEST(Projectiles, PassingTestUsesTheStoredPositionsOnEveryBuild) {
+  TestBattle t({robotFromTokens("90 AIM' STORE 20 FIRE' STORE SYNC 0 JUMP"), robotFromTokens(kIdle)});
+  t.place(1, 210, 254);
+  t.place(2, 227, 264);
+  t.run(1);
+  const Projectile& bullet = t.state().projectiles[1];
+  EXPECT_EQ(bullet.kind, vm::kBullet);
+  EXPECT_EQ(bullet.x, 233.0f);
+  EXPECT_EQ(bullet.y, 254.0f);
+}
+
 TEST(Projectiles, ZeroAndThreeHundredAreInsideTheArena) {
   struct Case {
     std::int32_t kind;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "robot_file_fixture.h"
 #include "robotfile/robot_file.h"
@@ -256,6 +258,53 @@ TEST_F(RobotFileWriterTest, WritersRefuseAReadOnlyFileOrFolder) {
     EXPECT_EQ(slurp(file()), before());
     EXPECT_EQ(filesInFolder(), 1u);
   }
+}
+
+// A robot kept elsewhere and reached through links (one relative, one to the other link)
+// is rewritten where it lies; the links stay links, and its protection still holds.
+TEST_F(RobotFileWriterTest, WritingThroughSymbolicLinksRewritesTheirTarget) {
+  namespace fs = std::filesystem;
+  const fs::path elsewhere = folder() / "elsewhere";
+  fs::create_directory(elsewhere);
+  const fs::path target = elsewhere / "Real.BKR";
+  fs::rename(file(), target);
+  fs::create_symlink("elsewhere/Real.BKR", folder() / "Link.BKR");
+  fs::create_symlink(folder() / "Link.BKR", folder() / "Chain.BKR");
+
+  RobotFileHeader header = readHeader(target);
+  header.hardware.energy = 40;
+  writeHeader(folder() / "Chain.BKR", header);
+  EXPECT_TRUE(fs::is_symlink(folder() / "Chain.BKR"));
+  EXPECT_TRUE(fs::is_symlink(folder() / "Link.BKR"));
+  EXPECT_EQ(readHeader(target), header);
+  EXPECT_EQ(filesInFolder(), 3u);  // the two links and the folder: no temporary file
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator{}), 1);
+
+  const Bytes written = slurp(target);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_THROW(writeHeader(folder() / "Link.BKR", RobotFileHeader{}), RobotFileError);
+  EXPECT_EQ(slurp(target), written);
+}
+
+// Temporary files of writers that were killed are removed by the next write in the
+// folder; those of a writer still running, and other files, are left alone.
+TEST_F(RobotFileWriterTest, AWriteRemovesTemporaryFilesOfKilledWriters) {
+  namespace fs = std::filesystem;
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), running = std::to_string(::getppid());
+  const std::vector<std::string> left = {".Rich.BKR.tmp-" + dead + "-0123456789abcdef",
+                                         ".Other.BKR.tmp-" + dead + "-fedcba9876543210"};
+  const std::vector<std::string> kept = {".Rich.BKR.tmp-" + running + "-0123456789abcdef",
+                                         ".Rich.BKR.tmp-" + dead + "-notours", "Other.BKR", "notes.tmp-" + dead,
+                                         ".Rich.BKR.tmp-99999999999999999999-0123456789abcdef"};
+  for (const auto& name : left) spit(folder() / name, "partial");
+  for (const auto& name : kept) spit(folder() / name, "partial");
+
+  writeRecompileLock(file(), false);
+  for (const auto& name : left) EXPECT_FALSE(fs::exists(folder() / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder() / name)) << name;
 }
 
 TEST_F(RobotFileWriterTest, CopyMakesANewRobotFromTheTemplate) {
