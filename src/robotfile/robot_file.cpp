@@ -84,6 +84,24 @@ std::span<const std::uint8_t> slotRun(std::span<const std::uint8_t> b, const fs:
   return b.subspan(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start));
 }
 
+void requireOrder(const fs::path& file, const std::string& first, std::int32_t firstPosition, const std::string& second,
+                  std::int32_t secondPosition) {
+  if (secondPosition < firstPosition) {
+    throw RobotFileError(file, "has " + second + " " + std::to_string(secondPosition) + " before " + first + " " +
+                                   std::to_string(firstPosition));
+  }
+}
+
+// A slot's run [start, end) must lie within its part of the file, [first, last).
+void requireInside(const fs::path& file, const std::string& what, std::int32_t start, std::int32_t end,
+                   const std::string& part, std::int32_t first, std::int32_t last) {
+  if (start < first || end > last) {
+    throw RobotFileError(file, "has " + what + " at positions " + std::to_string(start) + " to " +
+                                   std::to_string(end) + ", overlapping other parts of the file (" + part +
+                                   " lies between " + std::to_string(first) + " and " + std::to_string(last) + ")");
+  }
+}
+
 std::int32_t toPosition(const fs::path& file, std::int64_t value) {
   if (value < 1 || value > std::numeric_limits<std::int32_t>::max()) {
     throw RobotFileError(file, "would need position " + std::to_string(value) + ", which a robot file cannot hold");
@@ -230,24 +248,35 @@ RobotFile parseRobotFile(std::span<const std::uint8_t> b, const fs::path& file) 
   robot.header = headerFrom(b);
   robot.cursorPosition = getI32(b, kCursorPositionOffset);
   robot.recompileLock = getU8(b, kRecompileLockOffset) != 0;
-  for (std::size_t i = 0; i < kSlotCount; ++i) {
-    if (t.soundPresent[i]) {
-      const std::int32_t end = i + 1 < kSlotCount ? t.soundStart[i + 1] : t.iconStart[0];
-      const auto run = slotRun(b, file, "sound " + std::to_string(i), t.soundStart[i], end);
-      robot.sounds[i] = Bytes(run.begin(), run.end());
-    }
-    if (t.iconPresent[i]) {
-      const auto run = slotRun(b, file, "icon " + std::to_string(i), t.iconStart[i], t.iconStart[i + 1]);
-      robot.icons[i] = Bytes(run.begin(), run.end());
-    }
-  }
   robot.machineCodeStart = t.iconStart[kSlotCount];
   robot.sourceStart = t.sourceStart;
   requirePosition(file, "MachineCodeStart", robot.machineCodeStart, b.size());
   requirePosition(file, "SourceStart", robot.sourceStart, b.size());
-  if (robot.sourceStart < robot.machineCodeStart) {
-    throw RobotFileError(file, "has SourceStart " + std::to_string(robot.sourceStart) + " before MachineCodeStart " +
-                                   std::to_string(robot.machineCodeStart));
+  requireOrder(file, "MachineCodeStart", robot.machineCodeStart, "SourceStart", robot.sourceStart);
+  // The writers keep sounds before IconStart[0] and icons before the machine code, and
+  // move each part as a whole: a slot reaching into the next part would be cut or point
+  // past the end after the next compile, so such a file is refused here.
+  const bool anySlot = std::find(t.soundPresent.begin(), t.soundPresent.end(), true) != t.soundPresent.end() ||
+                       std::find(t.iconPresent.begin(), t.iconPresent.end(), true) != t.iconPresent.end();
+  if (anySlot) {
+    requirePosition(file, "IconStart[0]", t.iconStart[0], b.size());
+    requireOrder(file, "IconStart[0]", t.iconStart[0], "MachineCodeStart", robot.machineCodeStart);
+  }
+  for (std::size_t i = 0; i < kSlotCount; ++i) {
+    if (t.soundPresent[i]) {
+      const std::string what = "sound " + std::to_string(i);
+      const std::int32_t end = i + 1 < kSlotCount ? t.soundStart[i + 1] : t.iconStart[0];
+      const auto run = slotRun(b, file, what, t.soundStart[i], end);
+      requireInside(file, what, t.soundStart[i], end, "the sound data", kFirstDataPosition, t.iconStart[0]);
+      robot.sounds[i] = Bytes(run.begin(), run.end());
+    }
+    if (t.iconPresent[i]) {
+      const std::string what = "icon " + std::to_string(i);
+      const auto run = slotRun(b, file, what, t.iconStart[i], t.iconStart[i + 1]);
+      requireInside(file, what, t.iconStart[i], t.iconStart[i + 1], "the icon data", t.iconStart[0],
+                    robot.machineCodeStart);
+      robot.icons[i] = Bytes(run.begin(), run.end());
+    }
   }
   robot.machineCode = machineCodeFrom(b, robot.machineCodeStart);
   const auto source = b.subspan(static_cast<std::size_t>(robot.sourceStart - 1));
