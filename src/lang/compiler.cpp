@@ -166,9 +166,20 @@ Message codeTooLongMessage() {
           "Code too long.", MessageIcon::Exclamation};
 }
 
+Message sourceTooLongMessage(std::size_t size) {
+  return {"Your robot's code is " + std::to_string(size) + " bytes long; a robot's code can not be longer than " +
+              std::to_string(kMaxSourceSize) + " bytes.",
+          "Compiling Error", MessageIcon::Exclamation};
+}
+
 CompileResult CompileRobot(std::string_view source, CompileMode mode) {
   CompileResult result;
   const bool interactive = mode == CompileMode::Interactive;
+  if (source.size() > kMaxSourceSize) {
+    result.ok = false;
+    result.messages.push_back(sourceTooLongMessage(source.size()));
+    return result;
+  }
   result.sourceToStore = std::string(
       !source.empty() && source.back() == kCr ? source.substr(0, source.size() - 1) : source);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "lang/compiler.h"
 #include "robotfile/file_bytes.h"
 
 namespace brakmor::robotfile {
@@ -184,6 +185,25 @@ std::vector<lang::InstructionWord> machineCodeFrom(std::span<const std::uint8_t>
     if (w == lang::op::End) break;
   }
   return code;
+}
+
+// Every stored source ends with this line end.
+constexpr std::string_view kLineEnd = "\r\n";
+
+void requireStorableSource(const fs::path& file, std::string_view source) {
+  if (source.size() > lang::kMaxSourceSize) {
+    throw RobotFileError(file, "cannot store a source of " + std::to_string(source.size()) +
+                                   " bytes: a robot's source holds at most " + std::to_string(lang::kMaxSourceSize) +
+                                   " bytes; the file is unchanged");
+  }
+}
+
+// Nothing is written that the reader would refuse.
+void requireReadableSize(const fs::path& file, std::uint64_t size) {
+  if (size > kMaxFileSize) {
+    throw RobotFileError(file, "would become " + std::to_string(size) + " bytes long, more than the " +
+                                   std::to_string(kMaxFileSize) + " a robot file may hold; the file is unchanged");
+  }
 }
 
 // Reads a robot file for a writer: it must at least hold the fixed part.
@@ -404,16 +424,18 @@ void storeCompiledProgram(const fs::path& file, const CompiledProgram& program, 
     throw RobotFileError(file, "cannot store " + std::to_string(program.words.size()) + " words in " +
                                    std::to_string(program.wordPlaces) + " word places");
   }
+  requireStorableSource(file, source);
   const Bytes old = readForRewrite(file);
   const std::int32_t codeStart = getI32(old, kMachineCodeStartOffset);
   requirePosition(file, "MachineCodeStart", codeStart, old.size());
   const std::int32_t sourceStart = toPosition(file, codeStart + 2 * static_cast<std::int64_t>(program.wordPlaces));
+  requireReadableSize(file, sourceStart - 1 + source.size() + kLineEnd.size());
 
   Bytes out(old.begin(), old.begin() + (codeStart - 1));
   out.resize(out.size() + 2 * static_cast<std::size_t>(program.wordPlaces), ' ');
   for (std::size_t i = 0; i < program.words.size(); ++i) putI16(out, codeStart - 1 + 2 * i, program.words[i]);
   appendText(out, source);
-  appendText(out, "\r\n");
+  appendText(out, kLineEnd);
   putI32(out, kSourceStartOffset, sourceStart);
   putI32(out, kCursorPositionOffset, cursorPosition);
   out[kDronesOffset] = dronesAfterCompile(out[kDronesOffset], program.namesDrone);
@@ -421,14 +443,16 @@ void storeCompiledProgram(const fs::path& file, const CompiledProgram& program, 
 }
 
 void storeSourceOnly(const fs::path& file, std::string_view source, std::int32_t cursorPosition) {
+  requireStorableSource(file, source);
   const Bytes old = readForRewrite(file);
   const std::int32_t sourceStart = getI32(old, kSourceStartOffset);
   requirePosition(file, "SourceStart", sourceStart, old.size());
+  requireReadableSize(file, sourceStart - 1 + source.size() + kLineEnd.size());
 
   Bytes out(old.begin(), old.begin() + (sourceStart - 1));
   putI32(out, kCursorPositionOffset, cursorPosition);
   appendText(out, source);
-  appendText(out, "\r\n");
+  appendText(out, kLineEnd);
   detail::replaceFile(file, out);
 }
 
