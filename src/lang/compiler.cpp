@@ -194,7 +194,10 @@ CompileResult CompileRobot(std::string_view source, CompileMode mode) {
   }
 
   PreprocessResult pre = PreprocessSource(source);
-  if (pre.message) result.messages.push_back(std::move(*pre.message));
+  if (pre.message) {
+    result.messages.push_back(std::move(*pre.message));
+    result.programIsEndAlone = true;
+  }
   result.tokens = std::move(pre.tokens);
   result.instructionCount = result.tokens.size();
   result.namesDrone =

@@ -59,6 +59,8 @@ struct CompileResult {
   std::size_t instructionCount = 0;
   // The token list names DRONE'; drives the Drones byte of the robot file.
   bool namesDrone = false;
+  // Preprocessing failed (too many labels, out of memory): the program is END alone.
+  bool programIsEndAlone = false;
   // The source as stored: the text with one trailing CR removed.
   std::string sourceToStore;
   // What the editor selects when an interactive compile was refused.

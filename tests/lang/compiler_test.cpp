@@ -184,6 +184,8 @@ TEST(CompileRobot, LabelLimitCompilesToEndAlone) {
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0].title, "Compiling Error");
   EXPECT_EQ(r.words, Words{kEnd});
+  EXPECT_TRUE(r.programIsEndAlone);
+  EXPECT_FALSE(CompileRobot(source.substr(source.find("l1:")), CompileMode::Interactive).programIsEndAlone);
 }
 
 TEST(CompileRobot, WhatIsHandedToTheStore) {
