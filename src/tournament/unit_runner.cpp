@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace brakmor::tournament {
@@ -17,6 +18,11 @@ std::uint64_t unitSeed(std::uint64_t runSeed, std::uint64_t unit) {
 }
 
 int defaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+int threadsFor(int jobs, std::size_t units) {
+  return static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), 1,
+                                                  std::max<std::size_t>(1, std::min<std::size_t>(units, kMaxJobs))));
+}
 
 UnitRunner::UnitRunner(const vm::BattleSettings& settings, const RunOptions& options, RunControl& control,
                        vm::Random& runRandom)
@@ -36,7 +42,7 @@ void UnitRunner::run(const std::vector<Unit>& units) {
   }
   reverseOrder_ = reverse;
 
-  const int jobs = std::clamp(options_.jobs, 1, std::max(1, static_cast<int>(units.size())));
+  const int jobs = threadsFor(options_.jobs, units.size());
   // On several threads the longest units are claimed first, so that a long chain of battles
   // does not start last; a unit's seed and turn order follow its number, not its claim.
   std::vector<std::size_t> claimOrder(units.size());
@@ -72,7 +78,13 @@ void UnitRunner::run(const std::vector<Unit>& units) {
     worker(options_.watcher, options_.observer);
   } else {
     std::vector<std::jthread> threads;
-    for (int j = 0; j < jobs; ++j) threads.emplace_back(worker, nullptr, nullptr);
+    try {
+      for (int j = 0; j < jobs; ++j) threads.emplace_back(worker, nullptr, nullptr);
+    } catch (const std::system_error&) {
+      // The system would not start another thread: those running share the work, and
+      // without any this thread plays it all. No finished battle is lost.
+      if (threads.empty()) worker(nullptr, nullptr);
+    }
   }
   if (failure) std::rethrow_exception(failure);
   unitsSoFar_ += units.size();

@@ -204,6 +204,21 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   EXPECT_EQ(text1.str(), text2.str());
   EXPECT_NE(text1.str().find("Battle 2:"), std::string::npos);
   EXPECT_NE(text1.str().find("points total 4"), std::string::npos) << text1.str();
+
+  // JSON is written battle by battle, laid out as one document.
+  options.json = true;
+  options.repeat = 3;
+  std::ostringstream json;
+  runBattles({app::robotEntryFromFile(shooter), app::robotEntryFromFile(target)}, options, json, messages);
+  const auto three = nlohmann::ordered_json::parse(json.str());
+  EXPECT_EQ(three["battles"].size(), 3u);
+  EXPECT_EQ(json.str(), three.dump(2) + "\n");
+
+  // Results that cannot be written are an error, not a success.
+  std::ostringstream full;
+  full.setstate(std::ios::badbit);
+  EXPECT_THROW(runBattles({app::robotEntryFromFile(shooter), app::robotEntryFromFile(target)}, options, full, messages),
+               std::runtime_error);
 }
 
 TEST(Cli, MalformedRobotFilesAreRefused) {
