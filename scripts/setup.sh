@@ -8,6 +8,7 @@ packages=(
   ninja-build
   g++
   clang
+  libclang-rt-14-dev
   libgtest-dev
   libgmock-dev
   libbenchmark-dev

@@ -72,6 +72,18 @@ void printText(std::ostream& out, int number, const arena::BattleResult& result,
   }
 }
 
+// Battle n as element n of the "battles" array, laid out as dump(2) lays out the whole
+// document.
+void printJsonElement(std::ostream& out, int n, const nlohmann::ordered_json& battle) {
+  if (n > 1) out << ",\n";
+  const std::string text = battle.dump(2);
+  out << "    ";
+  for (const char c : text) {
+    out << c;
+    if (c == '\n') out << "    ";
+  }
+}
+
 }  // namespace
 
 std::vector<std::pair<int, int>> parsePositions(const std::string& text) {
@@ -114,11 +126,12 @@ int runBattles(std::vector<vm::RobotEntry> robots, const BattleOptions& options,
     traceFile.open(options.traceFile);
     if (!traceFile) throw std::runtime_error("cannot write the trace file " + options.traceFile);
   }
-  BattleReport report(messages, traceFile.is_open() ? &traceFile : nullptr);
+  BattleReport report(messages, traceFile.is_open() ? &traceFile : nullptr, options.traceFile);
 
   vm::KeptAcrossBattles kept;
   vm::Random random = options.seed ? vm::Random(*options.seed) : vm::Random::fromClock();
-  nlohmann::ordered_json battles = nlohmann::ordered_json::array();
+  // The JSON document is written battle by battle, so that a long run holds one at a time.
+  if (options.json) out << "{\n  \"battles\": [\n";
   for (int n = 1; n <= options.repeat; ++n) {
     arena::Battle battle(robots, settings, kept, random, report);
     for (std::size_t i = 0; i < options.positions.size(); ++i) {
@@ -130,11 +143,14 @@ int runBattles(std::vector<vm::RobotEntry> robots, const BattleOptions& options,
     }
     const arena::BattleResult result = battle.finish(battle.run());
     if (options.json)
-      battles.push_back(toJson(result, robots));
+      printJsonElement(out, n, toJson(result, robots));
     else
       printText(out, n, result, robots);
+    if (!out) throw std::runtime_error("cannot write the results");
   }
-  if (options.json) out << nlohmann::ordered_json{{"battles", battles}}.dump(2) << "\n";
+  if (options.json) out << "\n  ]\n}\n";
+  if (!out.flush()) throw std::runtime_error("cannot write the results");
+  if (traceFile.is_open() && !traceFile.flush()) throw std::runtime_error("cannot write the trace file " + options.traceFile);
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/battle_report.h"
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -21,7 +23,9 @@ vm::ErrorAnswer BattleReport::robotStopped(const vm::RobotStop& stop) {
 }
 
 void BattleReport::chrononEnded(const vm::BattleState& battle) {
-  if (trace_) traceChronon(battle.chronon - 1);
+  if (!trace_) return;
+  traceChronon(battle.chronon - 1);
+  if (!*trace_) throw std::runtime_error("cannot write the trace file " + traceName_);
 }
 
 // One line per robot and one per live projectile record, for the chronon just run.

@@ -3,6 +3,8 @@
 // on the error stream, and optionally a trace of every chronon as JSON Lines.
 
 #include <iosfwd>
+#include <string>
+#include <utility>
 
 #include "vm/battle_observer.h"
 #include "vm/battle_state.h"
@@ -11,8 +13,10 @@ namespace brakmor::cli {
 
 class BattleReport : public vm::BattleObserver {
  public:
-  // `trace` may be null for no trace.
-  BattleReport(std::ostream& messages, std::ostream* trace) : messages_(messages), trace_(trace) {}
+  // `trace` may be null for no trace. A trace that cannot be written stops the battle with
+  // a std::runtime_error naming `traceName`.
+  BattleReport(std::ostream& messages, std::ostream* trace, std::string traceName = {})
+      : messages_(messages), trace_(trace), traceName_(std::move(traceName)) {}
 
   vm::PrintAnswer printValue(int robot, std::int32_t value) override;
   vm::ErrorAnswer robotStopped(const vm::RobotStop& stop) override;
@@ -24,6 +28,7 @@ class BattleReport : public vm::BattleObserver {
 
   std::ostream& messages_;
   std::ostream* trace_;
+  std::string traceName_;
   const vm::BattleState* battle_ = nullptr;
 };
 

@@ -1,6 +1,8 @@
 // bkr: the command-line tool of Brakmor 5.
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -15,13 +17,41 @@
 
 using namespace brakmor;
 
+namespace {
+
+// A seed is a decimal whole number from 0 to 2^64 - 1; anything else is refused rather than
+// folded into that range.
+const CLI::Validator kSeed(
+    [](std::string& text) -> std::string {
+      std::uint64_t value = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return "a seed is a whole number from 0 to 18446744073709551615: " + text;
+      return {};
+    },
+    "SEED");
+
+// A points limit is a number from 0 up, as the set-up window's box takes it.
+const CLI::Validator kPoints(
+    [](std::string& text) -> std::string {
+      double value = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+          value < 0)
+        return "a points limit is a number from 0 up: " + text;
+      return {};
+    },
+    "POINTS");
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"bkr - create, inspect and fight Brakmor 5 robots from the terminal"};
   app.require_subcommand(1);
 
   std::uint64_t demoSeed = 1;
   CLI::App* demo = app.add_subcommand("demo", "Play a demonstration battle of built-in robots");
-  demo->add_option("--seed", demoSeed, "Seed of the battle's random numbers")->capture_default_str();
+  demo->add_option("--seed", demoSeed, "Seed of the battle's random numbers")->check(kSeed)->capture_default_str();
 
   cli::BattleOptions battle;
   std::vector<std::string> robotFiles;
@@ -32,7 +62,8 @@ int main(int argc, char** argv) {
   battleCommand->add_option("robots", robotFiles, "Robot files (.BKR), one to six")
       ->required()
       ->check(CLI::ExistingFile);
-  auto* seedOption = battleCommand->add_option("--seed", seed, "Seed of the random numbers (default: the clock)");
+  auto* seedOption =
+      battleCommand->add_option("--seed", seed, "Seed of the random numbers (default: the clock)")->check(kSeed);
   battleCommand->add_option("--positions", positions, "Fixed start positions X,Y,X,Y,... one pair per robot");
   battleCommand->add_flag("--no-limit", battle.noLimit, "No 1500-chronon limit");
   battleCommand->add_flag("--legacy-scoring", battle.legacyScoring, "Score by the legacy rules");
@@ -100,14 +131,17 @@ int main(int argc, char** argv) {
   tournamentCommand->add_flag("--no-lasers", tourney.noLasers, "Robots with lasers are not admitted");
   tournamentCommand->add_flag("--allow-drones", tourney.allowDrones, "Robots with drones are admitted");
   tournamentCommand->add_flag("--no-hardware-limit", tourney.noHardwareLimit, "Skip the hardware checks");
-  tournamentCommand->add_option("--points", tourney.points, "Allowed hardware points (masters in a team tournament)");
-  tournamentCommand->add_option("--servant-points", tourney.servantPoints, "Allowed hardware points of team servants");
+  tournamentCommand->add_option("--points", tourney.points, "Allowed hardware points (masters in a team tournament)")
+      ->check(kPoints);
+  tournamentCommand->add_option("--servant-points", tourney.servantPoints, "Allowed hardware points of team servants")
+      ->check(kPoints);
   tournamentCommand->add_flag("--admit-anyway", tourney.admitAnyway, "Robots that break the rules compete anyway");
   tournamentCommand->add_flag("--log", tourney.log, "Write TournamentLog.txt beside the results: every battle");
   tournamentCommand->add_option("--results", tourney.results,
                                 "Results file (default: \"Tournament Results.txt\" in the program folder)");
   auto* tournamentSeedOption =
-      tournamentCommand->add_option("--seed", tournamentSeed, "Seed of the random numbers (default: the clock)");
+      tournamentCommand->add_option("--seed", tournamentSeed, "Seed of the random numbers (default: the clock)")
+          ->check(kSeed);
   tournamentCommand->add_option("--jobs", tourney.jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);
   std::string shard;
   auto* shardOption = tournamentCommand->add_option(
@@ -148,12 +182,13 @@ int main(int argc, char** argv) {
   testCommand->add_flag("--log", testRun.log, "Write TournamentLog.txt beside the results: every battle");
   testCommand->add_option("--results", testRun.results,
                           "Results file (default: \"Test Results -NAME.txt\" in the program folder)");
-  auto* testSeedOption = testCommand->add_option("--seed", testSeed, "Seed of the random numbers (default: the clock)");
+  auto* testSeedOption =
+      testCommand->add_option("--seed", testSeed, "Seed of the random numbers (default: the clock)")->check(kSeed);
   testCommand->add_option("--jobs", testRun.jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);
 
   CLI11_PARSE(app, argc, argv);
 
-  try {
+  const auto run = [&]() -> int {
     if (*demo) return cli::runDemoBattle(demoSeed, std::cout);
     if (*newCommand) {
       if (!newSource.empty()) newOptions.source = newSource;
@@ -190,9 +225,18 @@ int main(int argc, char** argv) {
       for (const std::string& file : robotFiles) robots.push_back(app::robotEntryFromFile(file));
       return cli::runBattles(std::move(robots), battle, std::cout, std::cerr);
     }
+    return 0;
+  };
+  try {
+    const int status = run();
+    // A full disk or a closed pipe must not pass for success.
+    if (!std::cout.flush()) {
+      std::cerr << "bkr: cannot write to the standard output\n";
+      return 1;
+    }
+    return status;
   } catch (const std::exception& e) {
     std::cerr << "bkr: " << e.what() << "\n";
     return 1;
   }
-  return 0;
 }

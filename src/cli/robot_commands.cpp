@@ -1,6 +1,7 @@
 #include "cli/robot_commands.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -51,20 +52,51 @@ const std::map<std::string, std::int32_t hardware::HardwareSpec::*>& hardwareFie
   return fields;
 }
 
-// Compiles the text with the interactive rules; prints the messages; nothing on refusal.
+// Text from a robot's source as a terminal shows it: bytes outside printable ASCII as
+// \xNN (line breaks kept), and no more than `limit` bytes of it.
+std::string printable(std::string_view text, std::size_t limit) {
+  std::string out;
+  for (std::size_t i = 0; i < std::min(text.size(), limit); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  if (text.size() > limit) ((out += "... (") += std::to_string(text.size())) += " bytes)";
+  return out;
+}
+
+constexpr std::size_t kShownMessage = 400;  // longer than any message of the compiler's own
+constexpr std::size_t kShownToken = 60;
+
+// Compiles the text with the interactive rules; prints the messages; nothing on refusal,
+// nor when the program would be END alone (which the editor stores, losing the program).
 std::optional<lang::CompileResult> compileSource(const std::string& source, const fs::path& file,
                                                  std::ostream& out, std::ostream& err) {
   lang::CompileResult result = lang::CompileRobot(source, lang::CompileMode::Interactive);
+  const bool refused = !result.ok || result.programIsEndAlone;
   for (const lang::Message& m : result.messages)
-    (result.ok ? out : err) << file.string() << ": " << m.title << ": " << asLines(m.text) << "\n";
-  if (!result.ok) {
-    if (result.unknownToken)
-      err << file.string() << ": line " << result.unknownToken->line << ", column "
-          << result.unknownToken->column << ": unknown token \"" << result.unknownToken->token
-          << "\" (instruction " << result.unknownToken->instruction << "); the file is unchanged\n";
-    return std::nullopt;
+    (refused ? err : out) << file.string() << ": " << m.title << ": " << printable(asLines(m.text), kShownMessage)
+                          << "\n";
+  if (!refused) return result;
+  err << file.string() << ": ";
+  if (result.unknownToken) {
+    err << "line " << result.unknownToken->line << ", column " << result.unknownToken->column << ": unknown token \""
+        << printable(result.unknownToken->token, kShownToken) << "\" (instruction "
+        << result.unknownToken->instruction << "); ";
+  } else if (result.selection) {
+    const lang::LineColumn at = lang::lineColumnAt(source, result.selection->start);
+    err << "line " << at.line << ", column " << at.column << ": "
+        << printable(asLines(result.messages.back().text), kShownMessage) << " ";
+  } else if (result.programIsEndAlone) {
+    err << "the program would be END alone; ";
   }
-  return result;
+  err << "the file is unchanged\n";
+  return std::nullopt;
 }
 
 robotfile::CompiledProgram programOf(const lang::CompileResult& result) {
@@ -125,6 +157,11 @@ hardware::HardwareSpec parseHardware(const std::string& text, hardware::Hardware
 }
 
 int newRobot(const fs::path& file, const NewRobotOptions& options, std::ostream& out, std::ostream& err) {
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder)) {
+    err << "bkr: the folder " << folder.string() << " does not exist\n";
+    return 1;
+  }
   if (fs::exists(file) && !options.force) {
     err << "bkr: " << file.string() << " exists; use --force to replace it\n";
     return 1;
@@ -160,8 +197,10 @@ int robotInfo(const fs::path& file, std::ostream& out) {
   const robotfile::RobotFile robot = robotfile::readRobotFile(file);
   const hardware::HardwareSpec& hw = robot.header.hardware;
   const hardware::HardwareRating rating = hardware::rateHardware(hw);
-  std::string points = hardware::pointsText(rating);
-  std::replace(points.begin(), points.end(), '\r', ' ');
+  // "23 >" is laid out for a window, with a line break and no-break spaces.
+  std::string points;
+  for (const char c : hardware::pointsText(rating))
+    if (c != '\xA0') points += c == '\r' ? ' ' : c;
   out << "robot:        " << file.stem().string() << "\n"
       << "hardware:     energy " << hw.energy << ", damage " << hw.damage << ", shield " << hw.shield
       << ", speed " << hw.proSpeed << ", bullets " << hw.bullets << ", turret " << hw.turret << "\n"

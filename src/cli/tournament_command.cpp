@@ -1,5 +1,6 @@
 #include "cli/tournament_command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <ostream>
@@ -73,7 +74,7 @@ RunOptions runOptions(std::optional<std::uint64_t> seed, int jobs, bool logging,
   RunOptions options;
   options.seed = seed ? *seed
                       : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  options.jobs = jobs > 0 ? jobs : defaultJobs();
+  options.jobs = std::min(jobs > 0 ? jobs : defaultJobs(), kMaxJobs);
   options.logging = logging;
   messages << "Seed " << options.seed << " (--seed repeats this run), " << options.jobs
            << (options.jobs == 1 ? " job\n" : " jobs\n");
@@ -164,14 +165,15 @@ int playTournament(const TournamentSetup& setup, const std::vector<vm::RobotEntr
   }
   const auto result = playWithProgress(control, battles, messages, footer,
                                        [&] { return runSoloTournament(setup, robots, settings, options, control); });
-  if (!result.completed) return messages << "Tournament stopped: no results.\n", kStopped;
+  // Stopped in the Winners' Circle the run has results of a sort, but a file that says
+  // "completed" must come from a whole run only.
+  if (!result.completed || control.stop) return messages << "Tournament stopped: no results.\n", kStopped;
   if (options.shard) return writePart(setup, options, footer.minutes, result.shardOutcomes, play.part, messages), 0;
   footer.minutes = addMinutes(footer.minutes, play.earlierMinutes);
   const std::string text = soloResultsText(result.lines, result.winnersCirclePlayed);
   printResults(out, text);
-  writeRunFiles(setup.resultsPath, soloResultsFileText(text, footer), setup.log && !control.stop, result.log,
-                messages);
-  return control.stop ? kStopped : 0;
+  writeRunFiles(setup.resultsPath, soloResultsFileText(text, footer), setup.log, result.log, messages);
+  return 0;
 }
 
 int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messages) {
@@ -193,6 +195,10 @@ int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messag
   if (!c.folder.empty()) {
     chooseFolder(setup, c.folder);
     if (!chooseAllAsOpponents(setup, prompter)) return 1;
+    if (setup.opponents.empty()) {
+      messages << "bkr: " << c.folder << " holds no robot file to test against\n";
+      return 1;
+    }
   } else {
     chooseFolder(setup, commonFolder(c.against));
     for (const std::string& file : c.against) addOpponent(setup, fs::path(file).filename().string());

@@ -186,6 +186,7 @@ bool DraftingBoard::storeOnClose() {
     if (preferences_.autoCompile() && !recompileLock_) {
       const lang::CompileResult result = lang::CompileRobot(box_.text, lang::CompileMode::Silent);
       for (const lang::Message& m : result.messages) show(m.text, m.title, iconOf(m.icon));
+      if (!result.ok) return false;  // a source too long to keep: the player has been told
       robotfile::CompiledProgram program;
       program.words = result.words;
       program.wordPlaces = static_cast<std::int32_t>(result.instructionCount);

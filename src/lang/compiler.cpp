@@ -166,9 +166,20 @@ Message codeTooLongMessage() {
           "Code too long.", MessageIcon::Exclamation};
 }
 
+Message sourceTooLongMessage(std::size_t size) {
+  return {"Your robot's code is " + std::to_string(size) + " bytes long; a robot's code can not be longer than " +
+              std::to_string(kMaxSourceSize) + " bytes.",
+          "Compiling Error", MessageIcon::Exclamation};
+}
+
 CompileResult CompileRobot(std::string_view source, CompileMode mode) {
   CompileResult result;
   const bool interactive = mode == CompileMode::Interactive;
+  if (source.size() > kMaxSourceSize) {
+    result.ok = false;
+    result.messages.push_back(sourceTooLongMessage(source.size()));
+    return result;
+  }
   result.sourceToStore = std::string(
       !source.empty() && source.back() == kCr ? source.substr(0, source.size() - 1) : source);
 
@@ -183,7 +194,10 @@ CompileResult CompileRobot(std::string_view source, CompileMode mode) {
   }
 
   PreprocessResult pre = PreprocessSource(source);
-  if (pre.message) result.messages.push_back(std::move(*pre.message));
+  if (pre.message) {
+    result.messages.push_back(std::move(*pre.message));
+    result.programIsEndAlone = true;
+  }
   result.tokens = std::move(pre.tokens);
   result.instructionCount = result.tokens.size();
   result.namesDrone =

@@ -24,6 +24,14 @@ std::optional<std::int64_t> numericTokenValue(std::string_view token);
 // outside -32768..32767) gives kCompilerUnknownToken.
 InstructionWord EncodeToken(std::string_view token);
 
+// The longest source a robot may have, in bytes. Far above any real program (5000
+// instructions with comments fit in a few dozen kilobytes), and low enough that compiling
+// and storing one stays small in time and memory and the robot file stays readable.
+inline constexpr std::size_t kMaxSourceSize = std::size_t{1} << 20;
+
+// The message that refuses a longer source.
+Message sourceTooLongMessage(std::size_t size);
+
 enum class CompileMode {
   Interactive,  // check pass first; the first unknown token refuses the program
   Silent        // no check pass; unknown tokens are stored as kCompilerUnknownToken
@@ -38,7 +46,8 @@ struct UnknownToken {
 };
 
 struct CompileResult {
-  // False when an interactive compile refused the program: nothing may be stored.
+  // False when an interactive compile refused the program, or a source longer than
+  // kMaxSourceSize was refused in either mode: nothing may be stored.
   bool ok = true;
   // Every message box of the compile, in the order shown.
   std::vector<Message> messages;
@@ -50,6 +59,8 @@ struct CompileResult {
   std::size_t instructionCount = 0;
   // The token list names DRONE'; drives the Drones byte of the robot file.
   bool namesDrone = false;
+  // Preprocessing failed (too many labels, out of memory): the program is END alone.
+  bool programIsEndAlone = false;
   // The source as stored: the text with one trailing CR removed.
   std::string sourceToStore;
   // What the editor selects when an interactive compile was refused.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
+#include <unordered_map>
 
 namespace brakmor::lang {
 namespace {
@@ -142,10 +144,18 @@ bool resolveLabels(std::vector<std::string>& tokens) {
     labels.push_back({std::move(name), std::to_string(code.size())});
   }
   // In order of definition, so that a later label also replaces numbers written by an
-  // earlier one.
-  for (const Label& label : labels)
-    for (std::string& t : code)
-      if (t == label.name) t = label.number;
+  // earlier one: each token follows the chain of definitions after the one it took.
+  std::unordered_map<std::string_view, std::vector<std::size_t>> definitions;
+  for (std::size_t i = 0; i < labels.size(); ++i) definitions[labels[i].name].push_back(i);
+  for (std::string& t : code) {
+    std::size_t from = 0;
+    for (auto found = definitions.find(t); found != definitions.end(); found = definitions.find(t)) {
+      const auto next = std::lower_bound(found->second.begin(), found->second.end(), from);
+      if (next == found->second.end()) break;
+      t = labels[*next].number;
+      from = *next + 1;
+    }
+  }
   tokens = std::move(code);
   return true;
 }
@@ -301,7 +311,9 @@ CheckResult CheckSource(std::string_view source) {
 
   CheckResult result;
   int depth = 0;
-  std::vector<std::string> labels;
+  // Sorted, so that "an earlier label starts with this one" is one lookup: every label
+  // with that prefix sorts at or right after it.
+  std::set<std::string> labels;
   for (std::string& token : splitTokens(lowered)) {
     const bool opens = contains(token, '{');
     const bool closes = contains(token, '}');
@@ -310,16 +322,15 @@ CheckResult CheckSource(std::string_view source) {
     } else if (closes && !opens) {
       --depth;
     } else if (!opens && depth == 0 && contains(token, ':')) {
-      const bool duplicate = std::any_of(labels.begin(), labels.end(), [&](const std::string& l) {
-        return l.starts_with(token);
-      });
+      const auto next = labels.lower_bound(token);
+      const bool duplicate = next != labels.end() && next->starts_with(token);
       if (duplicate) {
         result.passed = false;
         result.message = {"Duplic label.", "Bug Alert!"};
         result.selection = findDuplicate(source, token);
         return result;
       }
-      labels.push_back(std::move(token));
+      labels.insert(std::move(token));
     }
   }
   if (depth < 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "lang/compiler.h"
 #include "robotfile/file_bytes.h"
 
 namespace brakmor::robotfile {
@@ -82,6 +83,24 @@ std::span<const std::uint8_t> slotRun(std::span<const std::uint8_t> b, const fs:
                                    " before its start " + std::to_string(start) + " (negative length)");
   }
   return b.subspan(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start));
+}
+
+void requireOrder(const fs::path& file, const std::string& first, std::int32_t firstPosition, const std::string& second,
+                  std::int32_t secondPosition) {
+  if (secondPosition < firstPosition) {
+    throw RobotFileError(file, "has " + second + " " + std::to_string(secondPosition) + " before " + first + " " +
+                                   std::to_string(firstPosition));
+  }
+}
+
+// A slot's run [start, end) must lie within its part of the file, [first, last).
+void requireInside(const fs::path& file, const std::string& what, std::int32_t start, std::int32_t end,
+                   const std::string& part, std::int32_t first, std::int32_t last) {
+  if (start < first || end > last) {
+    throw RobotFileError(file, "has " + what + " at positions " + std::to_string(start) + " to " +
+                                   std::to_string(end) + ", overlapping other parts of the file (" + part +
+                                   " lies between " + std::to_string(first) + " and " + std::to_string(last) + ")");
+  }
 }
 
 std::int32_t toPosition(const fs::path& file, std::int64_t value) {
@@ -168,6 +187,25 @@ std::vector<lang::InstructionWord> machineCodeFrom(std::span<const std::uint8_t>
   return code;
 }
 
+// Every stored source ends with this line end.
+constexpr std::string_view kLineEnd = "\r\n";
+
+void requireStorableSource(const fs::path& file, std::string_view source) {
+  if (source.size() > lang::kMaxSourceSize) {
+    throw RobotFileError(file, "cannot store a source of " + std::to_string(source.size()) +
+                                   " bytes: a robot's source holds at most " + std::to_string(lang::kMaxSourceSize) +
+                                   " bytes; the file is unchanged");
+  }
+}
+
+// Nothing is written that the reader would refuse.
+void requireReadableSize(const fs::path& file, std::uint64_t size) {
+  if (size > kMaxFileSize) {
+    throw RobotFileError(file, "would become " + std::to_string(size) + " bytes long, more than the " +
+                                   std::to_string(kMaxFileSize) + " a robot file may hold; the file is unchanged");
+  }
+}
+
 // Reads a robot file for a writer: it must at least hold the fixed part.
 Bytes readForRewrite(const fs::path& file) {
   Bytes bytes = detail::readFileBytes(file);
@@ -230,24 +268,35 @@ RobotFile parseRobotFile(std::span<const std::uint8_t> b, const fs::path& file) 
   robot.header = headerFrom(b);
   robot.cursorPosition = getI32(b, kCursorPositionOffset);
   robot.recompileLock = getU8(b, kRecompileLockOffset) != 0;
-  for (std::size_t i = 0; i < kSlotCount; ++i) {
-    if (t.soundPresent[i]) {
-      const std::int32_t end = i + 1 < kSlotCount ? t.soundStart[i + 1] : t.iconStart[0];
-      const auto run = slotRun(b, file, "sound " + std::to_string(i), t.soundStart[i], end);
-      robot.sounds[i] = Bytes(run.begin(), run.end());
-    }
-    if (t.iconPresent[i]) {
-      const auto run = slotRun(b, file, "icon " + std::to_string(i), t.iconStart[i], t.iconStart[i + 1]);
-      robot.icons[i] = Bytes(run.begin(), run.end());
-    }
-  }
   robot.machineCodeStart = t.iconStart[kSlotCount];
   robot.sourceStart = t.sourceStart;
   requirePosition(file, "MachineCodeStart", robot.machineCodeStart, b.size());
   requirePosition(file, "SourceStart", robot.sourceStart, b.size());
-  if (robot.sourceStart < robot.machineCodeStart) {
-    throw RobotFileError(file, "has SourceStart " + std::to_string(robot.sourceStart) + " before MachineCodeStart " +
-                                   std::to_string(robot.machineCodeStart));
+  requireOrder(file, "MachineCodeStart", robot.machineCodeStart, "SourceStart", robot.sourceStart);
+  // The writers keep sounds before IconStart[0] and icons before the machine code, and
+  // move each part as a whole: a slot reaching into the next part would be cut or point
+  // past the end after the next compile, so such a file is refused here.
+  const bool anySlot = std::find(t.soundPresent.begin(), t.soundPresent.end(), true) != t.soundPresent.end() ||
+                       std::find(t.iconPresent.begin(), t.iconPresent.end(), true) != t.iconPresent.end();
+  if (anySlot) {
+    requirePosition(file, "IconStart[0]", t.iconStart[0], b.size());
+    requireOrder(file, "IconStart[0]", t.iconStart[0], "MachineCodeStart", robot.machineCodeStart);
+  }
+  for (std::size_t i = 0; i < kSlotCount; ++i) {
+    if (t.soundPresent[i]) {
+      const std::string what = "sound " + std::to_string(i);
+      const std::int32_t end = i + 1 < kSlotCount ? t.soundStart[i + 1] : t.iconStart[0];
+      const auto run = slotRun(b, file, what, t.soundStart[i], end);
+      requireInside(file, what, t.soundStart[i], end, "the sound data", kFirstDataPosition, t.iconStart[0]);
+      robot.sounds[i] = Bytes(run.begin(), run.end());
+    }
+    if (t.iconPresent[i]) {
+      const std::string what = "icon " + std::to_string(i);
+      const auto run = slotRun(b, file, what, t.iconStart[i], t.iconStart[i + 1]);
+      requireInside(file, what, t.iconStart[i], t.iconStart[i + 1], "the icon data", t.iconStart[0],
+                    robot.machineCodeStart);
+      robot.icons[i] = Bytes(run.begin(), run.end());
+    }
   }
   robot.machineCode = machineCodeFrom(b, robot.machineCodeStart);
   const auto source = b.subspan(static_cast<std::size_t>(robot.sourceStart - 1));
@@ -378,15 +427,17 @@ Bytes withCompiledProgram(const Bytes& old, const fs::path& file, const Compiled
     throw RobotFileError(file, "cannot store " + std::to_string(program.words.size()) + " words in " +
                                    std::to_string(program.wordPlaces) + " word places");
   }
+  requireStorableSource(file, source);
   const std::int32_t codeStart = getI32(old, kMachineCodeStartOffset);
   requirePosition(file, "MachineCodeStart", codeStart, old.size());
   const std::int32_t sourceStart = toPosition(file, codeStart + 2 * static_cast<std::int64_t>(program.wordPlaces));
+  requireReadableSize(file, sourceStart - 1 + source.size() + kLineEnd.size());
 
   Bytes out(old.begin(), old.begin() + (codeStart - 1));
   out.resize(out.size() + 2 * static_cast<std::size_t>(program.wordPlaces), ' ');
   for (std::size_t i = 0; i < program.words.size(); ++i) putI16(out, codeStart - 1 + 2 * i, program.words[i]);
   appendText(out, source);
-  appendText(out, "\r\n");
+  appendText(out, kLineEnd);
   putI32(out, kSourceStartOffset, sourceStart);
   putI32(out, kCursorPositionOffset, cursorPosition);
   out[kDronesOffset] = dronesAfterCompile(out[kDronesOffset], program.namesDrone);
@@ -406,14 +457,16 @@ void createCompiledRobotFile(const fs::path& file, const RobotFile& robot, const
 }
 
 void storeSourceOnly(const fs::path& file, std::string_view source, std::int32_t cursorPosition) {
+  requireStorableSource(file, source);
   const Bytes old = readForRewrite(file);
   const std::int32_t sourceStart = getI32(old, kSourceStartOffset);
   requirePosition(file, "SourceStart", sourceStart, old.size());
+  requireReadableSize(file, sourceStart - 1 + source.size() + kLineEnd.size());
 
   Bytes out(old.begin(), old.begin() + (sourceStart - 1));
   putI32(out, kCursorPositionOffset, cursorPosition);
   appendText(out, source);
-  appendText(out, "\r\n");
+  appendText(out, kLineEnd);
   detail::replaceFile(file, out);
 }
 

@@ -233,6 +233,16 @@ std::optional<std::string> leaveCountBox(TestSetup& setup, CountBox box, std::st
 
 // --- Admission ---------------------------------------------------------------------------
 
+bool loadsOrIsReported(const fs::path& robotFile, app::Prompter& prompter) {
+  try {
+    robotfile::readRobotFile(robotFile);
+    return true;
+  } catch (const robotfile::RobotFileError&) {
+    tell(prompter, kBroken, robotFile.string());
+    return false;
+  }
+}
+
 AdmissionCheck checkAdmission(const fs::path& robotFile, const TournamentSetup& setup, PointsLimit limit) {
   robotfile::RobotFileHeader header;
   try {
@@ -254,7 +264,7 @@ bool admitRobot(TournamentSetup& setup, const fs::path& robotFile, PointsLimit l
       return true;
     }
     if (check.breach == RuleBreach::Broken) {
-      tell(prompter, check.ruleMessage);
+      tell(prompter, check.ruleMessage, robotFile.string());
       return false;
     }
     const Offer offer = offerFor(check.breach, pointsLimitValue(pointsLimitText(setup, limit)));

@@ -59,6 +59,10 @@ struct AdmissionCheck {
   bool admitted() const { return breach == RuleBreach::None; }
 };
 
+// True when the robot file reads; otherwise the player is told that it is broken, with the
+// file's path as the title, and it is left out.
+bool loadsOrIsReported(const std::filesystem::path& robotFile, app::Prompter& prompter);
+
 // Checks a robot file against the rules and the given limit. A file that cannot be read as
 // a robot file (a flag byte above 1, or anything malformed or missing) counts as broken.
 // Of several broken rules the last one checked is reported: lasers over drones over points.

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "tournament/admission.h"
 #include "tournament/robot_folder.h"
 #include "tournament/team_tag.h"
 
@@ -155,8 +156,10 @@ bool chooseAllAsOpponents(TestSetup& setup, app::Prompter& prompter) {
         },
         setup.robotUnderTest);
   }
+  // A broken file is left out with a message, as the tournament's folder does it.
   for (const fs::path& file : robotFilesIn(setup.folder))
-    if (!sameRobotFile(file, setup.robotUnderTest)) setup.opponents.push_back(robotfile::robotNameOf(file));
+    if (!sameRobotFile(file, setup.robotUnderTest) && loadsOrIsReported(file, prompter))
+      setup.opponents.push_back(robotfile::robotNameOf(file));
   return true;
 }
 

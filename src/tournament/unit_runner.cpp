@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace brakmor::tournament {
@@ -18,6 +19,11 @@ std::uint64_t unitSeed(std::uint64_t runSeed, std::uint64_t unit) {
 }
 
 int defaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+int threadsFor(int jobs, std::size_t units) {
+  return static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), 1,
+                                                  std::max<std::size_t>(1, std::min<std::size_t>(units, kMaxJobs))));
+}
 
 UnitRunner::UnitRunner(const vm::BattleSettings& settings, const RunOptions& options, RunControl& control,
                        vm::Random& runRandom)
@@ -60,7 +66,7 @@ std::vector<UnitOutcome> UnitRunner::play(const std::vector<Unit>& units,
   std::vector<std::size_t> claimOrder;
   for (std::size_t u = 0; u < units.size(); ++u)
     if (selected(first + u)) claimOrder.push_back(u);
-  const int jobs = std::clamp(options_.jobs, 1, std::max(1, static_cast<int>(claimOrder.size())));
+  const int jobs = threadsFor(options_.jobs, claimOrder.size());
   if (jobs > 1)
     std::stable_sort(claimOrder.begin(), claimOrder.end(),
                    [&](std::size_t x, std::size_t y) { return units[x].battles > units[y].battles; });
@@ -92,7 +98,13 @@ std::vector<UnitOutcome> UnitRunner::play(const std::vector<Unit>& units,
     worker(options_.watcher, options_.observer);
   } else {
     std::vector<std::jthread> threads;
-    for (int j = 0; j < jobs; ++j) threads.emplace_back(worker, nullptr, nullptr);
+    try {
+      for (int j = 0; j < jobs; ++j) threads.emplace_back(worker, nullptr, nullptr);
+    } catch (const std::system_error&) {
+      // The system would not start another thread: those running share the work, and
+      // without any this thread plays it all. No finished battle is lost.
+      if (threads.empty()) worker(nullptr, nullptr);
+    }
   }
   if (failure) std::rethrow_exception(failure);
   return outcomes;

@@ -4,6 +4,7 @@
 // before it would have left, so the results do not depend on the number of threads; within
 // a part the battles stay in order, since histories carry from one to the next.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -95,5 +96,13 @@ std::uint64_t unitSeed(std::uint64_t runSeed, std::uint64_t unit);
 
 // The threads `--jobs 0` means: every core.
 int defaultJobs();
+
+// The most threads a run starts, however many jobs are asked for: far beyond the cores of
+// any machine this runs on, and far below what the system lets one process start.
+inline constexpr int kMaxJobs = 256;
+
+// The threads a run of `units` parts starts for `jobs` asked: no more than there are parts
+// to play, nor than kMaxJobs, and at least one.
+int threadsFor(int jobs, std::size_t units);
 
 }  // namespace brakmor::tournament

@@ -92,6 +92,64 @@ TEST(Cli, NewInfoDisasmAndCompile) {
   EXPECT_EQ(newRobot(robot, again, out, err), 1);
 }
 
+// Every refused compile names its place when it has one, shows source text tamed and
+// cut short, exits 1 and leaves the file as it was.
+TEST(Cli, CompileRefusalsNameThePlaceAndKeepTheFile) {
+  TempFolder dir;
+  const fs::path robot = makeRobot(dir, "Keeper", "1 2 + DROP");
+  const std::string before = fileBytes(robot);
+  std::string manyLabels;
+  for (int i = 0; i < 401; ++i) ((manyLabels += 'l') += std::to_string(i)) += ": ";
+  const struct {
+    const char* name;
+    std::string source;
+    std::string expected;
+  } cases[] = {
+      {"duplicate label", "a: b: a:", "Keeper.BKR: line 1, column 7: Duplic label. the file is unchanged\n"},
+      {"too many }", "1 }\r\n 2 }", "Keeper.BKR: line 2, column 4: You have too many }. the file is unchanged\n"},
+      {"comment not closed", "1\n{ x", "Keeper.BKR: line 2, column 1: Comment not closed. the file is unchanged\n"},
+      {"401 labels", manyLabels, "Keeper.BKR: the program would be END alone; the file is unchanged\n"},
+      {"long token with NUL bytes", "1 " + std::string("x\0y", 3) + std::string(100'000, 'z'),
+       "unknown token \"X\\x00Y" + std::string(57, 'Z') + "... (100003 bytes)\""},
+      {"source over the limit", std::string(lang::kMaxSourceSize + 1, ' '), "Keeper.BKR: the file is unchanged\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out, err;
+    EXPECT_EQ(compileRobot(robot, dir.file("source.txt", c.source), out, err), 1);
+    EXPECT_NE(err.str().find(c.expected), std::string::npos) << err.str();
+    EXPECT_LT(err.str().size(), 1000u);
+    EXPECT_EQ(fileBytes(robot), before);
+  }
+}
+
+TEST(Cli, InfoShowsHardwareOffTheListsAsText) {
+  TempFolder dir;
+  const struct {
+    std::int32_t energy;
+    const char* points;
+  } cases[] = {{200, "points:       23 > (Australian"}, {7, "points:       ? (?)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.energy);
+    robotfile::RobotFile robot;
+    robot.header.hardware.energy = c.energy;
+    robotfile::createRobotFile(dir.path("Odd.BKR"), robot);
+    std::ostringstream info;
+    robotInfo(dir.path("Odd.BKR"), info);
+    EXPECT_NE(info.str().find(c.points), std::string::npos) << info.str();
+    EXPECT_EQ(info.str().find_first_of("\r\xA0"), std::string::npos);
+  }
+}
+
+TEST(Cli, NewIntoAMissingFolderNamesTheFolder) {
+  TempFolder dir;
+  NewRobotOptions options;
+  options.blank = true;
+  std::ostringstream out, err;
+  EXPECT_EQ(newRobot(dir.path("missing") / "X.BKR", options, out, err), 1);
+  EXPECT_EQ(err.str(), "bkr: the folder " + dir.path("missing").string() + " does not exist\n");
+}
+
 TEST(Cli, BattlesAsTextJsonAndTrace) {
   TempFolder dir;
   const fs::path shooter = makeRobot(dir, "Shooter", "0 AIM' STORE loop: 30 FIRE' STORE SYNC loop JUMP");
@@ -146,6 +204,21 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   EXPECT_EQ(text1.str(), text2.str());
   EXPECT_NE(text1.str().find("Battle 2:"), std::string::npos);
   EXPECT_NE(text1.str().find("points total 4"), std::string::npos) << text1.str();
+
+  // JSON is written battle by battle, laid out as one document.
+  options.json = true;
+  options.repeat = 3;
+  std::ostringstream json;
+  runBattles({app::robotEntryFromFile(shooter), app::robotEntryFromFile(target)}, options, json, messages);
+  const auto three = nlohmann::ordered_json::parse(json.str());
+  EXPECT_EQ(three["battles"].size(), 3u);
+  EXPECT_EQ(json.str(), three.dump(2) + "\n");
+
+  // Results that cannot be written are an error, not a success.
+  std::ostringstream full;
+  full.setstate(std::ios::badbit);
+  EXPECT_THROW(runBattles({app::robotEntryFromFile(shooter), app::robotEntryFromFile(target)}, options, full, messages),
+               std::runtime_error);
 }
 
 TEST(Cli, MalformedRobotFilesAreRefused) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/temp_program_folder.h"
+#include "lang/compiler.h"
 #include "robotfile/robot_file.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
@@ -271,6 +272,25 @@ TEST_F(DraftingBoardTest, SilentCompileShowsOnlyTheCodeTooLongWarning) {
   EXPECT_EQ(stored.machineCode[4999], kEnd);
 }
 
+// A source over the limit is refused, named, and never replaces the robot's program and
+// source with nothing.
+TEST_F(DraftingBoardTest, SourceTooLongIsRefusedByCompileAndClose) {
+  prefs_.setAutoCompile(true);
+  const std::string image = robotImage(kAimStoreWords, kAimStore);
+  const fs::path file = robot(image);
+  DraftingBoard board = open(file);
+  board.source().text = std::string(lang::kMaxSourceSize + 1, ' ');
+  EXPECT_EQ(board.compile(), CompileOutcome::Refused);
+  // OK to the refusal, then No to "Close the Drafting Board anyway?".
+  prompter_.answers = {app::Answer::Ok, app::Answer::No};
+  EXPECT_EQ(board.close(), CloseAction::StayOpen);
+  ASSERT_EQ(prompter_.messages.size(), 3u);
+  EXPECT_EQ(prompter_.messages[0].title, "Compiling Error");
+  EXPECT_EQ(prompter_.messages[1].title, "Compiling Error");
+  EXPECT_EQ(prompter_.messages[2].title, "Can't save robot");
+  EXPECT_EQ(fileBytes(file), image);
+}
+
 TEST_F(DraftingBoardTest, RecompileLockIsWrittenAtOnceAndRefusesCompiling) {
   const std::string image = robotImage(kAimStoreWords, kAimStore);
   const fs::path file = robot(image);
@@ -474,7 +494,7 @@ TEST_F(DraftingBoardTest, UnwritableRobotIsReportedAndLeftAsItWas) {
 // fail on them, and what is stored reads back.
 TEST_F(DraftingBoardTest, AnyBytesAsSourceAreStoredAndReadBack) {
   std::mt19937 random(7);
-  std::string noise(10 * 1024 * 1024, '\0');
+  std::string noise(lang::kMaxSourceSize - 1, '\0');  // the longest source, with the editor's CR
   for (char& ch : noise) ch = static_cast<char>(random() & 0xFF);
   std::string high;
   for (int b = 0x80; b <= 0xFF; ++b) high += static_cast<char>(b);
@@ -485,7 +505,7 @@ TEST_F(DraftingBoardTest, AnyBytesAsSourceAreStoredAndReadBack) {
       {"NUL bytes", std::string("1 \0 aim' \0store", 15)},
       {"bytes 0x80 to 0xFF", high + " " + high},
       {"unbalanced braces and labels", "}} { x: x: }{ # {\r\n:"},
-      {"10 MB of noise", noise},
+      {"1 MiB of noise", noise},
   };
   prefs_.setAutoCompile(true);
   for (const auto& c : cases) {

@@ -161,6 +161,21 @@ TEST(CompileRobot, FiveThousandInstructionsAtMost) {
   }
 }
 
+TEST(CompileRobot, SourceLongerThanTheLimitIsRefusedInBothModes) {
+  std::string source(kMaxSourceSize - 3, ' ');
+  source += "END";
+  for (CompileMode mode : {CompileMode::Interactive, CompileMode::Silent}) {
+    SCOPED_TRACE(mode == CompileMode::Silent ? "silent" : "interactive");
+    EXPECT_TRUE(CompileRobot(source, mode).ok);
+    const CompileResult tooLong = CompileRobot(source + " ", mode);
+    EXPECT_FALSE(tooLong.ok);
+    EXPECT_TRUE(tooLong.words.empty());
+    ASSERT_EQ(tooLong.messages.size(), 1u);
+    EXPECT_EQ(tooLong.messages[0].text,
+              "Your robot's code is 1048577 bytes long; a robot's code can not be longer than 1048576 bytes.");
+  }
+}
+
 TEST(CompileRobot, LabelLimitCompilesToEndAlone) {
   std::string source;
   for (int i = 0; i < 401; ++i) (source += 'l') += std::to_string(i) + ": 1 ";
@@ -169,6 +184,8 @@ TEST(CompileRobot, LabelLimitCompilesToEndAlone) {
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0].title, "Compiling Error");
   EXPECT_EQ(r.words, Words{kEnd});
+  EXPECT_TRUE(r.programIsEndAlone);
+  EXPECT_FALSE(CompileRobot(source.substr(source.find("l1:")), CompileMode::Interactive).programIsEndAlone);
 }
 
 TEST(CompileRobot, WhatIsHandedToTheStore) {

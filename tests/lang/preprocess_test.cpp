@@ -90,6 +90,21 @@ TEST(PreprocessSource, FourHundredLabelsAtMost) {
   EXPECT_EQ(tooMany.tokens, std::vector<std::string>{"END"});
 }
 
+// The sources of the label refusals that used to take seconds: a duplicate after 100,000
+// distinct labels, and 100,000 distinct labels (compiled to END alone at label 401).
+TEST(CheckSource, ManyLabelsAreCheckedOneByOne) {
+  std::string source;
+  for (int i = 0; i < 100'000; ++i) ((source += 'l') += std::to_string(i)) += ": ";
+  EXPECT_TRUE(CheckSource(source).passed);
+  const CheckResult duplicate = CheckSource(source + "L5:");
+  EXPECT_FALSE(duplicate.passed);
+  EXPECT_EQ(duplicate.message.text, "Duplic label.");
+  const PreprocessResult tooMany = PreprocessSource(source);
+  ASSERT_TRUE(tooMany.message);
+  EXPECT_EQ(tooMany.message->title, "Compiling Error");
+  EXPECT_EQ(tooMany.tokens, std::vector<std::string>{"END"});
+}
+
 TEST(CheckSource, BracesAndDuplicateLabels) {
   struct Case {
     const char* source;
@@ -101,6 +116,11 @@ TEST(CheckSource, BracesAndDuplicateLabels) {
       {"a:b: a:", "Duplic label.", SourceRange{5, 2}},
       {"A: 1 a:", "Duplic label.", SourceRange{5, 2}},
       {"ab: a:", "", std::nullopt},
+      // An earlier label that merely starts with this one counts as a duplicate.
+      {"loop:x loop:", "Duplic label.", SourceRange{7, 5}},
+      {"a:c a:b a:", "Duplic label.", SourceRange{4, 2}},
+      {"loop: loop:x", "", std::nullopt},
+      {"b: ba: bb:", "", std::nullopt},
       {"{ a: } a: { a: }", "", std::nullopt},  // labels inside comments do not count
       // The line comment joins "a:" to "b:"; the editor's search then finds nothing.
       {"a:#x\nb: a:b:", "Duplic label.", std::nullopt},

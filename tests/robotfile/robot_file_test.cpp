@@ -171,6 +171,10 @@ TEST(RobotFileMalformed, PositionsOutsideTheFileAreRejected) {
       {"SourceStart past the end", 115, size + 2},
       {"SourceStart before MachineCodeStart", 115, 150},
       {"SourceStart negative", 115, -1},
+      {"sound 3 running into the icons", 31 + 4 * 4, 142 + 8 + 11 + 3},
+      {"icon 0 running over the machine code and source", 71 + 4 * 1, size + 1},
+      {"icon 9 starting inside the sound data", 71 + 4 * 9, 143},
+      {"IconStart[0] after MachineCodeStart", 71, size},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,6 +186,26 @@ TEST(RobotFileMalformed, PositionsOutsideTheFileAreRejected) {
     } catch (const RobotFileError& e) {
       EXPECT_NE(std::string(e.what()).find("bad.BKR"), std::string::npos) << e.what();
     }
+  }
+}
+
+// A slot that runs over the machine code and source would be cut by the next compile (which
+// keeps only the bytes before MachineCodeStart) and then point past the end of the file.
+TEST(RobotFileMalformed, IconOverTheCodeAndSourceIsRefused) {
+  Bytes b = workedExampleBytes();  // 100/100/25/10, machine code at 142, source at 150
+  b.resize(157);
+  const auto put = [&](std::size_t at, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  b[129] = 1;                                            // icon 0 present
+  for (int i = 1; i <= 9; ++i) put(71 + 4 * i, 158);     // ... from 142 to the end of the file
+  put(111, 142);                                         // MachineCodeStart stays at 142
+  try {
+    parseRobotFile(b, "overlap.BKR");
+    ADD_FAILURE() << "accepted";
+  } catch (const RobotFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("icon 0 at positions 142 to 158, overlapping"), std::string::npos)
+        << e.what();
   }
 }
 

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "lang/compiler.h"
 #include "robot_file_fixture.h"
 #include "robotfile/robot_file.h"
 
@@ -233,6 +234,27 @@ TEST_F(RobotFileWriterTest, WritersRefuseBrokenPositionsAndKeepTheFile) {
 
   // More words than places is the caller's mistake, refused before anything is read.
   EXPECT_THROW(storeCompiledProgram(file(), {{1, 20110}, 1, false}, "", 0), RobotFileError);
+}
+
+// A store that would make a file every reader refuses is itself refused, before anything
+// of that size is built.
+TEST_F(RobotFileWriterTest, CompileStoreRefusesWhatTheReaderWouldRefuse) {
+  const std::string longSource(lang::kMaxSourceSize + 1, ' ');
+  EXPECT_THROW(storeCompiledProgram(file(), {{20110}, 1, false}, longSource, 0), RobotFileError);
+  EXPECT_THROW(storeSourceOnly(file(), longSource, 0), RobotFileError);
+  // Word places whose filler alone passes the largest readable file.
+  const std::int32_t places = static_cast<std::int32_t>(kMaxFileSize / 2);
+  try {
+    storeCompiledProgram(file(), {{20110}, places, false}, "END", 0);
+    ADD_FAILURE() << "stored";
+  } catch (const RobotFileError& e) {
+    EXPECT_NE(e.problem().find("more than the 67108864 a robot file may hold"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(slurp(file()), before());
+  // The longest source is stored and read back.
+  const std::string longest(lang::kMaxSourceSize, 'x');
+  storeSourceOnly(file(), longest, 0);
+  EXPECT_EQ(readRobotFile(file()).editorText().size(), longest.size() + 1);
 }
 
 // A rename would replace a protected robot even so (and root writes into any folder).

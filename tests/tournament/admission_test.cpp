@@ -345,6 +345,7 @@ TEST_F(AdmissionTest, YesAddsNoRefusesAndABrokenFileIsOnlyReported) {
 
   ASSERT_EQ(prompter.messages.size(), 3u);
   EXPECT_EQ(prompter.messages[2].text, kBroken);
+  EXPECT_EQ(prompter.messages[2].title, wreck.string()) << "the file is named";
   EXPECT_EQ(prompter.messages[2].buttons, app::Buttons::Ok);
   EXPECT_EQ(setup.robots, std::vector<std::string>{"Heavy"});
   EXPECT_EQ(setup.ruleClass, RuleClass::Mortal) << "no remedy was applied";

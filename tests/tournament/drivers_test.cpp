@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tournament/unit_runner.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -243,6 +245,18 @@ TEST(SoloTournament, StoppedRuns) {
   }
 }
 
+TEST(UnitRunner, ThreadsAreCappedByTheWorkAndAFixedMaximum) {
+  const struct {
+    int jobs;
+    std::size_t units;
+    int threads;
+  } cases[] = {{0, 10, 1}, {-3, 10, 1}, {4, 10, 4}, {100'000, 10, 10}, {100'000, 44'880, kMaxJobs}, {8, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.jobs) + " jobs, " + std::to_string(c.units) + " units");
+    EXPECT_EQ(threadsFor(c.jobs, c.units), c.threads);
+  }
+}
+
 TEST(SoloTournament, ResultsDoNotDependOnTheNumberOfJobs) {
   std::vector<vm::RobotEntry> robots{shooter("S1"), shooter("S2"), idle("I1"), shooter("S3"),
                                      crasher("C1"), shooter("S4"), idle("I2")};
@@ -250,9 +264,10 @@ TEST(SoloTournament, ResultsDoNotDependOnTheNumberOfJobs) {
     RunControl control;
     return runSoloTournament(soloSetup(2, 1, true), robots, headless(), options(99, jobs, nullptr, true), control);
   };
-  const auto one = play(1), two = play(2), three = play(3);
+  // 100,000 jobs start no more threads than there are parts to play.
+  const auto one = play(1), two = play(2), three = play(3), many = play(100'000);
   ASSERT_TRUE(one.completed);
-  for (const auto* other : {&two, &three}) {
+  for (const auto* other : {&two, &three, &many}) {
     ASSERT_EQ(one.lines.size(), other->lines.size());
     for (std::size_t i = 0; i < one.lines.size(); ++i) {
       SCOPED_TRACE(one.lines[i].name);

@@ -274,6 +274,15 @@ TEST_F(TestWindowTest, OpponentsAreTakenWithoutChecks) {
   EXPECT_TRUE(chooseAllAsOpponents(setup, prompter));
   EXPECT_EQ(setup.opponents, (Names{"Alpha", "Beta"}));
   EXPECT_TRUE(prompter.messages.empty());
+
+  // A broken file is named and left out; the others still play.
+  writeText(folder() / "Broken.BKR", "not a robot");
+  setup.opponents.clear();
+  EXPECT_TRUE(chooseAllAsOpponents(setup, prompter));
+  EXPECT_EQ(setup.opponents, (Names{"Alpha", "Beta"}));
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].title, (folder() / "Broken.BKR").string());
+  EXPECT_EQ(prompter.messages[0].text, "The robot seems to be broken, and cannot be loaded.");
 }
 
 TEST_F(TestWindowTest, AllTeamsButTheOneUnderTestBecomeOpponents) {
