@@ -27,19 +27,16 @@ double arcsinRadians(double x) { return std::atan(x / std::sqrt(1.0 - x * x)); }
 
 }  // namespace
 
-TurnEnd runRobotTurn(BattleContext& ctx, int k) {
+namespace {
+
+// The instructions of robot k's turn from position p on. Instantiated twice: the debugged
+// robot's turns carry the debugger's hook, every other turn runs without it, so a battle
+// without the debugger pays nothing for it.
+template <bool kDebugHook>
+TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
   BattleState& battle = ctx.battle;
   RobotState& r = battle.robot(k);
-  if (r.status != kRunning) return TurnEnd::Continue;
-  // The debugger stops only in displayed battles (which is also when DEBUG is kept).
-  bool debugging = ctx.kept.debugRobot == k && ctx.settings.display;
-  if (r.energy < 1 || r.stunned > 0) {
-    // A debugged robot that cannot run is shown once in the chronon all the same.
-    return debugging ? debuggerStop(ctx, k, 0, false) : TurnEnd::Continue;
-  }
-
-  if (auto f = examineAtTurnStart(ctx, k)) return stopRobot(ctx, k, f->error, f->token, 0);
-  battle.turnAction = 0;
+  [[maybe_unused]] bool debugging = kDebugHook;
 
   // The processor registers live in locals for the turn; they are written back before
   // anything that can look at the robot from outside.
@@ -48,7 +45,6 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
   std::int32_t ip = r.ip;
   std::int32_t sp = r.sp;
   const int speed = r.proSpeed;
-  int p = 1;
 
 // Writing the registers back and stopping the robot are macros rather than lambdas so
 // that ip and sp never have their address taken and stay in machine registers.
@@ -79,9 +75,8 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
 
   while (p <= speed) {
     ++ip;
-    // The debugger's hook: one flag in a register, so a battle without it pays nothing.
-    if (debugging) [[unlikely]] {
-      if (battle.chronon >= battle.runUntil) {
+    if constexpr (kDebugHook) {
+      if (debugging && battle.chronon >= battle.runUntil) {
         SAVE();
         if (const TurnEnd end = debuggerStop(ctx, k, p, true); end != TurnEnd::Continue) return end;
         debugging = ctx.kept.debugRobot == k;
@@ -315,7 +310,13 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
             !ctx.settings.debugInstructionDeactivated) {
           ctx.kept.debugRobot = k;
           ctx.observer.debuggerStarted(k);
-          debugging = true;  // it stops before the next instruction
+          // It stops before the next instruction: the rest of the turn runs with the hook.
+          if constexpr (kDebugHook) {
+            debugging = true;
+          } else {
+            SAVE();
+            return runInstructions<true>(ctx, k, p);
+          }
         }
         continue;
 
@@ -355,6 +356,23 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
 #undef SAVE
 #undef FAIL
 #undef OUT_OF_LINE
+}
+
+}  // namespace
+
+TurnEnd runRobotTurn(BattleContext& ctx, int k) {
+  BattleState& battle = ctx.battle;
+  RobotState& r = battle.robot(k);
+  if (r.status != kRunning) return TurnEnd::Continue;
+  // The debugger stops only in displayed battles (which is also when DEBUG is kept).
+  const bool debugged = ctx.kept.debugRobot == k && ctx.settings.display;
+  if (r.energy < 1 || r.stunned > 0) {
+    // A debugged robot that cannot run is shown once in the chronon all the same.
+    return debugged ? debuggerStop(ctx, k, 0, false) : TurnEnd::Continue;
+  }
+  if (auto f = examineAtTurnStart(ctx, k)) return stopRobot(ctx, k, f->error, f->token, 0);
+  battle.turnAction = 0;
+  return debugged ? runInstructions<true>(ctx, k, 1) : runInstructions<false>(ctx, k, 1);
 }
 
 TurnEnd runRobotTurns(BattleContext& ctx) {
