@@ -146,15 +146,15 @@ int main(int argc, char** argv) {
   std::string shard;
   auto* shardOption = tournamentCommand->add_option(
       "--shard", shard, "Play only shard I of N (I/N) of the duels and groups, for `bkr merge`; needs --seed");
-  auto* partOption = tournamentCommand->add_option("--out", tourney.part, "The shard's part file (JSON)");
+  auto* partOption = tournamentCommand->add_option("--out", tourney.part, "The shard's shard file (JSON)");
   shardOption->needs(partOption)->needs(tournamentSeedOption);
   partOption->needs(shardOption);
 
   cli::MergeCommand merge;
   CLI::App* mergeCommand = app.add_subcommand(
-      "merge", "Merge the part files of a tournament played in shards into its results and log (plays the "
+      "merge", "Merge the shard files of a tournament played in shards into its results and log (plays the "
                "Winners' Circle)");
-  mergeCommand->add_option("parts", merge.parts, "Every shard's part file, once")->required()->check(CLI::ExistingFile);
+  mergeCommand->add_option("parts", merge.parts, "Every shard's shard file, once")->required()->check(CLI::ExistingFile);
   mergeCommand->add_option("--folder", merge.folder, "Robot files for the Winners' Circle (default: where part 1 read them)")
       ->check(CLI::ExistingDirectory);
   mergeCommand->add_option("--results", merge.results,

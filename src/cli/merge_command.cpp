@@ -16,7 +16,7 @@ int runMergeCommand(const MergeCommand& c, std::ostream& out, std::ostream& mess
   const MergedParts merged = mergeParts(std::vector<fs::path>(c.parts.begin(), c.parts.end()));
   TournamentSetup setup = merged.run.setup;
   setup.folder = c.folder.empty() ? merged.folder : fs::path(c.folder);
-  for (const PartRobot& robot : merged.run.robots) setup.robots.push_back(robot.name);
+  for (const ShardRobot& robot : merged.run.robots) setup.robots.push_back(robot.name);
   setup.resultsPath = resultsPath(c.results, "Tournament Results.txt");
 
   // Only the Winners' Circle is played after the merge: it needs the very robot files the

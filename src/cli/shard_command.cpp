@@ -39,7 +39,7 @@ void writePart(const TournamentSetup& setup, const RunOptions& options, float mi
                const std::vector<UnitOutcome>& outcomes, const std::filesystem::path& file, std::ostream& messages) {
   const Shard& shard = *options.shard;
   const ShardedRun run = shardedRun(setup, options.seed, shard.count, outcomes.size());
-  writeShardPart(shardPart(run, shard, setup.folder, minutes, outcomes), file);
+  writeShardFile(shardFile(run, shard, setup.folder, minutes, outcomes), file);
   messages << "Part " << shard.index << " of " << shard.count << " written to " << file.string() << "\n";
 }
 

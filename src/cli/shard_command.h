@@ -20,7 +20,7 @@ tournament::Shard parseShard(const std::string& text);
 std::int64_t battlesToPlay(const tournament::TournamentSetup& setup, std::int64_t n,
                            const tournament::RunOptions& options);
 
-// Writes the shard's part file (its outcomes out of the run's `outcomes`) and says where.
+// Writes the shard's shard file (its outcomes out of the run's `outcomes`) and says where.
 void writePart(const tournament::TournamentSetup& setup, const tournament::RunOptions& options, float minutes,
                const std::vector<tournament::UnitOutcome>& outcomes, const std::filesystem::path& file,
                std::ostream& messages);

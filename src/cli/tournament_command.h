@@ -66,7 +66,7 @@ struct TournamentPlay {
 };
 
 // Plays a checked tournament of `robots` (the setup's list) and writes what it leaves: the
-// results printed and written with the log, or with options.shard the part file.
+// results printed and written with the log, or with options.shard the shard file.
 int playTournament(const tournament::TournamentSetup& setup, const std::vector<vm::RobotEntry>& robots,
                    const tournament::RunOptions& options, const TournamentPlay& play, std::ostream& out,
                    std::ostream& messages);

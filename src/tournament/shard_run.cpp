@@ -35,25 +35,25 @@ ShardedRun shardedRun(const TournamentSetup& setup, std::uint64_t seed, int shar
   return run;
 }
 
-ShardPart shardPart(const ShardedRun& run, const Shard& shard, const std::filesystem::path& folder, double minutes,
+ShardFile shardFile(const ShardedRun& run, const Shard& shard, const std::filesystem::path& folder, double minutes,
                     const std::vector<UnitOutcome>& outcomes) {
-  ShardPart part{run, shard.index, folder, minutes, {}};
+  ShardFile part{run, shard.index, folder, minutes, {}};
   for (std::uint64_t u = 0; u < outcomes.size(); ++u)
     if (shard.holds(u)) part.outcomes.emplace_back(u, outcomes[u]);
   return part;
 }
 
 MergedParts mergeParts(const std::vector<std::filesystem::path>& files) {
-  if (files.empty()) throw std::runtime_error("no part files to merge");
-  std::vector<ShardPart> parts;
-  for (const auto& file : files) parts.push_back(readShardPart(file));
+  if (files.empty()) throw std::runtime_error("no shard files to merge");
+  std::vector<ShardFile> parts;
+  for (const auto& file : files) parts.push_back(readShardFile(file));
 
   const ShardedRun& run = parts.front().run;
   const int shards = run.shards;
   if (shards < 1) throw std::runtime_error(files.front().string() + " names a run of " + std::to_string(shards) + " shards");
   std::map<int, std::size_t> given;  // shard -> its part
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const ShardPart& part = parts[i];
+    const ShardFile& part = parts[i];
     const std::string difference = runDifference(run, part.run);
     if (!difference.empty())
       throw std::runtime_error(files[i].string() + " is a part of another run than " + files.front().string() + " (" +
@@ -70,7 +70,7 @@ MergedParts mergeParts(const std::vector<std::filesystem::path>& files) {
 
   MergedParts merged{run, parts.front().folder, std::vector<UnitOutcome>(run.units), 0};
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    ShardPart& part = parts[i];
+    ShardFile& part = parts[i];
     std::uint64_t expected = static_cast<std::uint64_t>(part.shard - 1);
     for (auto& [number, outcome] : part.outcomes) {
       // Its own units in order, each played: a part cut short or edited never merges.
@@ -89,7 +89,7 @@ MergedParts mergeParts(const std::vector<std::filesystem::path>& files) {
 
 std::vector<vm::RobotEntry> shardedRobots(const ShardedRun& run, const std::filesystem::path& folder) {
   std::vector<vm::RobotEntry> robots;
-  for (const PartRobot& robot : run.robots) {
+  for (const ShardRobot& robot : run.robots) {
     const std::filesystem::path file = listedFile(folder, robot.name);
     if (fileSha256(file) != robot.sha256)
       throw std::runtime_error(file.string() + " is not the robot file the shards played (its SHA-256 differs)");

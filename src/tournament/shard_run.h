@@ -1,12 +1,12 @@
 #pragma once
 // A tournament played in shards: what names the run, one shard's part of it, and the
-// checks that part files belong to one run and cover it exactly once before they merge.
+// checks that shard files belong to one run and cover it exactly once before they merge.
 
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
-#include "tournament/shard_part.h"
+#include "tournament/shard_file.h"
 #include "vm/battle_setup.h"
 
 namespace brakmor::tournament {
@@ -16,7 +16,7 @@ namespace brakmor::tournament {
 ShardedRun shardedRun(const TournamentSetup& setup, std::uint64_t seed, int shards, std::uint64_t units);
 
 // The part of `shard`: its own units' outcomes out of all the run's.
-ShardPart shardPart(const ShardedRun& run, const Shard& shard, const std::filesystem::path& folder, double minutes,
+ShardFile shardFile(const ShardedRun& run, const Shard& shard, const std::filesystem::path& folder, double minutes,
                     const std::vector<UnitOutcome>& outcomes);
 
 // The parts of one run gathered.
@@ -27,7 +27,7 @@ struct MergedParts {
   double minutes = 0;                 // the parts' playing time, summed
 };
 
-// Reads the part files and refuses, naming the files, parts of different runs, a part given
+// Reads the shard files and refuses, naming the files, parts of different runs, a part given
 // twice, a missing part, and a part that does not hold exactly its shard's units.
 MergedParts mergeParts(const std::vector<std::filesystem::path>& files);
 

@@ -54,7 +54,7 @@ struct RunOptions {
   vm::BattleObserver* observer = nullptr;
   bool logging = false;
   // A shard plays only its share of the run's first stage of units and stops there; the
-  // drivers hand back the outcomes for its part file.
+  // drivers hand back the outcomes for its shard file.
   std::optional<Shard> shard;
   // A merge: the first stage's outcomes gathered from every shard's part, played by none
   // here; the stages after it are played as usual.

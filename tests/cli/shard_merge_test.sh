@@ -62,7 +62,7 @@ refused "part 2 of 4 is given twice" "$parts"/part{1,2,3,4}.json "$parts/part2.j
 refused "is a part of another run than $parts/part1.json (seed: 11 against 12)" \
   "$parts"/part{1,2,4}.json "$work/other-seed.json"
 head -c 100 "$parts/part2.json" >"$work/cut.json"
-refused "$work/cut.json is not a tournament part file" "$parts"/part{1,3,4}.json "$work/cut.json"
+refused "$work/cut.json is not a tournament shard file" "$parts"/part{1,3,4}.json "$work/cut.json"
 # The Winners' Circle is played at the merge: from the robot files the shards played only.
 cp "${solo[@]}" "$work/" && cp "$robots/Spinner.BKR" "$work/Tank.BKR"
 refused "$work/Tank.BKR is not the robot file the shards played" "$parts"/part{1,2,3,4}.json --folder "$work"

@@ -1,4 +1,4 @@
-#include "tournament/shard_part.h"
+#include "tournament/shard_file.h"
 
 #include <fstream>
 #include <limits>
@@ -17,16 +17,16 @@ using nlohmann::json;
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(TournamentSetup, teamLayout, winnersCircle, legacyScoring, allowMoveAndShoot,
                                    allowOverload, allowLasers, allowDrones, noHardwareLimit, allowedPoints,
                                    servantPoints, duels, groups, log)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(PartRobot, name, sha256)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ShardRobot, name, sha256)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ShardedRun, version, setup, robots, seed, shards, units)
 
 namespace {
 
-constexpr const char* kFormatKey = "brakmor tournament part";
+constexpr const char* kFormatKey = "brakmor tournament shard";
 constexpr int kFormat = 1;
 
-[[noreturn]] void notAPart(const std::filesystem::path& file, const std::string& why) {
-  throw std::runtime_error(file.string() + " is not a tournament part file: " + why);
+[[noreturn]] void notAShardFile(const std::filesystem::path& file, const std::string& why) {
+  throw std::runtime_error(file.string() + " is not a tournament shard file: " + why);
 }
 
 // A whole number within [low, high]; anything else is refused, not cut to size.
@@ -57,7 +57,7 @@ json recordJson(const vm::LogRecord& record, const std::map<std::string, int>& p
   return rows;
 }
 
-vm::LogRecord recordFromJson(const json& rows, const std::vector<PartRobot>& robots) {
+vm::LogRecord recordFromJson(const json& rows, const std::vector<ShardRobot>& robots) {
   if (!rows.is_array() || rows.size() > static_cast<std::size_t>(vm::kMaxRobots))
     throw std::out_of_range("a logged battle of more than six robots");
   vm::LogRecord record;
@@ -96,24 +96,24 @@ std::string differenceAt(const std::string& path, const json& a, const json& b) 
 
 }  // namespace
 
-void writeShardPart(const ShardPart& part, const std::filesystem::path& file) {
+void writeShardFile(const ShardFile& shardFile, const std::filesystem::path& file) {
   std::map<std::string, int> place;
-  for (std::size_t i = 0; i < part.run.robots.size(); ++i)
-    place.emplace(part.run.robots[i].name, static_cast<int>(i));
+  for (std::size_t i = 0; i < shardFile.run.robots.size(); ++i)
+    place.emplace(shardFile.run.robots[i].name, static_cast<int>(i));
   json units = json::array();
-  for (const auto& [number, outcome] : part.outcomes) {
+  for (const auto& [number, outcome] : shardFile.outcomes) {
     json log = json::array();
     for (const vm::LogRecord& record : outcome.log) log.push_back(recordJson(record, place));
     units.push_back({{"unit", number}, {"points", outcome.points}, {"log", std::move(log)}});
   }
-  const json document = {{kFormatKey, kFormat},        {"run", part.run},         {"shard", part.shard},
-                         {"folder", part.folder.string()}, {"minutes", part.minutes}, {"units", std::move(units)}};
+  const json document = {{kFormatKey, kFormat},        {"run", shardFile.run},         {"shard", shardFile.shard},
+                         {"folder", shardFile.folder.string()}, {"minutes", shardFile.minutes}, {"units", std::move(units)}};
 
   std::string text;
   try {
     text = document.dump();
   } catch (const json::type_error& e) {
-    throw std::runtime_error("cannot write the part file " + file.string() +
+    throw std::runtime_error("cannot write the shard file " + file.string() +
                              ": a robot's name is not UTF-8 text (" + e.what() + ")");
   }
   std::filesystem::path temporary = file;
@@ -122,39 +122,39 @@ void writeShardPart(const ShardPart& part, const std::filesystem::path& file) {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << text << '\n';
     out.flush();
-    if (!out) throw std::runtime_error("cannot write the part file " + temporary.string());
+    if (!out) throw std::runtime_error("cannot write the shard file " + temporary.string());
   }
   std::error_code ec;
   std::filesystem::rename(temporary, file, ec);
-  if (ec) throw std::runtime_error("cannot write the part file " + file.string() + ": " + ec.message());
+  if (ec) throw std::runtime_error("cannot write the shard file " + file.string() + ": " + ec.message());
 }
 
-ShardPart readShardPart(const std::filesystem::path& file) {
+ShardFile readShardFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the part file " + file.string());
+  if (!in) throw std::runtime_error("cannot read the shard file " + file.string());
   try {
     const json document = json::parse(in);
-    if (!document.is_object() || !document.contains(kFormatKey)) notAPart(file, "it says nothing of one");
-    if (document.at(kFormatKey) != kFormat) notAPart(file, "written in another format, " + document.at(kFormatKey).dump());
-    ShardPart part;
-    part.run = document.at("run").get<ShardedRun>();
-    part.shard = document.at("shard").get<int>();
-    part.folder = document.at("folder").get<std::string>();
-    part.minutes = document.at("minutes").get<double>();
+    if (!document.is_object() || !document.contains(kFormatKey)) notAShardFile(file, "it says nothing of one");
+    if (document.at(kFormatKey) != kFormat) notAShardFile(file, "written in another format, " + document.at(kFormatKey).dump());
+    ShardFile shardFile;
+    shardFile.run = document.at("run").get<ShardedRun>();
+    shardFile.shard = document.at("shard").get<int>();
+    shardFile.folder = document.at("folder").get<std::string>();
+    shardFile.minutes = document.at("minutes").get<double>();
     for (const json& unit : document.at("units")) {
       UnitOutcome outcome;
       for (const json& points : unit.at("points")) outcome.points.push_back(checkedInt<std::int32_t>(points));
       if (outcome.points.size() > static_cast<std::size_t>(vm::kMaxRobots))
         throw std::out_of_range("a unit of more than six robots");
-      for (const json& rows : unit.at("log")) outcome.log.push_back(recordFromJson(rows, part.run.robots));
+      for (const json& rows : unit.at("log")) outcome.log.push_back(recordFromJson(rows, shardFile.run.robots));
       const auto number = numberIn(unit.at("unit"), 0, std::numeric_limits<std::int64_t>::max());
-      part.outcomes.emplace_back(static_cast<std::uint64_t>(number), std::move(outcome));
+      shardFile.outcomes.emplace_back(static_cast<std::uint64_t>(number), std::move(outcome));
     }
-    return part;
+    return shardFile;
   } catch (const json::exception& e) {
-    notAPart(file, e.what());
+    notAShardFile(file, e.what());
   } catch (const std::out_of_range& e) {
-    notAPart(file, e.what());
+    notAShardFile(file, e.what());
   }
 }
 

@@ -43,12 +43,12 @@ struct TwoShards {
     run.shards = 2;
     run.units = 3;
   }
-  fs::path write(int shard, ShardPart part) {
+  fs::path write(int shard, ShardFile part) {
     const fs::path file = folder.path("part" + std::to_string(shard) + ".json");
-    writeShardPart(part, file);
+    writeShardFile(part, file);
     return file;
   }
-  fs::path write(int shard) { return write(shard, shardPart(run, Shard{shard, 2}, "/robots", 0.5, outcomes)); }
+  fs::path write(int shard) { return write(shard, shardFile(run, Shard{shard, 2}, "/robots", 0.5, outcomes)); }
 };
 
 std::string message(const std::function<void()>& f) {
@@ -60,9 +60,9 @@ std::string message(const std::function<void()>& f) {
   return "(nothing refused)";
 }
 
-TEST(ShardParts, KeepEverythingAMergeNeeds) {
+TEST(ShardFiles, KeepEverythingAMergeNeeds) {
   TwoShards s;
-  const ShardPart part = readShardPart(s.write(1));
+  const ShardFile part = readShardFile(s.write(1));
   EXPECT_EQ(runDifference(part.run, s.run), "");
   EXPECT_EQ(part.run.seed, s.run.seed);
   EXPECT_EQ(part.shard, 1);
@@ -84,7 +84,7 @@ TEST(ShardParts, KeepEverythingAMergeNeeds) {
   EXPECT_DOUBLE_EQ(merged.minutes, 1.0);
 }
 
-TEST(ShardParts, ARobotNameThatIsNotUtf8IsRefusedAndLeavesNoFile) {
+TEST(ShardFiles, ARobotNameThatIsNotUtf8IsRefusedAndLeavesNoFile) {
   TwoShards s;
   s.run.robots[0].name = "Sp\xE9n";  // a Windows-1252 file name
   for (UnitOutcome& o : s.outcomes) o.log.clear();
@@ -93,20 +93,20 @@ TEST(ShardParts, ARobotNameThatIsNotUtf8IsRefusedAndLeavesNoFile) {
   EXPECT_FALSE(fs::exists(s.folder.path("part1.json.partial")));
 }
 
-TEST(ShardParts, MergeRefusesPartsThatDoNotCoverTheRunOnce) {
+TEST(ShardFiles, MergeRefusesPartsThatDoNotCoverTheRunOnce) {
   TwoShards s;
-  const auto part = [&](int shard) { return shardPart(s.run, Shard{shard, 2}, "/robots", 0.5, s.outcomes); };
-  ShardPart cut = part(1);
+  const auto part = [&](int shard) { return shardFile(s.run, Shard{shard, 2}, "/robots", 0.5, s.outcomes); };
+  ShardFile cut = part(1);
   cut.outcomes.pop_back();
-  ShardPart stranger = part(1);
+  ShardFile stranger = part(1);
   stranger.outcomes[1].first = 1;  // shard 2's unit
-  ShardPart third = part(1);
+  ShardFile third = part(1);
   third.shard = 3;
-  ShardPart otherRobot = part(2);
+  ShardFile otherRobot = part(2);
   otherRobot.run.robots[1].sha256 = "cc";
   const struct {
     const char* what;
-    ShardPart first, second;
+    ShardFile first, second;
     std::string says;
   } cases[] = {
       {"a part cut short", cut, part(2), "part1.json does not hold exactly the units of part 1 of 2"},
@@ -123,7 +123,7 @@ TEST(ShardParts, MergeRefusesPartsThatDoNotCoverTheRunOnce) {
   }
 }
 
-TEST(ShardParts, MalformedFilesAreRefusedByName) {
+TEST(ShardFiles, MalformedFilesAreRefusedByName) {
   TwoShards s;
   std::ifstream in(s.write(1));
   const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -142,15 +142,15 @@ TEST(ShardParts, MalformedFilesAreRefusedByName) {
       {"a point that is not a whole number", changed("[3,5]", "[3,5.5]")},
       {"a unit of more than six robots", changed("[3,5]", "[1,1,1,1,1,1,1]")},
       {"no units", changed("\"units\":[", "\"unitz\":[")},
-      {"another format", changed("\"brakmor tournament part\":1", "\"brakmor tournament part\":2")},
+      {"another format", changed("\"brakmor tournament shard\":1", "\"brakmor tournament shard\":2")},
       {"cut short", good.substr(0, good.size() / 2)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path file = s.folder.path("bad.json");
     std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
-    const std::string said = message([&] { readShardPart(file); });
-    EXPECT_EQ(said.rfind(file.string() + " is not a tournament part file: ", 0), 0u) << said;
+    const std::string said = message([&] { readShardFile(file); });
+    EXPECT_EQ(said.rfind(file.string() + " is not a tournament shard file: ", 0), 0u) << said;
   }
 }
 
