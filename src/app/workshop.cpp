@@ -1,6 +1,7 @@
 #include "app/workshop.h"
 
-#include <fstream>
+#include "robotfile/file_bytes.h"
+
 
 namespace brakmor::app {
 
@@ -51,16 +52,12 @@ std::optional<robotfile::Bytes> readChosenFile(const std::filesystem::path& file
     problem = "is larger than " + std::to_string(cap >> 20) + " MB, the most this program takes";
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  robotfile::Bytes bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  // A file that shrank or grew since its size was taken is not taken half-read.
-  if (!in || static_cast<std::uintmax_t>(in.gcount()) != size ||
-      in.peek() != std::ifstream::traits_type::eof()) {
+  try {
+    return robotfile::detail::readFileBytes(file, cap);
+  } catch (const robotfile::RobotFileError&) {
     problem = "can't be read";
     return std::nullopt;
   }
-  return bytes;
 }
 
 }  // namespace brakmor::app

@@ -15,13 +15,13 @@ namespace brakmor::robotfile::detail {
 
 namespace fs = std::filesystem;
 
-Bytes readFileBytes(const fs::path& file) {
+Bytes readFileBytes(const fs::path& file, std::uintmax_t cap) {
   std::error_code ec;
   const auto size = fs::file_size(file, ec);
   if (ec) throw RobotFileError(file, "cannot be read: " + ec.message());
-  if (size > kMaxFileSize) {
+  if (size > cap) {
     throw RobotFileError(file, "is " + std::to_string(size) + " bytes long, more than a robot file can be (" +
-                                   std::to_string(kMaxFileSize) + ")");
+                                   std::to_string(cap) + ")");
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw RobotFileError(file, "cannot be opened for reading");

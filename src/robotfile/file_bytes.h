@@ -10,8 +10,8 @@
 
 namespace brakmor::robotfile::detail {
 
-// The whole file; refuses files over kMaxFileSize before reading them.
-Bytes readFileBytes(const std::filesystem::path& file);
+// The whole file; refuses files over `cap` bytes before reading them.
+Bytes readFileBytes(const std::filesystem::path& file, std::uintmax_t cap = kMaxFileSize);
 
 // Writes a temporary file beside `file` and renames it over `file` only when every byte
 // is on disk, so a failed write leaves the old file as it was. A read-only file, or one in a
