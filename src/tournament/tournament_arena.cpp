@@ -16,6 +16,11 @@ std::map<std::string, std::int64_t> Standings::snapshot() const {
   return points_;
 }
 
+void Standings::clear() {
+  const std::lock_guard lock(mutex_);
+  points_.clear();
+}
+
 TournamentArena::TournamentArena(const vm::BattleSettings& settings, RunControl& control, BattleWatcher* watcher,
                                  vm::BattleObserver* observer, BattleHost* host)
     : settings_(settings),

@@ -25,6 +25,7 @@ class Standings {
  public:
   void add(const std::string& name, std::int32_t points);
   std::map<std::string, std::int64_t> snapshot() const;
+  void clear();
 
  private:
   mutable std::mutex mutex_;
