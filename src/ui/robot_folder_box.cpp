@@ -18,6 +18,7 @@ RobotFolderBox::RobotFolderBox(app::Prompter& prompter, std::filesystem::path pr
   path_->setReadOnly(true);
   path_->setObjectName("FolderPath");
   auto* browse = new QPushButton("Folder...");
+  browse->setObjectName("ChooseFolder");
   home_ = new QPushButton(homeCaption);
   files_ = new QListWidget;
   files_->setObjectName("FileList");

@@ -37,7 +37,9 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
   setWindowTitle("Test Robot");
   setModal(false);
   setup_.askBeforeOverwriting = model_.preferences().askOverwriteTestResults();
-  setup_.folder = model_.folder().root();
+  // Where the player's robots are: those of the arena, or else the program's own folder.
+  const app::RobotSlot& first = model_.slots().slot(1);
+  setup_.folder = first.occupied ? first.path.parent_path() : model_.folder().root();
 
   normal_ = new QRadioButton("Normal");
   normal_->setObjectName("NormalTest");

@@ -39,7 +39,9 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
   setModal(false);
   setup_.resultsPath = model_.folder().file("Tournament Results.txt");
   setup_.askBeforeOverwriting = model_.preferences().askOverwriteTournamentResults();
-  setup_.folder = model_.folder().root();
+  // Where the player's robots are: those of the arena, or else the program's own folder.
+  const app::RobotSlot& first = model_.slots().slot(1);
+  setup_.folder = first.occupied ? first.path.parent_path() : model_.folder().root();
 
   // --- The class page -------------------------------------------------------------------
   auto* classBox = new QGroupBox("Type");
