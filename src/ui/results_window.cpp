@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTextOption>
+#include <array>
 #include <algorithm>
 #include <cmath>
 
@@ -20,28 +22,58 @@ constexpr int kBarHeight = 18;
 
 QFont resultsFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPixelSize(11);
+  font.setPixelSize(10);
   return font;
 }
 
-// The text, one line per CR from the top-left corner. Names are padded to 25 characters,
-// so three tab stops must reach past them.
+// Tab stops, in characters of the fixed font. Names are padded to 25 characters, so the
+// first number column starts past them; headers skip a narrow stop where their caption is
+// wider than it ("WC Solo", "Opponent"), as the numbers below them skip it with two tabs.
+constexpr std::array<int, 10> kTabStops{8, 16, 26, 33, 40, 47, 50, 55, 58, 64};
+constexpr int kLaterTabs = 8;
+constexpr int kMargin = 8;
+
+QTextOption textOption(const QFontMetricsF& metrics) {
+  const double cw = metrics.horizontalAdvance('x');
+  QList<QTextOption::Tab> tabs;
+  for (int stop : kTabStops) tabs.append(QTextOption::Tab(stop * cw, QTextOption::LeftTab));
+  for (int i = 1; i <= 12; ++i) tabs.append(QTextOption::Tab((kTabStops.back() + i * kLaterTabs) * cw, QTextOption::LeftTab));
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTabs(tabs);
+  return option;
+}
+
+// The text, one line per CR from the top-left corner.
 class ResultsText : public QWidget {
  public:
-  explicit ResultsText(const std::string& text) : lines_(QString::fromLatin1(text.data(), static_cast<int>(text.size())).split('\r')) {
+  explicit ResultsText(const std::string& text)
+      : lines_(QString::fromLatin1(text.data(), static_cast<int>(text.size())).split('\r')) {
     setObjectName("ResultsText");
+  }
+  // The width the longest line needs.
+  int neededWidth() const {
+    const QFontMetricsF metrics(resultsFont());
+    const QTextOption option = textOption(metrics);
+    double widest = 0;
+    for (const QString& line : lines_) {
+      QTextLayout layout(line, resultsFont());
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QTextLine l = layout.createLine();
+      layout.endLayout();
+      if (l.isValid()) widest = std::max(widest, l.naturalTextWidth());
+    }
+    return static_cast<int>(std::ceil(widest)) + 2 * kMargin;
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setFont(resultsFont());
-    const QFontMetricsF metrics(painter.font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(std::ceil(25 * metrics.horizontalAdvance('x') / 3.0) + 1);
+    const QTextOption option = textOption(QFontMetricsF(painter.font()));
     for (int i = 0; i < lines_.size(); ++i)
-      painter.drawText(QRectF(8, 6 + i * kLineHeight, width() - 8, kLineHeight), lines_[i], option);
+      painter.drawText(QRectF(kMargin, 6 + i * kLineHeight, width() - kMargin, kLineHeight), lines_[i], option);
   }
 
  private:
@@ -87,13 +119,15 @@ ResultsWindow::ResultsWindow(const tournament::ResultsWindowText& results, std::
   const int width = layout.widthPixels > 0 ? layout.widthPixels : kDefaultWidth;
 
   // The text with its OK button keeps the size and place the text asks for.
-  text_ = new ResultsText(results.text);
-  text_->setFixedSize(width, layout.heightPixels);
+  auto* text = new ResultsText(results.text);
+  text_ = text;
+  // A font wider than the window was made for widens it rather than cut the columns off.
+  text_->setFixedSize(std::max(width, text->neededWidth()), layout.heightPixels);
   ok_ = new QPushButton("OK", text_);
   ok_->setDefault(true);
   ok_->setAutoDefault(true);
   ok_->resize(81, 25);
-  const int okLeft = layout.okLeftPixels > 0 ? layout.okLeftPixels : (width - ok_->width()) / 2;
+  const int okLeft = layout.okLeftPixels > 0 ? layout.okLeftPixels : (text_->width() - ok_->width()) / 2;
   ok_->move(okLeft, layout.okTopPixels);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
