@@ -67,6 +67,7 @@ struct RunWindows : ::testing::Test {
     setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
     fs::create_directories(league);
   }
+  ~RunWindows() override { unsetenv("SOURCE_DATE_EPOCH"); }
   void addToLeague(std::initializer_list<const char*> robots) {
     for (const char* robot : robots)
       fs::copy_file(fs::path(BRAKMOR_ROBOTS_DIR) / (std::string(robot) + ".BKR"), league / (std::string(robot) + ".BKR"));
