@@ -72,6 +72,12 @@ RunController::RunController(app::ArenaModel& model, QWidget* window, StandingsP
 RunController::~RunController() { shutdown(); }
 
 bool RunController::refuseSecondRun() {
+  // The set-up windows stay open beside the arena, so Run! can come during a battle.
+  if (model_.battleRunning() && !running()) {
+    model_.prompter().message({"Please halt the battle in the arena before running a tournament.", "Tournament",
+                               app::Buttons::Ok, app::Answer::Ok, app::Icon::Warning});
+    return true;
+  }
   if (!running()) return false;
   model_.prompter().message({"You're already running a tournament!", "Can't run two tournaments at the same time",
                              app::Buttons::Ok, app::Answer::Ok, app::Icon::Warning});
