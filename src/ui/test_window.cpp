@@ -39,7 +39,7 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
   setup_.askBeforeOverwriting = model_.preferences().askOverwriteTestResults();
   // Where the player's robots are: those of the arena, or else the program's own folder.
   const app::RobotSlot& first = model_.slots().slot(1);
-  setup_.folder = first.occupied ? first.path.parent_path() : model_.folder().root();
+  setup_.folder = std::filesystem::absolute(first.occupied ? first.path.parent_path() : model_.folder().root());
 
   normal_ = new QRadioButton("Normal");
   normal_->setObjectName("NormalTest");

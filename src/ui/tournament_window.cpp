@@ -41,7 +41,7 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
   setup_.askBeforeOverwriting = model_.preferences().askOverwriteTournamentResults();
   // Where the player's robots are: those of the arena, or else the program's own folder.
   const app::RobotSlot& first = model_.slots().slot(1);
-  setup_.folder = first.occupied ? first.path.parent_path() : model_.folder().root();
+  setup_.folder = std::filesystem::absolute(first.occupied ? first.path.parent_path() : model_.folder().root());
 
   // --- The class page -------------------------------------------------------------------
   auto* classBox = new QGroupBox("Type");
