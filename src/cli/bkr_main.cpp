@@ -11,6 +11,7 @@
 #include "cli/demo_battle.h"
 #include "cli/merge_command.h"
 #include "cli/robot_commands.h"
+#include "cli/rule_class_names.h"
 #include "app/robot_entry.h"
 #include "cli/shard_command.h"
 #include "cli/tournament_command.h"
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
                                                  "Play the Winners' Circle of the six best (default: as the class sets it)");
   tournamentCommand->add_flag("--no-winners-circle", noWinnersCircle, "Leave the Winners' Circle out")->excludes(withCircle);
   tournamentCommand->add_option("--class", tourney.ruleClass, "Rule class")
-      ->check(CLI::IsMember({"mortal", "titan", "little-league", "australian", "team", "custom"}))
+      ->check(CLI::IsMember(cli::ruleClassNames()))
       ->capture_default_str();
   tournamentCommand->add_flag("--legacy-scoring", tourney.legacyScoring, "Score by the legacy rules");
   tournamentCommand->add_flag("--allow-move-and-shoot", tourney.allowMoveAndShoot, "Robots may move and shoot in one chronon");
