@@ -370,13 +370,7 @@ class ProjectileWalk {
     mark(p, StrikeMark::Hit);
   }
 
-  void eventSound(int k, int own) {
-    if (!ctx_.soundsOn()) return;
-    if (b_.robot(k).hasOwnSound(own))
-      ctx_.observer.robotSound(k, own);
-    else
-      ctx_.observer.standardSound(StandardSound::ShotHit);
-  }
+  void eventSound(int k, int own) { ctx_.ownOrStandardSound(k, own, StandardSound::ShotHit); }
 
   // Shown until the next upkeep takes the 100 off again.
   void eventIcon(int k, bool switchOn, int icon) {

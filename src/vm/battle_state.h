@@ -28,6 +28,11 @@ inline constexpr std::int32_t kGone = 0;
 // The aliveCount once the end of the battle is scheduled: no count of robots reaches it.
 inline constexpr std::int32_t kEndScheduled = 255;
 
+// Where robots not in the battle, or no longer in it, stand: far left of the arena, each
+// at its own place, so that no weapon, sensor or collision can reach them or find two of
+// them together.
+constexpr std::int32_t farOutsideArena(int k) { return -100 * k; }
+
 struct BattleState {
   std::array<RobotState, kMaxRobots + 1> robots{};  // robots 1..robotCount; 0 unused
   int robotCount = 0;
