@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vm/debug_check.h"
 #include "vm/projectile.h"
 #include "vm/robot_state.h"
 
@@ -58,8 +59,14 @@ struct BattleState {
 
   // The turn order and the debugged robot outlive the battle: see KeptAcrossBattles.
 
-  RobotState& robot(int k) { return robots[k]; }
-  const RobotState& robot(int k) const { return robots[k]; }
+  RobotState& robot(int k) {
+    BRAKMOR_ASSERT(k >= 0 && k <= kMaxRobots);
+    return robots[k];
+  }
+  const RobotState& robot(int k) const {
+    BRAKMOR_ASSERT(k >= 0 && k <= kMaxRobots);
+    return robots[k];
+  }
 };
 
 }  // namespace brakmor::vm
