@@ -25,7 +25,7 @@ struct Directions {
 };
 
 // The headings a table holds; anything else would read past its ends.
-constexpr bool isTableHeading(std::int64_t d) { return d >= 0 && d <= 360; }
+constexpr bool isTableHeading(std::int32_t d) { return d >= 0 && d <= 360; }
 
 // Built on first use, before any battle needs it.
 const Directions& directions();
