@@ -180,12 +180,7 @@ void Battle::walls(int k) {
   r.damage = std::min(r.damage, r.damage + r.shield - kWallBlow);
   r.shield = std::max(r.shield - kWallBlow, 0);
   if (settings_.display) ctx_.observer.damageShown(k, r.damage);
-  if (ctx_.soundsOn()) {
-    if (r.hasOwnSound(vm::kOwnCollisionSound))
-      ctx_.observer.robotSound(k, vm::kOwnCollisionSound);
-    else
-      ctx_.observer.standardSound(StandardSound::Collision);
-  }
+  ctx_.ownOrStandardSound(k, vm::kOwnCollisionSound, StandardSound::Collision);
   const int x = std::clamp(r.posX, 0, kArenaSize);
   r.turretX += x - r.posX;
   r.posX = x;
@@ -209,10 +204,8 @@ void Battle::playCollisionSound(int other, int k) {
   if (!ctx_.soundsOn()) return;
   if (state_->robot(other).hasOwnSound(vm::kOwnCollisionSound))
     ctx_.observer.robotSound(other, vm::kOwnCollisionSound);
-  else if (state_->robot(k).hasOwnSound(vm::kOwnCollisionSound))
-    ctx_.observer.robotSound(k, vm::kOwnCollisionSound);
   else
-    ctx_.observer.standardSound(StandardSound::Collision);
+    ctx_.ownOrStandardSound(k, vm::kOwnCollisionSound, StandardSound::Collision);
 }
 
 void Battle::showIcon(int k, int icon) {

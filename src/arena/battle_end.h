@@ -20,7 +20,7 @@ struct RobotResult {
   bool running = false;  // still in the battle at its end
   vm::Removal removal = vm::Removal::None;
   std::int32_t deathTime = vm::kStillRunning;  // the removal chronon
-  std::int32_t killer = 0;                     // lastHitBy: a robot, or 253, 254, 255
+  std::int32_t killer = 0;                     // lastHitBy: a robot, or kTakenOutBy..., kNoKillCredit
   std::int32_t kills = 0;                      // after revocation
   std::int32_t survivalPoints = 0;
   std::int32_t damage = 0;

@@ -106,6 +106,7 @@ class ProjectileWalk {
     // precision, in single precision: missiles have always flown so, and over a long
     // flight the last bits (and so the robots a missile reaches) differ from the double sum.
     const vm::DirectionTable& step = dirs_.missile;
+    BRAKMOR_ASSERT(vm::isTableHeading(p.heading));
     p.x = vm::storedCoordinate(p.x + static_cast<float>(step.sin[p.heading]));
     p.y = vm::storedCoordinate(p.y - static_cast<float>(step.cos[p.heading]));
     if (leftArena(p)) return;
@@ -118,7 +119,7 @@ class ProjectileWalk {
   void hellbore(Projectile& p) {
     // The same products as power * sin(heading), read from the unit table when it can.
     const vm::DirectionTable& unit = dirs_.unit;
-    const bool tabled = p.heading >= 0 && p.heading <= 360;
+    const bool tabled = vm::isTableHeading(p.heading);
     const double a = p.heading * vm::kDegToRad;
     const double stepX = p.power * (tabled ? unit.sin[p.heading] : std::sin(a));
     const double stepY = -p.power * (tabled ? unit.cos[p.heading] : std::cos(a));
@@ -153,6 +154,7 @@ class ProjectileWalk {
     // The blast starts where the bullet came closest, not beyond the robot.
     if (s.byMidpoint) {
       const vm::DirectionTable& half = dirs_.halfStep;
+      BRAKMOR_ASSERT(vm::isTableHeading(p.heading));
       p.x = vm::storedCoordinate(p.x - half.sin[p.heading]);
       p.y = vm::storedCoordinate(p.y + half.cos[p.heading]);
     }
@@ -331,6 +333,7 @@ class ProjectileWalk {
   // ---- Shared pieces.
 
   static void stepAlong(Projectile& p, const vm::DirectionTable& step) {
+    BRAKMOR_ASSERT(vm::isTableHeading(p.heading));
     p.x = vm::storedCoordinate(p.x + step.sin[p.heading]);
     p.y = vm::storedCoordinate(p.y - step.cos[p.heading]);
   }
@@ -370,13 +373,7 @@ class ProjectileWalk {
     mark(p, StrikeMark::Hit);
   }
 
-  void eventSound(int k, int own) {
-    if (!ctx_.soundsOn()) return;
-    if (b_.robot(k).hasOwnSound(own))
-      ctx_.observer.robotSound(k, own);
-    else
-      ctx_.observer.standardSound(StandardSound::ShotHit);
-  }
+  void eventSound(int k, int own) { ctx_.ownOrStandardSound(k, own, StandardSound::ShotHit); }
 
   // Shown until the next upkeep takes the 100 off again.
   void eventIcon(int k, bool switchOn, int icon) {

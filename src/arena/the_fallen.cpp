@@ -18,7 +18,7 @@ void creditKill(vm::BattleState& b, int r) {
   const bool byWall = victim.atWall == 1 && victim.damage > -5;
   const bool byCollision = victim.collidedWith != 0 && victim.damage >= 0;
   const bool ownOrNobodys = k == r || k < 1 || k > vm::kMaxRobots;
-  if (byWall || byCollision || ownOrNobodys || b.robot(k).scan == 9999 ||
+  if (byWall || byCollision || ownOrNobodys || b.robot(k).scan == vm::kStoppedByErrorScan ||
       (b.team[r] != 0 && b.team[k] == b.team[r])) {
     victim.lastHitBy = vm::kNoKillCredit;
     return;
@@ -41,12 +41,7 @@ void showDeath(vm::BattleContext& ctx, int r) {
     else if (robot.iconState >= 100)
       ctx.observer.iconShown(r, vm::iconOf(robot.iconState));
   }
-  if (ctx.soundsOn()) {
-    if (robot.hasOwnSound(vm::kOwnDeathSound))
-      ctx.observer.robotSound(r, vm::kOwnDeathSound);
-    else
-      ctx.observer.standardSound(vm::StandardSound::Death);
-  }
+  ctx.ownOrStandardSound(r, vm::kOwnDeathSound, vm::StandardSound::Death);
 }
 
 }  // namespace
@@ -65,14 +60,14 @@ void takeOut(vm::BattleContext& ctx, int r, bool fragments) {
   vm::BattleState& b = ctx.battle;
   RobotState& robot = b.robot(r);
   showDeath(ctx, r);
-  robot.posX = -100 * r;  // nothing can hit it any more
+  robot.posX = vm::farOutsideArena(r);
 
   int adjustment = 0;
   if (robot.energy < kOverloadEnergy && ctx.settings.overloadEnforced) {
     b.removal[r] = vm::Removal::Overloaded;
     robot.lastHitBy = vm::kTakenOutByOverload;
     adjustment = -2;
-  } else if (robot.scan == 9999) {
+  } else if (robot.scan == vm::kStoppedByErrorScan) {
     b.removal[r] = vm::Removal::Buggy;
     robot.lastHitBy = vm::kTakenOutByError;
     adjustment = -1;

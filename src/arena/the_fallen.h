@@ -13,7 +13,7 @@ namespace brakmor::arena {
 inline constexpr int kEndDelay = 20;
 inline constexpr int kFragmentSteps = vm::kFragmentsStart - vm::kFragmentsLast + 1;
 
-// Takes robot r (status 255) out of the battle: label, kill credit, departure interrupts,
+// Takes robot r (status kOut) out of the battle: label, kill credit, departure interrupts,
 // end scheduling. With fragments the robot enters the fragment countdown, else it is gone
 // at once.
 void takeOut(vm::BattleContext& ctx, int r, bool fragments);

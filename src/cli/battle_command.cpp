@@ -10,6 +10,7 @@
 #include "arena/battle.h"
 #include "arena/the_fallen.h"
 #include "cli/battle_report.h"
+#include "vm/battle_setup.h"
 
 namespace brakmor::cli {
 namespace {
@@ -135,11 +136,8 @@ int runBattles(std::vector<vm::RobotEntry> robots, const BattleOptions& options,
   for (int n = 1; n <= options.repeat; ++n) {
     arena::Battle battle(robots, settings, kept, random, report);
     for (std::size_t i = 0; i < options.positions.size(); ++i) {
-      vm::RobotState& r = battle.state().robot(static_cast<int>(i) + 1);
-      r.posX = options.positions[i].first;
-      r.posY = options.positions[i].second;
-      r.turretX = r.posX + 10;
-      r.turretY = r.posY;
+      vm::placeRobot(battle.state().robot(static_cast<int>(i) + 1), options.positions[i].first,
+                     options.positions[i].second);
     }
     const arena::BattleResult result = battle.finish(battle.run());
     if (options.json)

@@ -5,13 +5,17 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <iostream>
+#include <memory>
+#include <vector>
 
+#include "app/robot_entry.h"
 #include "cli/battle_command.h"
 #include "cli/demo_battle.h"
 #include "cli/merge_command.h"
 #include "cli/robot_commands.h"
-#include "app/robot_entry.h"
+#include "cli/rule_class_names.h"
 #include "cli/shard_command.h"
 #include "cli/tournament_command.h"
 
@@ -43,72 +47,122 @@ const CLI::Validator kPoints(
     },
     "POINTS");
 
-}  // namespace
+// A subcommand as registered: its node in the parser, and what running it does once the
+// command line has been read. Each registration keeps its options in state the run shares.
+struct Subcommand {
+  CLI::App* command;
+  std::function<int()> run;
+};
 
-int main(int argc, char** argv) {
-  CLI::App app{"bkr - create, inspect and fight Brakmor 5 robots from the terminal"};
-  app.require_subcommand(1);
-
-  std::uint64_t demoSeed = 1;
+Subcommand registerDemo(CLI::App& app) {
+  auto seed = std::make_shared<std::uint64_t>(1);
   CLI::App* demo = app.add_subcommand("demo", "Play a demonstration battle of built-in robots");
-  demo->add_option("--seed", demoSeed, "Seed of the battle's random numbers")->check(kSeed)->capture_default_str();
+  demo->add_option("--seed", *seed, "Seed of the battle's random numbers")->check(kSeed)->capture_default_str();
+  return {demo, [seed] { return cli::runDemoBattle(*seed, std::cout); }};
+}
 
-  cli::BattleOptions battle;
-  std::vector<std::string> robotFiles;
-  std::uint64_t seed = 0;
-  std::string positions, teams;
-  CLI::App* battleCommand =
-      app.add_subcommand("battle", "Play headless battles of one to six robot files");
-  battleCommand->add_option("robots", robotFiles, "Robot files (.BKR), one to six")
+Subcommand registerBattle(CLI::App& app) {
+  struct State {
+    cli::BattleOptions battle;
+    std::vector<std::string> robotFiles;
+    std::uint64_t seed = 0;
+    std::string positions, teams;
+  };
+  auto s = std::make_shared<State>();
+  CLI::App* battleCommand = app.add_subcommand("battle", "Play headless battles of one to six robot files");
+  battleCommand->add_option("robots", s->robotFiles, "Robot files (.BKR), one to six")
       ->required()
       ->check(CLI::ExistingFile);
   auto* seedOption =
-      battleCommand->add_option("--seed", seed, "Seed of the random numbers (default: the clock)")->check(kSeed);
-  battleCommand->add_option("--positions", positions, "Fixed start positions X,Y,X,Y,... one pair per robot");
-  battleCommand->add_flag("--no-limit", battle.noLimit, "No 1500-chronon limit");
-  battleCommand->add_flag("--legacy-scoring", battle.legacyScoring, "Score by the legacy rules");
-  battleCommand->add_flag("--disallow-move-and-shoot", battle.disallowMoveAndShoot,
+      battleCommand->add_option("--seed", s->seed, "Seed of the random numbers (default: the clock)")->check(kSeed);
+  battleCommand->add_option("--positions", s->positions, "Fixed start positions X,Y,X,Y,... one pair per robot");
+  battleCommand->add_flag("--no-limit", s->battle.noLimit, "No 1500-chronon limit");
+  battleCommand->add_flag("--legacy-scoring", s->battle.legacyScoring, "Score by the legacy rules");
+  battleCommand->add_flag("--disallow-move-and-shoot", s->battle.disallowMoveAndShoot,
                           "A robot may not move and shoot in one chronon");
-  battleCommand->add_flag("--allow-overload", battle.allowOverload, "Energy may fall below -200");
-  battleCommand->add_option("--teams", teams, "Teams 0..3 (0 none), one per robot: 1,1,2,2");
-  battleCommand->add_option("--repeat", battle.repeat, "Battles in a row, keeping totals and histories")
+  battleCommand->add_flag("--allow-overload", s->battle.allowOverload, "Energy may fall below -200");
+  battleCommand->add_option("--teams", s->teams, "Teams 0..3 (0 none), one per robot: 1,1,2,2");
+  battleCommand->add_option("--repeat", s->battle.repeat, "Battles in a row, keeping totals and histories")
       ->check(CLI::Range(1, 1000000))
       ->capture_default_str();
-  battleCommand->add_flag("--json", battle.json, "Print the results as one JSON document");
-  battleCommand->add_option("--trace", battle.traceFile, "Write every chronon as JSON Lines to this file");
+  battleCommand->add_flag("--json", s->battle.json, "Print the results as one JSON document");
+  battleCommand->add_option("--trace", s->battle.traceFile, "Write every chronon as JSON Lines to this file");
+  return {battleCommand, [s, seedOption] {
+            if (s->robotFiles.size() > 6) throw std::invalid_argument("a battle takes one to six robots");
+            if (*seedOption) s->battle.seed = s->seed;
+            if (!s->positions.empty()) s->battle.positions = cli::parsePositions(s->positions);
+            if (!s->teams.empty()) s->battle.teams = cli::parseTeams(s->teams);
+            std::vector<vm::RobotEntry> robots;
+            for (const std::string& file : s->robotFiles) robots.push_back(app::robotEntryFromFile(file));
+            return cli::runBattles(std::move(robots), s->battle, std::cout, std::cerr);
+          }};
+}
 
-  cli::NewRobotOptions newOptions;
-  std::string newFile, newSource;
+Subcommand registerNew(CLI::App& app) {
+  struct State {
+    cli::NewRobotOptions options;
+    std::string file, source;
+  };
+  auto s = std::make_shared<State>();
   CLI::App* newCommand = app.add_subcommand("new", "Create a robot file from the template and compile its source");
-  newCommand->add_option("file", newFile, "The robot file to create (.BKR)")->required();
-  newCommand->add_option("--source", newSource, "Source text file (default: the template's text)")
+  newCommand->add_option("file", s->file, "The robot file to create (.BKR)")->required();
+  newCommand->add_option("--source", s->source, "Source text file (default: the template's text)")
       ->check(CLI::ExistingFile);
-  newCommand->add_option("--hardware", newOptions.hardware,
+  newCommand->add_option("--hardware", s->options.hardware,
                          "Hardware as key=value,...: energy, damage, shield, speed, bullets, turret, "
                          "missiles, tacnukes, hellbores, mines, stunners, drones, lasers, probes");
-  newCommand->add_flag("--blank", newOptions.blank, "Start from an empty robot instead of the template");
-  newCommand->add_flag("--force", newOptions.force, "Replace an existing file");
+  newCommand->add_flag("--blank", s->options.blank, "Start from an empty robot instead of the template");
+  newCommand->add_flag("--force", s->options.force, "Replace an existing file");
+  return {newCommand, [s] {
+            if (!s->source.empty()) s->options.source = s->source;
+            return cli::newRobot(s->file, s->options, std::cout, std::cerr);
+          }};
+}
 
-  std::string compileFile, compileSource;
+Subcommand registerCompile(CLI::App& app) {
+  struct State {
+    std::string file, source;
+  };
+  auto s = std::make_shared<State>();
   CLI::App* compileCommand = app.add_subcommand("compile", "Compile a robot's stored (or a given) source");
-  compileCommand->add_option("file", compileFile, "The robot file (.BKR)")->required()->check(CLI::ExistingFile);
-  compileCommand->add_option("--source", compileSource, "Source text file to compile and store instead")
+  compileCommand->add_option("file", s->file, "The robot file (.BKR)")->required()->check(CLI::ExistingFile);
+  compileCommand->add_option("--source", s->source, "Source text file to compile and store instead")
       ->check(CLI::ExistingFile);
+  return {compileCommand, [s] {
+            std::optional<std::filesystem::path> source;
+            if (!s->source.empty()) source = s->source;
+            return cli::compileRobot(s->file, source, std::cout, std::cerr);
+          }};
+}
 
-  std::string infoFile;
+Subcommand registerInfo(CLI::App& app) {
+  auto file = std::make_shared<std::string>();
   CLI::App* infoCommand = app.add_subcommand("info", "Show a robot's hardware, points, class and sizes");
-  infoCommand->add_option("file", infoFile, "The robot file (.BKR)")->required()->check(CLI::ExistingFile);
+  infoCommand->add_option("file", *file, "The robot file (.BKR)")->required()->check(CLI::ExistingFile);
+  return {infoCommand, [file] { return cli::robotInfo(*file, std::cout); }};
+}
 
-  std::string disasmFile;
+Subcommand registerDisasm(CLI::App& app) {
+  auto file = std::make_shared<std::string>();
   CLI::App* disasmCommand = app.add_subcommand("disasm", "List a robot's machine code as numbered tokens");
-  disasmCommand->add_option("file", disasmFile, "The robot file (.BKR)")->required()->check(CLI::ExistingFile);
+  disasmCommand->add_option("file", *file, "The robot file (.BKR)")->required()->check(CLI::ExistingFile);
+  return {disasmCommand, [file] { return cli::disassemble(*file, std::cout); }};
+}
 
-  cli::TournamentCommand tourney;
-  std::uint64_t tournamentSeed = 0;
+Subcommand registerTournament(CLI::App& app) {
+  struct State {
+    cli::TournamentCommand tourney;
+    std::uint64_t seed = 0;
+    bool winnersCircle = false, noWinnersCircle = false;
+    std::string shard;
+  };
+  auto s = std::make_shared<State>();
+  cli::TournamentCommand& tourney = s->tourney;
   CLI::App* tournamentCommand = app.add_subcommand(
       "tournament", "Run an unattended tournament of robot files: duels, groups and the Winners' Circle");
-  auto* tournamentRobots = tournamentCommand->add_option("robots", tourney.robotFiles, "Robot files (.BKR) from one folder")
-                               ->check(CLI::ExistingFile);
+  auto* tournamentRobots =
+      tournamentCommand->add_option("robots", tourney.robotFiles, "Robot files (.BKR) from one folder")
+          ->check(CLI::ExistingFile);
   auto* tournamentFolder = tournamentCommand->add_option("--folder", tourney.folder, "Every robot file of this folder")
                                ->check(CLI::ExistingDirectory);
   tournamentRobots->excludes(tournamentFolder);
@@ -118,15 +172,16 @@ int main(int argc, char** argv) {
   tournamentCommand->add_option("--groups", tourney.groups, "Group rounds (each robot's share of six-robot groups)")
       ->check(CLI::Range(0, 32767))
       ->capture_default_str();
-  bool winnersCircle = false, noWinnersCircle = false;
-  auto* withCircle = tournamentCommand->add_flag("--winners-circle", winnersCircle,
-                                                 "Play the Winners' Circle of the six best (default: as the class sets it)");
-  tournamentCommand->add_flag("--no-winners-circle", noWinnersCircle, "Leave the Winners' Circle out")->excludes(withCircle);
+  auto* withCircle = tournamentCommand->add_flag(
+      "--winners-circle", s->winnersCircle, "Play the Winners' Circle of the six best (default: as the class sets it)");
+  tournamentCommand->add_flag("--no-winners-circle", s->noWinnersCircle, "Leave the Winners' Circle out")
+      ->excludes(withCircle);
   tournamentCommand->add_option("--class", tourney.ruleClass, "Rule class")
-      ->check(CLI::IsMember({"mortal", "titan", "little-league", "australian", "team", "custom"}))
+      ->check(CLI::IsMember(cli::ruleClassNames()))
       ->capture_default_str();
   tournamentCommand->add_flag("--legacy-scoring", tourney.legacyScoring, "Score by the legacy rules");
-  tournamentCommand->add_flag("--allow-move-and-shoot", tourney.allowMoveAndShoot, "Robots may move and shoot in one chronon");
+  tournamentCommand->add_flag("--allow-move-and-shoot", tourney.allowMoveAndShoot,
+                              "Robots may move and shoot in one chronon");
   tournamentCommand->add_flag("--allow-overload", tourney.allowOverload, "Energy may fall below -200");
   tournamentCommand->add_flag("--no-lasers", tourney.noLasers, "Robots with lasers are not admitted");
   tournamentCommand->add_flag("--allow-drones", tourney.allowDrones, "Robots with drones are admitted");
@@ -140,29 +195,50 @@ int main(int argc, char** argv) {
   tournamentCommand->add_option("--results", tourney.results,
                                 "Results file (default: \"Tournament Results.txt\" in the program folder)");
   auto* tournamentSeedOption =
-      tournamentCommand->add_option("--seed", tournamentSeed, "Seed of the random numbers (default: the clock)")
-          ->check(kSeed);
-  tournamentCommand->add_option("--jobs", tourney.jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);
-  std::string shard;
+      tournamentCommand->add_option("--seed", s->seed, "Seed of the random numbers (default: the clock)")->check(kSeed);
+  tournamentCommand->add_option("--jobs", tourney.jobs, "Threads (default 0: every core)")
+      ->check(CLI::NonNegativeNumber);
   auto* shardOption = tournamentCommand->add_option(
-      "--shard", shard, "Play only shard I of N (I/N) of the duels and groups, for `bkr merge`; needs --seed");
+      "--shard", s->shard, "Play only shard I of N (I/N) of the duels and groups, for `bkr merge`; needs --seed");
   auto* partOption = tournamentCommand->add_option("--out", tourney.part, "The shard's shard file (JSON)");
   shardOption->needs(partOption)->needs(tournamentSeedOption);
   partOption->needs(shardOption);
+  return {tournamentCommand, [s, tournamentSeedOption, shardOption] {
+            cli::TournamentCommand& tourney = s->tourney;
+            if (*tournamentSeedOption) tourney.seed = s->seed;
+            if (s->winnersCircle || s->noWinnersCircle) tourney.winnersCircle = s->winnersCircle;
+            if (*shardOption) tourney.shard = cli::parseShard(s->shard);
+            if (tourney.robotFiles.empty() && tourney.folder.empty())
+              throw std::invalid_argument("name the robot files or a --folder");
+            return cli::runTournamentCommand(tourney, std::cout, std::cerr);
+          }};
+}
 
-  cli::MergeCommand merge;
-  CLI::App* mergeCommand = app.add_subcommand(
-      "merge", "Merge the shard files of a tournament played in shards into its results and log (plays the "
-               "Winners' Circle)");
-  mergeCommand->add_option("parts", merge.parts, "Every shard's shard file, once")->required()->check(CLI::ExistingFile);
-  mergeCommand->add_option("--folder", merge.folder, "Robot files for the Winners' Circle (default: where part 1 read them)")
+Subcommand registerMerge(CLI::App& app) {
+  auto merge = std::make_shared<cli::MergeCommand>();
+  CLI::App* mergeCommand =
+      app.add_subcommand("merge",
+                         "Merge the shard files of a tournament played in shards into its results and log (plays the "
+                         "Winners' Circle)");
+  mergeCommand->add_option("parts", merge->parts, "Every shard's shard file, once")
+      ->required()
+      ->check(CLI::ExistingFile);
+  mergeCommand
+      ->add_option("--folder", merge->folder, "Robot files for the Winners' Circle (default: where part 1 read them)")
       ->check(CLI::ExistingDirectory);
-  mergeCommand->add_option("--results", merge.results,
+  mergeCommand->add_option("--results", merge->results,
                            "Results file (default: \"Tournament Results.txt\" in the program folder)");
-  mergeCommand->add_option("--jobs", merge.jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);
+  mergeCommand->add_option("--jobs", merge->jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);
+  return {mergeCommand, [merge] { return cli::runMergeCommand(*merge, std::cout, std::cerr); }};
+}
 
-  cli::TestCommand testRun;
-  std::uint64_t testSeed = 0;
+Subcommand registerTest(CLI::App& app) {
+  struct State {
+    cli::TestCommand testRun;
+    std::uint64_t seed = 0;
+  };
+  auto s = std::make_shared<State>();
+  cli::TestCommand& testRun = s->testRun;
   CLI::App* testCommand = app.add_subcommand("test", "Test one robot (or team) against chosen opponents");
   testCommand->add_option("robot", testRun.robot, "The robot (.BKR) under test; the master with --teams")
       ->required()
@@ -176,55 +252,42 @@ int main(int argc, char** argv) {
   testCommand->add_option("--duels", testRun.duels, "Battles against each opponent")
       ->check(CLI::Range(0, 32767))
       ->capture_default_str();
-  testCommand->add_option("--groups", testRun.groups, "Six-robot groups")->check(CLI::Range(0, 32767))->capture_default_str();
+  testCommand->add_option("--groups", testRun.groups, "Six-robot groups")
+      ->check(CLI::Range(0, 32767))
+      ->capture_default_str();
   testCommand->add_flag("--legacy-scoring", testRun.legacyScoring, "Score by the legacy rules");
-  testCommand->add_flag("--allow-move-and-shoot", testRun.allowMoveAndShoot, "Robots may move and shoot in one chronon");
+  testCommand->add_flag("--allow-move-and-shoot", testRun.allowMoveAndShoot,
+                        "Robots may move and shoot in one chronon");
   testCommand->add_flag("--log", testRun.log, "Write TournamentLog.txt beside the results: every battle");
   testCommand->add_option("--results", testRun.results,
                           "Results file (default: \"Test Results -NAME.txt\" in the program folder)");
   auto* testSeedOption =
-      testCommand->add_option("--seed", testSeed, "Seed of the random numbers (default: the clock)")->check(kSeed);
+      testCommand->add_option("--seed", s->seed, "Seed of the random numbers (default: the clock)")->check(kSeed);
   testCommand->add_option("--jobs", testRun.jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);
+  return {testCommand, [s, testSeedOption] {
+            cli::TestCommand& testRun = s->testRun;
+            if (*testSeedOption) testRun.seed = s->seed;
+            if (testRun.against.empty() && testRun.folder.empty())
+              throw std::invalid_argument("name the opponents with --against or --folder");
+            return cli::runTestCommand(testRun, std::cout, std::cerr);
+          }};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"bkr - create, inspect and fight Brakmor 5 robots from the terminal"};
+  app.require_subcommand(1);
+  // In the order `bkr --help` lists them.
+  const std::vector<Subcommand> subcommands{registerDemo(app),       registerBattle(app), registerNew(app),
+                                            registerCompile(app),    registerInfo(app),   registerDisasm(app),
+                                            registerTournament(app), registerMerge(app),  registerTest(app)};
 
   CLI11_PARSE(app, argc, argv);
 
   const auto run = [&]() -> int {
-    if (*demo) return cli::runDemoBattle(demoSeed, std::cout);
-    if (*newCommand) {
-      if (!newSource.empty()) newOptions.source = newSource;
-      return cli::newRobot(newFile, newOptions, std::cout, std::cerr);
-    }
-    if (*compileCommand) {
-      std::optional<std::filesystem::path> source;
-      if (!compileSource.empty()) source = compileSource;
-      return cli::compileRobot(compileFile, source, std::cout, std::cerr);
-    }
-    if (*infoCommand) return cli::robotInfo(infoFile, std::cout);
-    if (*disasmCommand) return cli::disassemble(disasmFile, std::cout);
-    if (*tournamentCommand) {
-      if (*tournamentSeedOption) tourney.seed = tournamentSeed;
-      if (winnersCircle || noWinnersCircle) tourney.winnersCircle = winnersCircle;
-      if (*shardOption) tourney.shard = cli::parseShard(shard);
-      if (tourney.robotFiles.empty() && tourney.folder.empty())
-        throw std::invalid_argument("name the robot files or a --folder");
-      return cli::runTournamentCommand(tourney, std::cout, std::cerr);
-    }
-    if (*mergeCommand) return cli::runMergeCommand(merge, std::cout, std::cerr);
-    if (*testCommand) {
-      if (*testSeedOption) testRun.seed = testSeed;
-      if (testRun.against.empty() && testRun.folder.empty())
-        throw std::invalid_argument("name the opponents with --against or --folder");
-      return cli::runTestCommand(testRun, std::cout, std::cerr);
-    }
-    if (*battleCommand) {
-      if (robotFiles.size() > 6) throw std::invalid_argument("a battle takes one to six robots");
-      if (*seedOption) battle.seed = seed;
-      if (!positions.empty()) battle.positions = cli::parsePositions(positions);
-      if (!teams.empty()) battle.teams = cli::parseTeams(teams);
-      std::vector<vm::RobotEntry> robots;
-      for (const std::string& file : robotFiles) robots.push_back(app::robotEntryFromFile(file));
-      return cli::runBattles(std::move(robots), battle, std::cout, std::cerr);
-    }
+    for (const Subcommand& subcommand : subcommands)
+      if (*subcommand.command) return subcommand.run();
     return 0;
   };
   try {

@@ -9,6 +9,7 @@
 #include "app/program_folder.h"
 #include "app/robot_entry.h"
 #include "cli/run_output.h"
+#include "cli/rule_class_names.h"
 #include "cli/run_progress.h"
 #include "cli/shard_command.h"
 #include "cli/terminal_prompter.h"
@@ -30,15 +31,6 @@ using namespace tournament;
 namespace fs = std::filesystem;
 
 constexpr int kStopped = 130;
-
-RuleClass ruleClassNamed(const std::string& name) {
-  static const std::map<std::string, RuleClass> classes{
-      {"mortal", RuleClass::Mortal}, {"titan", RuleClass::Titan},   {"little-league", RuleClass::LittleLeague},
-      {"team", RuleClass::Team},     {"australian", RuleClass::Australian}, {"custom", RuleClass::Custom}};
-  const auto found = classes.find(name);
-  if (found == classes.end()) throw std::invalid_argument("unknown rule class \"" + name + "\"");
-  return found->second;
-}
 
 // The folder all the given robot files come from: a tournament reads its robots from one.
 fs::path commonFolder(const std::vector<std::string>& files) {

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "lang/instruction_set.h"
+
 namespace brakmor::hardware {
 namespace {
-
-constexpr std::int32_t kDroneRegister = 20348;
-constexpr std::int32_t kEnd = 20110;
-constexpr std::size_t kCodeSize = 5000;
 
 // One row of the store: the offered values, dearest first, and what each costs.
 struct Row {
@@ -82,9 +80,9 @@ std::optional<std::string> hardwareClass(const HardwareRating& rating) {
 
 std::int32_t dronesValue(bool ticked, std::span<const std::int32_t> machineCode) {
   if (!ticked) return 0;
-  const std::size_t n = std::min(machineCode.size(), kCodeSize);
-  for (std::size_t i = 0; i < n && machineCode[i] != kEnd; ++i)
-    if (machineCode[i] == kDroneRegister) return 1;
+  const std::size_t n = std::min<std::size_t>(machineCode.size(), lang::kCodeSize);
+  for (std::size_t i = 0; i < n && machineCode[i] != lang::op::End; ++i)
+    if (machineCode[i] == lang::reg::Drone) return 1;
   return 2;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <map>
 
 #include "robotfile/file_bytes.h"
@@ -101,22 +102,24 @@ RobotFile convertOldRobotText(std::string_view text, const SlotData& icons, cons
     std::int64_t max;
   };
   // Flags that the validity test reads must be 0 or 1; the rest must fit their bytes.
-  const std::array<Field, 14> fields = {{{&hw.energy, "Energy", 32767},
-                                         {&hw.damage, "Damage", 32767},
-                                         {&hw.shield, "Shield", 32767},
-                                         {&hw.proSpeed, "ProSpeed", 255},
-                                         {&hw.bullets, "Bullets", 255},
-                                         {&hw.turret, "Turret", 255},
+  constexpr std::int64_t kWord = std::numeric_limits<std::int16_t>::max();
+  constexpr std::int64_t kByte = std::numeric_limits<std::uint8_t>::max();
+  const std::array<Field, 14> fields = {{{&hw.energy, "Energy", kWord},
+                                         {&hw.damage, "Damage", kWord},
+                                         {&hw.shield, "Shield", kWord},
+                                         {&hw.proSpeed, "ProSpeed", kByte},
+                                         {&hw.bullets, "Bullets", kByte},
+                                         {&hw.turret, "Turret", kByte},
                                          {&hw.missiles, "Missiles", 1},
                                          {&hw.tacNukes, "TacNukes", 1},
                                          {&hw.hellbores, "Hellbores", 1},
                                          {&hw.mines, "Mines", 1},
                                          {&hw.stunners, "Stunners", 1},
-                                         {&hw.drones, "Drones", 255},
+                                         {&hw.drones, "Drones", kByte},
                                          {&hw.lasers, "Lasers", 1},
                                          {&hw.probes, "Probes", 1}}};
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const std::int64_t min = i < 3 ? -32768 : 0;
+    const std::int64_t min = i < 3 ? std::numeric_limits<std::int16_t>::min() : 0;
     const std::int64_t value = leadingNumber(lastChars(hardwareLines[i], i < 3 ? 3 : 2));
     if (value < min || value > fields[i].max) {
       throw ConversionError(nameForErrors, std::string("has ") + fields[i].name + " " + std::to_string(value) +

@@ -24,7 +24,58 @@ std::string RobotFile::editorText() const {
 
 namespace {
 
-constexpr std::array<std::size_t, 12> kValidityFlagOffsets = {10, 11, 12, 13, 14, 16, 17, 22, 23, 24, 25, 26};
+// The header, field by field in the order of their offsets. Words are signed 16-bit,
+// every other hardware field one unsigned byte; flags must hold 0 or 1 for the file to
+// pass the validity test.
+enum class FieldWidth { Word, Byte, Flag };
+struct HardwareField {
+  std::size_t offset;
+  FieldWidth width;
+  const char* name;
+  std::int32_t hardware::HardwareSpec::*value;
+};
+constexpr std::array<HardwareField, 14> kHardwareFields = {{
+    {0, FieldWidth::Word, "Energy", &hardware::HardwareSpec::energy},
+    {2, FieldWidth::Word, "Damage", &hardware::HardwareSpec::damage},
+    {4, FieldWidth::Word, "Shield", &hardware::HardwareSpec::shield},
+    {6, FieldWidth::Byte, "ProSpeed", &hardware::HardwareSpec::proSpeed},
+    {8, FieldWidth::Byte, "Turret", &hardware::HardwareSpec::turret},
+    {9, FieldWidth::Byte, "Bullets", &hardware::HardwareSpec::bullets},
+    {10, FieldWidth::Flag, "Missiles", &hardware::HardwareSpec::missiles},
+    {11, FieldWidth::Flag, "TacNukes", &hardware::HardwareSpec::tacNukes},
+    {12, FieldWidth::Flag, "Hellbores", &hardware::HardwareSpec::hellbores},
+    {13, FieldWidth::Flag, "Mines", &hardware::HardwareSpec::mines},
+    {14, FieldWidth::Flag, "Stunners", &hardware::HardwareSpec::stunners},
+    {kDronesOffset, FieldWidth::Byte, "Drones", &hardware::HardwareSpec::drones},  // 2 is idle
+    {16, FieldWidth::Flag, "Lasers", &hardware::HardwareSpec::lasers},
+    {17, FieldWidth::Flag, "Probes", &hardware::HardwareSpec::probes},
+}};
+// Carried unchanged: one byte between ProSpeed and Turret, and a 32-bit value.
+constexpr std::size_t kReservedByteOffset = 7;
+constexpr std::size_t kReservedOffset = 18;
+// The automatic icon switches, each a flag.
+struct AutoIconField {
+  std::size_t offset;
+  bool AutoIcons::*value;
+};
+constexpr std::array<AutoIconField, 5> kAutoIconFields = {{
+    {22, &AutoIcons::shield},
+    {23, &AutoIcons::death},
+    {24, &AutoIcons::hit},
+    {25, &AutoIcons::block},
+    {26, &AutoIcons::collision},
+}};
+static_assert(kAutoIconFields.back().offset + 1 == kHeaderSize);
+
+// The offsets the validity test reads, in ascending order.
+constexpr std::array<std::size_t, 12> kValidityFlagOffsets = [] {
+  std::array<std::size_t, 12> offsets{};
+  std::size_t n = 0;
+  for (const HardwareField& f : kHardwareFields)
+    if (f.width == FieldWidth::Flag) offsets[n++] = f.offset;
+  for (const AutoIconField& f : kAutoIconFields) offsets[n++] = f.offset;
+  return offsets;
+}();
 
 // The position tables of the fixed part.
 struct Tables {
@@ -112,66 +163,32 @@ std::int32_t toPosition(const fs::path& file, std::int64_t value) {
 
 RobotFileHeader headerFrom(std::span<const std::uint8_t> b) {
   RobotFileHeader h;
-  auto& hw = h.hardware;
-  hw.energy = getI16(b, 0);
-  hw.damage = getI16(b, 2);
-  hw.shield = getI16(b, 4);
-  hw.proSpeed = getU8(b, 6);
-  h.reservedByte = getU8(b, 7);
-  hw.turret = getU8(b, 8);
-  hw.bullets = getU8(b, 9);
-  hw.missiles = getU8(b, 10);
-  hw.tacNukes = getU8(b, 11);
-  hw.hellbores = getU8(b, 12);
-  hw.mines = getU8(b, 13);
-  hw.stunners = getU8(b, 14);
-  hw.drones = getU8(b, 15);
-  hw.lasers = getU8(b, 16);
-  hw.probes = getU8(b, 17);
-  h.reserved = getI32(b, 18);
-  h.autoIcons.shield = getU8(b, 22) != 0;
-  h.autoIcons.death = getU8(b, 23) != 0;
-  h.autoIcons.hit = getU8(b, 24) != 0;
-  h.autoIcons.block = getU8(b, 25) != 0;
-  h.autoIcons.collision = getU8(b, 26) != 0;
+  for (const HardwareField& f : kHardwareFields)
+    h.hardware.*f.value = f.width == FieldWidth::Word ? getI16(b, f.offset) : getU8(b, f.offset);
+  h.reservedByte = getU8(b, kReservedByteOffset);
+  h.reserved = getI32(b, kReservedOffset);
+  for (const AutoIconField& f : kAutoIconFields) h.autoIcons.*f.value = getU8(b, f.offset) != 0;
   return h;
 }
 
 void putHeader(std::span<std::uint8_t> b, const RobotFileHeader& h, const fs::path& file) {
-  const auto word = [&](std::size_t at, std::int32_t v, const char* name) {
-    if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max()) {
-      throw RobotFileError(file, std::string("cannot store ") + name + " " + std::to_string(v) + " in 16 bits");
+  for (const HardwareField& f : kHardwareFields) {
+    const std::int32_t v = h.hardware.*f.value;
+    if (f.width == FieldWidth::Word) {
+      if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max()) {
+        throw RobotFileError(file, std::string("cannot store ") + f.name + " " + std::to_string(v) + " in 16 bits");
+      }
+      putI16(b, f.offset, static_cast<std::int16_t>(v));
+    } else {
+      if (v < 0 || v > std::numeric_limits<std::uint8_t>::max()) {
+        throw RobotFileError(file, std::string("cannot store ") + f.name + " " + std::to_string(v) + " in one byte");
+      }
+      b[f.offset] = static_cast<std::uint8_t>(v);
     }
-    putI16(b, at, static_cast<std::int16_t>(v));
-  };
-  const auto byte = [&](std::size_t at, std::int32_t v, const char* name) {
-    if (v < 0 || v > 255) {
-      throw RobotFileError(file, std::string("cannot store ") + name + " " + std::to_string(v) + " in one byte");
-    }
-    b[at] = static_cast<std::uint8_t>(v);
-  };
-  const auto& hw = h.hardware;
-  word(0, hw.energy, "Energy");
-  word(2, hw.damage, "Damage");
-  word(4, hw.shield, "Shield");
-  byte(6, hw.proSpeed, "ProSpeed");
-  b[7] = h.reservedByte;
-  byte(8, hw.turret, "Turret");
-  byte(9, hw.bullets, "Bullets");
-  byte(10, hw.missiles, "Missiles");
-  byte(11, hw.tacNukes, "TacNukes");
-  byte(12, hw.hellbores, "Hellbores");
-  byte(13, hw.mines, "Mines");
-  byte(14, hw.stunners, "Stunners");
-  byte(15, hw.drones, "Drones");
-  byte(16, hw.lasers, "Lasers");
-  byte(17, hw.probes, "Probes");
-  putI32(b, 18, h.reserved);
-  b[22] = h.autoIcons.shield ? 1 : 0;
-  b[23] = h.autoIcons.death ? 1 : 0;
-  b[24] = h.autoIcons.hit ? 1 : 0;
-  b[25] = h.autoIcons.block ? 1 : 0;
-  b[26] = h.autoIcons.collision ? 1 : 0;
+  }
+  b[kReservedByteOffset] = h.reservedByte;
+  putI32(b, kReservedOffset, h.reserved);
+  for (const AutoIconField& f : kAutoIconFields) b[f.offset] = h.autoIcons.*f.value ? 1 : 0;
 }
 
 std::vector<lang::InstructionWord> machineCodeFrom(std::span<const std::uint8_t> b, std::int32_t machineCodeStart) {

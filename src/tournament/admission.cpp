@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
+#include "hardware/points.h"
 #include "robotfile/robot_file.h"
 #include "tournament/robot_folder.h"
 #include "tournament/team_tag.h"
@@ -54,18 +56,11 @@ constexpr const char* kTooManyPoints = "The robot has has more hardwarepoints th
 constexpr const char* kUsesDrones = "The robot uses Drones. You've set them to be dissallowed.";
 constexpr const char* kUsesLasers = "The robot uses Lasers. You've set them to be dissallowed.";
 
-// The graded fields: a value's place in its list is its points.
-struct GradedField {
-  std::int32_t hardware::HardwareSpec::*field;
-  std::array<std::int32_t, 5> values;
-  std::size_t count;
-};
-constexpr std::array<GradedField, 4> kGradedFields{{
-    {&hardware::HardwareSpec::energy, {40, 60, 100, 150}, 4},
-    {&hardware::HardwareSpec::damage, {30, 60, 100, 150}, 4},
-    {&hardware::HardwareSpec::shield, {0, 25, 50, 100}, 4},
-    {&hardware::HardwareSpec::proSpeed, {5, 10, 15, 30, 50}, 5},
-}};
+// The graded fields: the store offers their values dearest first, and the cheapest is worth
+// no points.
+constexpr std::array<std::int32_t hardware::HardwareSpec::*, 4> kGradedFields{
+    &hardware::HardwareSpec::energy, &hardware::HardwareSpec::damage, &hardware::HardwareSpec::shield,
+    &hardware::HardwareSpec::proSpeed};
 
 AdmissionCheck breach(RuleBreach kind, const char* message) { return {kind, message}; }
 
@@ -74,13 +69,13 @@ AdmissionCheck checkHardware(const hardware::HardwareSpec& hw, const TournamentS
 
   int points = 0;
   bool offList = false;
-  for (const GradedField& graded : kGradedFields) {
-    const auto end = graded.values.begin() + static_cast<std::ptrdiff_t>(graded.count);
-    const auto it = std::find(graded.values.begin(), end, hw.*graded.field);
-    if (it == end)
+  for (const auto field : kGradedFields) {
+    const std::span<const std::int32_t> offered = hardware::offeredValues(field);
+    const auto it = std::find(offered.begin(), offered.end(), hw.*field);
+    if (it == offered.end())
       offList = true;
     else
-      points += static_cast<int>(it - graded.values.begin());
+      points += static_cast<int>(offered.end() - it) - 1;
   }
   if (offList) return breach(RuleBreach::DisallowedValues, kDisallowedValues);
 

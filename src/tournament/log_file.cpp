@@ -7,14 +7,15 @@
 #include <system_error>
 
 #include "tournament/results_text.h"
+#include "vm/battle_state.h"
 
 namespace brakmor::tournament {
 namespace {
 
-constexpr std::int16_t kStillAlive = 32767;
-constexpr std::int16_t kOverloaded = 253;
-constexpr std::int16_t kBugged = 254;
-constexpr std::int16_t kCollisionOrSuicide = 255;
+constexpr std::int16_t kStillAlive = vm::kStillRunning;
+constexpr std::int16_t kOverloaded = vm::kTakenOutByOverload;
+constexpr std::int16_t kBugged = vm::kTakenOutByError;
+constexpr std::int16_t kCollisionOrSuicide = vm::kNoKillCredit;
 // The log is kept in memory and written in pieces of about this many characters.
 constexpr std::size_t kFlushAt = 25000;
 

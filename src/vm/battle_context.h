@@ -18,6 +18,16 @@ struct BattleContext {
 
   // Sounds play only in a displayed battle with the sound switch on.
   bool soundsOn() const { return settings.soundsOn && settings.display; }
+
+  // An arena event heard from robot k: the robot's own sound `own` when it has one, else
+  // the standard sound. Silent when sounds are off.
+  void ownOrStandardSound(int k, int own, StandardSound standard) const {
+    if (!soundsOn()) return;
+    if (battle.robot(k).hasOwnSound(own))
+      observer.robotSound(k, own);
+    else
+      observer.standardSound(standard);
+  }
 };
 
 }  // namespace brakmor::vm

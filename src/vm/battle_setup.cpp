@@ -45,20 +45,16 @@ void place(BattleState& b, int k, const BattleSettings& settings, KeptAcrossBatt
   bool useSaved = settings.repeatMode && kept.savedStartX[k] != 0;
   do {
     if (useSaved) {
-      r.posX = kept.savedStartX[k];
-      r.posY = kept.savedStartY[k];
+      placeRobot(r, kept.savedStartX[k], kept.savedStartY[k]);
       useSaved = false;
     } else {
       const double u = random.next();
       const double v = random.next();
-      r.posX = roundHalfEven(u * 270) + 15;
-      r.posY = roundHalfEven(v * 270) + 15;
+      placeRobot(r, roundHalfEven(u * 270) + 15, roundHalfEven(v * 270) + 15);
       kept.savedStartX[k] = r.posX;
       kept.savedStartY[k] = r.posY;
     }
   } while (tooClose(b, k));
-  r.turretX = r.posX + 10;
-  r.turretY = r.posY;
 }
 
 void initialiseRobot(RobotState& r, int k, const RobotEntry& entry) {
@@ -104,6 +100,13 @@ void initialiseRobot(RobotState& r, int k, const RobotEntry& entry) {
 
 }  // namespace
 
+void placeRobot(RobotState& r, std::int32_t x, std::int32_t y) {
+  r.posX = x;
+  r.posY = y;
+  r.turretX = x + 10;
+  r.turretY = y;
+}
+
 std::unique_ptr<BattleState> setUpBattle(std::span<const RobotEntry> robots,
                                          const BattleSettings& settings,
                                          KeptAcrossBattles& kept, Random& random) {
@@ -148,7 +151,7 @@ std::unique_ptr<BattleState> setUpBattle(std::span<const RobotEntry> robots,
   // Weapons test robots 1..6 without looking at their status: robots not in the battle
   // stand far outside the arena.
   for (int k = b.robotCount + 1; k <= kMaxRobots; ++k) {
-    b.robot(k).posX = -100 * k;
+    b.robot(k).posX = farOutsideArena(k);
     b.robot(k).status = kGone;
   }
   b.deathTime.fill(kStillRunning);

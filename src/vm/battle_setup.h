@@ -26,6 +26,10 @@ struct RobotEntry {
 
 inline constexpr int kMinStartDistance = 40;  // start positions are farther apart than this
 
+// Puts a robot at its start position (x, y), its turret 10 to the east as the starting aim
+// of 90 points it.
+void placeRobot(RobotState& r, std::int32_t x, std::int32_t y);
+
 // Sets up a battle of robots 1..robots.size() (at most six). Updates the start positions,
 // turn order and saved user history kept across battles.
 std::unique_ptr<BattleState> setUpBattle(std::span<const RobotEntry> robots,

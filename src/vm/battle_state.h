@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vm/debug_check.h"
 #include "vm/projectile.h"
 #include "vm/robot_state.h"
 
@@ -27,6 +28,11 @@ inline constexpr std::int32_t kGone = 0;
 
 // The aliveCount once the end of the battle is scheduled: no count of robots reaches it.
 inline constexpr std::int32_t kEndScheduled = 255;
+
+// Where robots not in the battle, or no longer in it, stand: far left of the arena, each
+// at its own place, so that no weapon, sensor or collision can reach them or find two of
+// them together.
+constexpr std::int32_t farOutsideArena(int k) { return -100 * k; }
 
 struct BattleState {
   std::array<RobotState, kMaxRobots + 1> robots{};  // robots 1..robotCount; 0 unused
@@ -53,8 +59,14 @@ struct BattleState {
 
   // The turn order and the debugged robot outlive the battle: see KeptAcrossBattles.
 
-  RobotState& robot(int k) { return robots[k]; }
-  const RobotState& robot(int k) const { return robots[k]; }
+  RobotState& robot(int k) {
+    BRAKMOR_ASSERT(k >= 0 && k <= kMaxRobots);
+    return robots[k];
+  }
+  const RobotState& robot(int k) const {
+    BRAKMOR_ASSERT(k >= 0 && k <= kMaxRobots);
+    return robots[k];
+  }
 };
 
 }  // namespace brakmor::vm

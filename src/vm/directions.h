@@ -3,6 +3,9 @@
 // of length R in direction d is (+R sin d, -R cos d), with d in degrees 0..360.
 
 #include <array>
+#include <cstdint>
+
+#include "vm/debug_check.h"
 
 namespace brakmor::vm {
 
@@ -20,6 +23,9 @@ struct Directions {
   DirectionTable bullet;     // R 12
   DirectionTable stunner;    // R 14
 };
+
+// The headings a table holds; anything else would read past its ends.
+constexpr bool isTableHeading(std::int32_t d) { return d >= 0 && d <= 360; }
 
 // Built on first use, before any battle needs it.
 const Directions& directions();

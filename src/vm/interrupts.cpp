@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vm/debug_check.h"
 #include "vm/runtime_error.h"
 #include "vm/sensors.h"
 
@@ -12,20 +13,21 @@ namespace reg = lang::reg;
 
 constexpr std::int32_t kLatched = 5000;  // added to a vector while its condition holds
 
-std::optional<InterruptFault> fault(const RobotState& r, int error) {
+[[nodiscard]] std::optional<InterruptFault> fault(const RobotState& r, int error) {
   return InterruptFault{error, r.code[r.ip]};
 }
 
 // Pushes the return address and continues at the handler, with interrupts off.
-std::optional<InterruptFault> enter(RobotState& r, std::int32_t address) {
+[[nodiscard]] std::optional<InterruptFault> enter(RobotState& r, std::int32_t address) {
   if (r.sp == kStackSize) return InterruptFault{kStackOverflow, r.ip >= 0 ? r.code[r.ip] : 0};
   r.stack[++r.sp] = r.ip + 1;
+  BRAKMOR_ASSERT(r.sp >= 1 && r.sp <= kStackSize);
   r.ip = address - 1;
   r.intEnabled = false;
   return std::nullopt;
 }
 
-std::optional<InterruptFault> enterNewest(RobotState& r) {
+[[nodiscard]] std::optional<InterruptFault> enterNewest(RobotState& r) {
   const std::int32_t address = r.queueAddr[r.queueCount--];
   return enter(r, address);
 }
@@ -153,7 +155,8 @@ bool checkAfterWrite(BattleContext& ctx, int k, InstructionWord written) {
   if (handler < 0) return false;
   // The STORE's two items give way to the return address, so the push cannot fail.
   r.sp -= 2;
-  enter(r, handler);
+  [[maybe_unused]] const std::optional<InterruptFault> overflow = enter(r, handler);
+  BRAKMOR_ASSERT(!overflow);
   return true;
 }
 

@@ -22,7 +22,7 @@ void queueInterrupt(RobotState& r, int kind, std::int32_t address);
 
 // At the start of robot k's turn: queues the events found, then, with interrupts
 // enabled, enters the newest queued handler or one level condition.
-std::optional<InterruptFault> examineAtTurnStart(BattleContext& ctx, int k);
+[[nodiscard]] std::optional<InterruptFault> examineAtTurnStart(BattleContext& ctx, int k);
 
 // After AIM', LOOK' or SCAN' is written with interrupts enabled: checks the radar and/or
 // range-finder conditions. Returns whether a handler was entered (the STORE's items are
@@ -30,10 +30,10 @@ std::optional<InterruptFault> examineAtTurnStart(BattleContext& ctx, int k);
 bool checkAfterWrite(BattleContext& ctx, int k, InstructionWord reg);
 
 // The interrupt instructions; each has already been fetched at r.ip.
-std::optional<InterruptFault> inton(RobotState& r);
-std::optional<InterruptFault> rti(RobotState& r);
-std::optional<InterruptFault> setint(RobotState& r);
-std::optional<InterruptFault> setparam(RobotState& r);
+[[nodiscard]] std::optional<InterruptFault> inton(RobotState& r);
+[[nodiscard]] std::optional<InterruptFault> rti(RobotState& r);
+[[nodiscard]] std::optional<InterruptFault> setint(RobotState& r);
+[[nodiscard]] std::optional<InterruptFault> setparam(RobotState& r);
 
 // A robot of a team read SIGNAL': robots of other teams with a SIGNAL' handler hear it.
 void queueSignalInterrupts(BattleContext& ctx, int reader);

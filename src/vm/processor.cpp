@@ -1,5 +1,6 @@
 #include "vm/processor.h"
 
+#include "vm/debug_check.h"
 #include "vm/debugger.h"
 #include "vm/interrupts.h"
 #include "vm/registers.h"
@@ -74,6 +75,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
   if (!isJumpTarget(t)) FAIL(kJumpOutOfProgram)
 
   while (p <= speed) {
+    BRAKMOR_ASSERT(sp >= 0 && sp <= kStackSize);
     ++ip;
     if constexpr (kDebugHook) {
       if (debugging && battle.chronon >= battle.runUntil) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "vm/debug_check.h"
 #include "vm/directions.h"
 #include "vm/robot_numbers.h"
 #include "vm/runtime_error.h"
@@ -138,22 +139,35 @@ class Store {
   Store(BattleContext& ctx, int k, int position)
       : ctx_(ctx), b_(ctx.battle), r_(b_.robot(k)), k_(k), position_(position) {}
 
-  std::optional<InterruptFault> run();
+  [[nodiscard]] std::optional<InterruptFault> run();
 
  private:
-  std::optional<InterruptFault> write(InstructionWord which, std::int32_t v);
+  [[nodiscard]] std::optional<InterruptFault> write(InstructionWord which, std::int32_t v);
   void steer(InstructionWord which, std::int32_t v);
-  std::optional<InterruptFault> setSpeed(std::int32_t& speed, std::int32_t v);
-  std::optional<InterruptFault> setShield(std::int32_t v);
-  std::optional<InterruptFault> move(std::int32_t& coordinate, std::int32_t& turret, std::int32_t v);
+  [[nodiscard]] std::optional<InterruptFault> setSpeed(std::int32_t& speed, std::int32_t v);
+  [[nodiscard]] std::optional<InterruptFault> setShield(std::int32_t v);
+  [[nodiscard]] std::optional<InterruptFault> move(std::int32_t& coordinate, std::int32_t& turret, std::int32_t v);
 
-  // Weapons: spend, check the move-and-shoot rule, sound, and the record to fill (null
-  // when nothing is launched).
-  std::optional<InterruptFault> spend(std::int64_t cost);
-  Projectile* launch(std::int64_t cost, std::optional<StandardSound> sound);
+  // A shot's energy spent: the fault that stops the robot, or the record to fill (null
+  // when nothing leaves the robot).
+  struct Launch {
+    std::optional<InterruptFault> fault;
+    Projectile* projectile = nullptr;
+  };
+  [[nodiscard]] std::optional<InterruptFault> spend(std::int64_t cost);
+  [[nodiscard]] Launch launch(std::int64_t cost, std::optional<StandardSound> sound);
   void atLaunchPoint(Projectile& p) const;
-  std::optional<InterruptFault> fire(InstructionWord which, std::int32_t v);
-  std::optional<InterruptFault> weapon(InstructionWord which, std::int32_t v);
+
+  // One method per weapon register: checks the fitting and the value, launches, and fills
+  // the record.
+  [[nodiscard]] std::optional<InterruptFault> fire(InstructionWord which, std::int32_t v);
+  [[nodiscard]] std::optional<InterruptFault> missile(std::int32_t v);
+  [[nodiscard]] std::optional<InterruptFault> nuke(std::int32_t v);
+  [[nodiscard]] std::optional<InterruptFault> hellbore(std::int32_t v);
+  [[nodiscard]] std::optional<InterruptFault> mine(std::int32_t v);
+  [[nodiscard]] std::optional<InterruptFault> stunner(std::int32_t v);
+  [[nodiscard]] std::optional<InterruptFault> drone(std::int32_t v);
+  [[nodiscard]] std::optional<InterruptFault> laser(std::int32_t v);
 
   void violation();
 
@@ -162,12 +176,12 @@ class Store {
   RobotState& r_;
   int k_;
   int position_;
-  std::optional<InterruptFault> pending_;
   bool enteredInterrupt_ = false;
-  Projectile* launched_ = nullptr;
+  Projectile* launched_ = nullptr;  // reported to the table once the write is done
 };
 
 std::optional<InterruptFault> Store::run() {
+  BRAKMOR_ASSERT(r_.sp >= 2 && r_.sp <= kStackSize);
   const InstructionWord which = r_.stack[r_.sp];
   const std::int32_t v = r_.stack[r_.sp - 1];
   if (auto f = write(which, v)) return f;
@@ -207,14 +221,13 @@ std::optional<InterruptFault> Store::write(InstructionWord which, std::int32_t v
     case reg::Fire:
     case reg::Bullet:
       return fire(which, v);
-    case reg::Missile:
-    case reg::Nuke:
-    case reg::Hellbore:
-    case reg::Mine:
-    case reg::Stunner:
-    case reg::Drone:
-    case reg::Laser:
-      return weapon(which, v);
+    case reg::Missile: return missile(v);
+    case reg::Nuke: return nuke(v);
+    case reg::Hellbore: return hellbore(v);
+    case reg::Mine: return mine(v);
+    case reg::Stunner: return stunner(v);
+    case reg::Drone: return drone(v);
+    case reg::Laser: return laser(v);
     default:
       return InterruptFault{kIllegalStore, which};
   }
@@ -225,6 +238,7 @@ void Store::steer(InstructionWord which, std::int32_t v) {
   if (which == reg::Aim) {
     r_.aim = angle;
     const DirectionTable& turret = directions().turret;
+    BRAKMOR_ASSERT(isTableHeading(angle));
     r_.turretX = roundHalfEven(r_.posX + turret.sin[angle]);
     r_.turretY = roundHalfEven(r_.posY - turret.cos[angle]);
   } else if (which == reg::Look) {
@@ -281,21 +295,22 @@ void Store::violation() {
 }
 
 // Spends the shot's energy, then decides whether it leaves the robot.
-Projectile* Store::launch(std::int64_t cost, std::optional<StandardSound> sound) {
-  if ((pending_ = spend(cost))) return nullptr;
+Store::Launch Store::launch(std::int64_t cost, std::optional<StandardSound> sound) {
+  if (auto f = spend(cost)) return {f, nullptr};
   if (b_.turnAction == kMoved && !ctx_.settings.moveAndShootAllowed) {
     violation();
-    return nullptr;
+    return {};
   }
   if (sound && ctx_.soundsOn()) ctx_.observer.standardSound(*sound);
   b_.turnAction = kLaunched;
   // A full table swallows the shot: the energy is spent and nothing flies.
   launched_ = b_.projectiles.allocate();
-  return launched_;
+  return {std::nullopt, launched_};
 }
 
 void Store::atLaunchPoint(Projectile& p) const {
   const DirectionTable& launch = directions().launch;
+  BRAKMOR_ASSERT(isTableHeading(r_.aim));
   p.x = storedCoordinate(r_.posX + launch.sin[r_.aim]);
   p.y = storedCoordinate(r_.posY - launch.cos[r_.aim]);
   p.heading = r_.aim;
@@ -304,8 +319,8 @@ void Store::atLaunchPoint(Projectile& p) const {
 std::optional<InterruptFault> Store::fire(InstructionWord which, std::int32_t v) {
   if (v < 1) return std::nullopt;
   v = std::min(v, r_.maxEnergy);
-  Projectile* p = launch(v, StandardSound::Gun);
-  if (p) {
+  const Launch shot = launch(v, StandardSound::Gun);
+  if (Projectile* p = shot.projectile) {
     // BULLET' always fires a plain bullet, even with explosive bullets fitted.
     const bool explosive = which == reg::Fire && r_.bulletKind == 2;
     p->kind = explosive ? kExplosiveBullet : kBullet;
@@ -313,116 +328,123 @@ std::optional<InterruptFault> Store::fire(InstructionWord which, std::int32_t v)
     p->owner = k_;
     p->power = r_.bulletKind == 0 ? v / 2 : v;  // rubber bullets
   }
-  return pending_;
+  return shot.fault;
 }
 
-std::optional<InterruptFault> Store::weapon(InstructionWord which, std::int32_t v) {
-  const std::int32_t chronon = b_.chronon;
-  switch (which) {
-    case reg::Missile: {
-      if (!r_.hasMissiles) return InterruptFault{kMissilesNotEnabled, which};
-      if (v < 1) break;
-      v = std::min(v, r_.maxEnergy);
-      const std::int64_t power = 2 * static_cast<std::int64_t>(v);
-      if (!fitsRobotValue(power)) return InterruptFault{kRuntimeFault, lang::op::Store};
-      if (Projectile* p = launch(v, StandardSound::Missile)) {
-        p->kind = kMissile;
-        atLaunchPoint(*p);
-        p->power = static_cast<std::int32_t>(power);
-        p->owner = k_;
-      }
-      break;
-    }
-    case reg::Nuke: {
-      if (!r_.hasNukes) return InterruptFault{kTacNukesNotEnabled, which};
-      if (v < 1) break;
-      if (Projectile* p = launch(v, std::nullopt)) {
-        p->kind = kNuke;
-        p->x = static_cast<float>(r_.posX);
-        p->y = static_cast<float>(r_.posY);
-        p->stamp = chronon;
-        p->power = v;
-        p->owner = k_;
-      }
-      break;
-    }
-    case reg::Hellbore: {
-      if (!r_.hasHellbores) return InterruptFault{kHellboresNotEnabled, which};
-      if (v < 4 || v > 20) break;
-      if (Projectile* p = launch(v, StandardSound::Hellbore)) {
-        p->kind = kHellbore;
-        atLaunchPoint(*p);
-        p->power = v;  // its speed
-      }
-      break;
-    }
-    case reg::Mine: {
-      if (!r_.hasMines) return InterruptFault{kMinesNotEnabled, which};
-      if (v <= 5) break;
-      const std::int64_t power = 2 * static_cast<std::int64_t>(v) - 10;
-      if (!fitsRobotValue(power)) return InterruptFault{kRuntimeFault, lang::op::Store};
-      if (Projectile* p = launch(v, StandardSound::Mine)) {
-        p->kind = kMine;
-        p->x = static_cast<float>(r_.posX);
-        p->y = static_cast<float>(r_.posY);
-        p->stamp = chronon;
-        p->power = static_cast<std::int32_t>(power);
-        p->owner = k_;
-      }
-      break;
-    }
-    case reg::Stunner: {
-      if (!r_.hasStunners) return InterruptFault{kStunnersNotEnabled, which};
-      if (v < 1) break;
-      v = std::min(v, r_.maxEnergy);
-      if (Projectile* p = launch(v, std::nullopt)) {
-        p->kind = kStunner;
-        atLaunchPoint(*p);
-        p->power = v / 4;  // chronons of stun
-      }
-      break;
-    }
-    case reg::Drone: {
-      if (!r_.hasDrones) return InterruptFault{kDronesNotEnabled, which};
-      // The range finder picks the drone's target before the value is looked at.
-      const bool seen = rangeFinder(ctx_, k_, r_.aim + r_.look) != 0;
-      const int target = ctx_.kept.rangeTarget[k_];
-      if (v < 1 || !seen || b_.robot(target).status != kRunning) break;
-      v = std::min(v, r_.maxEnergy);
-      if (Projectile* p = launch(v, StandardSound::Drone)) {
-        p->kind = kDrone;
-        atLaunchPoint(*p);
-        p->heading = target;
-        p->stamp = chronon + 100;  // its last chronon
-        p->power = v / 2;
-        p->owner = k_;
-      }
-      break;
-    }
-    case reg::Laser: {
-      if (!r_.hasLasers) return InterruptFault{kLasersNotEnabled, which};
-      if (v < 1) break;
-      const bool seen = rangeFinder(ctx_, k_, r_.aim + r_.look) != 0;
-      const int target = ctx_.kept.rangeTarget[k_];
-      if (!seen || b_.robot(target).status != kRunning) break;
-      // Limited by the energy at hand, not the ceiling. Earlier writes this turn can have
-      // spent it all; firing then would refund energy and heal the target.
-      v = std::min(v, r_.energy);
-      if (v < 1) break;
-      if (Projectile* p = launch(v, StandardSound::Laser)) {
-        const RobotState& t = b_.robot(target);
-        p->kind = kLaser;
-        p->heading = target;
-        p->power = v / 5;
-        p->owner = k_;
-        p->stamp = r_.aim;
-        p->x = static_cast<float>(t.posX + r_.posX - r_.turretX);
-        p->y = static_cast<float>(t.posY + r_.posY - r_.turretY);
-      }
-      break;
-    }
+std::optional<InterruptFault> Store::missile(std::int32_t v) {
+  if (!r_.hasMissiles) return InterruptFault{kMissilesNotEnabled, reg::Missile};
+  if (v < 1) return std::nullopt;
+  v = std::min(v, r_.maxEnergy);
+  const std::int64_t power = 2 * static_cast<std::int64_t>(v);
+  if (!fitsRobotValue(power)) return InterruptFault{kRuntimeFault, lang::op::Store};
+  const Launch shot = launch(v, StandardSound::Missile);
+  if (Projectile* p = shot.projectile) {
+    p->kind = kMissile;
+    atLaunchPoint(*p);
+    p->power = static_cast<std::int32_t>(power);
+    p->owner = k_;
   }
-  return pending_;
+  return shot.fault;
+}
+
+std::optional<InterruptFault> Store::nuke(std::int32_t v) {
+  if (!r_.hasNukes) return InterruptFault{kTacNukesNotEnabled, reg::Nuke};
+  if (v < 1) return std::nullopt;
+  const Launch shot = launch(v, std::nullopt);
+  if (Projectile* p = shot.projectile) {
+    p->kind = kNuke;
+    p->x = static_cast<float>(r_.posX);
+    p->y = static_cast<float>(r_.posY);
+    p->stamp = b_.chronon;
+    p->power = v;
+    p->owner = k_;
+  }
+  return shot.fault;
+}
+
+std::optional<InterruptFault> Store::hellbore(std::int32_t v) {
+  if (!r_.hasHellbores) return InterruptFault{kHellboresNotEnabled, reg::Hellbore};
+  if (v < 4 || v > 20) return std::nullopt;
+  const Launch shot = launch(v, StandardSound::Hellbore);
+  if (Projectile* p = shot.projectile) {
+    p->kind = kHellbore;
+    atLaunchPoint(*p);
+    p->power = v;  // its speed
+  }
+  return shot.fault;
+}
+
+std::optional<InterruptFault> Store::mine(std::int32_t v) {
+  if (!r_.hasMines) return InterruptFault{kMinesNotEnabled, reg::Mine};
+  if (v <= 5) return std::nullopt;
+  const std::int64_t power = 2 * static_cast<std::int64_t>(v) - 10;
+  if (!fitsRobotValue(power)) return InterruptFault{kRuntimeFault, lang::op::Store};
+  const Launch shot = launch(v, StandardSound::Mine);
+  if (Projectile* p = shot.projectile) {
+    p->kind = kMine;
+    p->x = static_cast<float>(r_.posX);
+    p->y = static_cast<float>(r_.posY);
+    p->stamp = b_.chronon;
+    p->power = static_cast<std::int32_t>(power);
+    p->owner = k_;
+  }
+  return shot.fault;
+}
+
+std::optional<InterruptFault> Store::stunner(std::int32_t v) {
+  if (!r_.hasStunners) return InterruptFault{kStunnersNotEnabled, reg::Stunner};
+  if (v < 1) return std::nullopt;
+  v = std::min(v, r_.maxEnergy);
+  const Launch shot = launch(v, std::nullopt);
+  if (Projectile* p = shot.projectile) {
+    p->kind = kStunner;
+    atLaunchPoint(*p);
+    p->power = v / 4;  // chronons of stun
+  }
+  return shot.fault;
+}
+
+std::optional<InterruptFault> Store::drone(std::int32_t v) {
+  if (!r_.hasDrones) return InterruptFault{kDronesNotEnabled, reg::Drone};
+  // The range finder picks the drone's target before the value is looked at.
+  const bool seen = rangeFinder(ctx_, k_, r_.aim + r_.look) != 0;
+  const int target = ctx_.kept.rangeTarget[k_];
+  if (v < 1 || !seen || b_.robot(target).status != kRunning) return std::nullopt;
+  v = std::min(v, r_.maxEnergy);
+  const Launch shot = launch(v, StandardSound::Drone);
+  if (Projectile* p = shot.projectile) {
+    p->kind = kDrone;
+    atLaunchPoint(*p);
+    p->heading = target;
+    p->stamp = b_.chronon + 100;  // its last chronon
+    p->power = v / 2;
+    p->owner = k_;
+  }
+  return shot.fault;
+}
+
+std::optional<InterruptFault> Store::laser(std::int32_t v) {
+  if (!r_.hasLasers) return InterruptFault{kLasersNotEnabled, reg::Laser};
+  if (v < 1) return std::nullopt;
+  const bool seen = rangeFinder(ctx_, k_, r_.aim + r_.look) != 0;
+  const int target = ctx_.kept.rangeTarget[k_];
+  if (!seen || b_.robot(target).status != kRunning) return std::nullopt;
+  // Limited by the energy at hand, not the ceiling. Earlier writes this turn can have
+  // spent it all; firing then would refund energy and heal the target.
+  v = std::min(v, r_.energy);
+  if (v < 1) return std::nullopt;
+  const Launch shot = launch(v, StandardSound::Laser);
+  if (Projectile* p = shot.projectile) {
+    const RobotState& t = b_.robot(target);
+    p->kind = kLaser;
+    p->heading = target;
+    p->power = v / 5;
+    p->owner = k_;
+    p->stamp = r_.aim;
+    p->x = static_cast<float>(t.posX + r_.posX - r_.turretX);
+    p->y = static_cast<float>(t.posY + r_.posY - r_.turretY);
+  }
+  return shot.fault;
 }
 
 }  // namespace

@@ -15,13 +15,13 @@ struct RegisterRead {
   std::int32_t value = 0;
   std::optional<InterruptFault> fault;
 };
-RegisterRead readRegister(BattleContext& ctx, int k, InstructionWord which);
+[[nodiscard]] RegisterRead readRegister(BattleContext& ctx, int k, InstructionWord which);
 
 // Executes STORE with the value and register on top of robot k's stack (already checked
 // to hold two items). On success the items are removed, or replaced by a return address
 // when the write entered an interrupt. `position` is the processor position of the turn,
 // for the move-and-shoot report.
-std::optional<InterruptFault> store(BattleContext& ctx, int k, int position);
+[[nodiscard]] std::optional<InterruptFault> store(BattleContext& ctx, int k, int position);
 
 // Compass degrees reduced into 0..359.
 constexpr std::int32_t reduceAngle(std::int64_t v) {

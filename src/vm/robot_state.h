@@ -20,6 +20,10 @@ inline constexpr int kGeneralRegisters = 24;  // A..W and Z
 inline constexpr std::int32_t kRunning = 1;
 inline constexpr std::int32_t kOut = 255;  // dead, overloaded or stopped by an error
 
+// The scan of a robot stopped by a runtime error, until it is taken out: no scan a robot
+// can set (0..359) reaches it, so the robot's record itself says why it stopped.
+inline constexpr std::int32_t kStoppedByErrorScan = 9999;
+
 // Interrupt kinds; the first eleven are also their queue codes.
 enum InterruptKind : int {
   kIntTop = 1,
@@ -66,7 +70,7 @@ struct RobotState {
   std::int32_t turretX = 0, turretY = 0;
   std::int32_t aim = 90;
   std::int32_t look = 0;
-  std::int32_t scan = 0;  // 9999 marks a robot stopped by a runtime error
+  std::int32_t scan = 0;  // kStoppedByErrorScan marks a robot stopped by a runtime error
   std::int32_t speedX = 0, speedY = 0;
 
   // Code area 0..4999 plus one END past the end, so that running off the last word

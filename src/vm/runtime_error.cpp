@@ -54,7 +54,7 @@ std::string moveAndShootText(const MoveAndShoot& report) {
 TurnEnd stopRobot(BattleContext& ctx, int k, int errorNumber, InstructionWord token, int position) {
   RobotState& r = ctx.battle.robot(k);
   r.status = kOut;
-  r.scan = 9999;  // marks the robot as stopped by an error when it is taken out
+  r.scan = kStoppedByErrorScan;
   if (ctx.settings.unattended) return TurnEnd::Continue;
 
   const InstructionWord wordAtIp = r.ip >= 0 ? r.code[r.ip] : 0;

@@ -69,6 +69,7 @@ std::int32_t radar(BattleContext& ctx, int s, std::int32_t direction) {
   // The beam's direction in arena coordinates (y down), of length 10.
   const DirectionTable& beam = directions().turret;
   const int reduced = ((direction % 360) + 360) % 360;
+  BRAKMOR_ASSERT(isTableHeading(reduced));
   const double ux = beam.sin[reduced];
   const double uy = -beam.cos[reduced];
   std::int64_t best = 0;

@@ -365,12 +365,7 @@ TEST(RobotDrag, PicksTheLastRobotUnderThePointerAndMovesItWithItsTurret) {
   vm::BattleState battle;
   battle.robotCount = 3;
   const int at[][2] = {{100, 100}, {105, 100}, {200, 200}};
-  for (int k = 1; k <= 3; ++k) {
-    battle.robot(k).posX = at[k - 1][0];
-    battle.robot(k).posY = at[k - 1][1];
-    battle.robot(k).turretX = at[k - 1][0] + 10;
-    battle.robot(k).turretY = at[k - 1][1];
-  }
+  for (int k = 1; k <= 3; ++k) vm::placeRobot(battle.robot(k), at[k - 1][0], at[k - 1][1]);
   EXPECT_EQ(app::robotAt(battle, 102, 101), 2);
   EXPECT_EQ(app::robotAt(battle, 91, 100), 1);
   EXPECT_EQ(app::robotAt(battle, 190, 200), app::kNoRobot);  // 10 units away is outside

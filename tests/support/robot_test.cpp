@@ -69,13 +69,7 @@ std::vector<std::int32_t> TestBattle::stack(int k) {
   return {r.stack.begin() + 1, r.stack.begin() + 1 + r.sp};
 }
 
-void TestBattle::place(int k, int x, int y) {
-  vm::RobotState& r = robot(k);
-  r.posX = x;
-  r.posY = y;
-  r.turretX = x + 10;
-  r.turretY = y;
-}
+void TestBattle::place(int k, int x, int y) { vm::placeRobot(robot(k), x, y); }
 
 void TestBattle::spreadOut() {
   for (int k = 1; k <= state().robotCount; ++k) place(k, 40 * k, 150);

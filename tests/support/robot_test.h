@@ -9,6 +9,7 @@
 
 #include "arena/battle.h"
 #include "vm/battle_context.h"
+#include "vm/battle_setup.h"
 #include "vm/debugger.h"
 
 namespace brakmor::test {

@@ -49,7 +49,7 @@ TEST(Interrupts, LineCrossings) {
     (vertical ? r.speedY : r.speedX) = c.speed;
     r.intVector[c.kind] = 40;
     auto ctx = t.context();
-    vm::examineAtTurnStart(ctx, 1);
+    static_cast<void>(vm::examineAtTurnStart(ctx, 1));
     EXPECT_EQ(r.queueCount, c.fires ? 1 : 0);
     if (c.fires) {
       EXPECT_EQ(r.queueKind[1], c.kind);
@@ -79,7 +79,7 @@ TEST(Interrupts, ShieldIsLatched) {
   for (const int shield : {30, 20, 18, 26, 25, 20}) {
     r.shield = shield;
     r.queueCount = 0;
-    vm::examineAtTurnStart(ctx, 1);
+    static_cast<void>(vm::examineAtTurnStart(ctx, 1));
     queued.push_back(r.queueCount);
   }
   EXPECT_EQ(queued, (std::vector<int>{0, 1, 0, 0, 0, 1}));
@@ -100,7 +100,7 @@ TEST(Interrupts, DamageFiresOnEveryNewLoss) {
   for (const int damage : {100, 99, 99, 90}) {
     r.damage = damage;
     r.queueCount = 0;
-    vm::examineAtTurnStart(ctx, 1);
+    static_cast<void>(vm::examineAtTurnStart(ctx, 1));
     queued.push_back(r.queueCount);
   }
   EXPECT_EQ(queued, (std::vector<int>{0, 1, 0, 1}));
@@ -115,7 +115,7 @@ TEST(Interrupts, AnEqualNewestEntryIsDropped) {
   auto ctx = t.context();
   for (const int other : {2, 0, 2}) {
     r.collidedWith = other;
-    vm::examineAtTurnStart(ctx, 1);
+    static_cast<void>(vm::examineAtTurnStart(ctx, 1));
   }
   EXPECT_EQ(r.queueCount, 1);
 }
@@ -282,7 +282,7 @@ TEST(Interrupts, ProbeSelectorsAreTheRegistersMarkedForIt) {
     r.sp = 2;
     r.stack[1] = info.code;
     r.stack[2] = lang::reg::Probe;
-    vm::setparam(r);
+    static_cast<void>(vm::setparam(r));
     EXPECT_EQ(r.probeSelector != -1, (info.uses & lang::kProbeSelector) != 0);
   }
 }
@@ -291,12 +291,12 @@ TEST(Interrupts, SignalReadsCallOtherTeams) {
   TestBattle t(idleRobots(4, {1, 1, 2, 0}));
   for (int k = 1; k <= 4; ++k) t.robot(k).intVector[vm::kIntSignal] = 5;
   auto ctx = t.context();
-  vm::readRegister(ctx, 1, lang::reg::Signal);
+  static_cast<void>(vm::readRegister(ctx, 1, lang::reg::Signal));
   EXPECT_EQ(t.robot(1).queueCount, 0);
   EXPECT_EQ(t.robot(2).queueCount, 0);  // same team
   EXPECT_EQ(t.robot(3).queueCount, 1);
   EXPECT_EQ(t.robot(4).queueCount, 1);
-  vm::readRegister(ctx, 4, lang::reg::Signal);  // without a team nothing is signalled
+  static_cast<void>(vm::readRegister(ctx, 4, lang::reg::Signal));  // without a team nothing is signalled
   EXPECT_EQ(t.robot(1).queueCount, 0);
 }
 
