@@ -14,14 +14,23 @@ stop_session() {
 }
 
 start_xvfb() {
-  local n
-  for n in $(seq 90 130); do
-    if [ ! -e "/tmp/.X$n-lock" ]; then DISPLAY=":$n"; break; fi
-  done
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and writes its number once it accepts clients, so
+  # sessions started side by side cannot take the same one.
+  local number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   xvfb_pid=$!
-  export DISPLAY QT_QPA_PLATFORM=xcb
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  for _ in $(seq 300); do
+    if [ -s "$number_file" ] && grep -q . "$number_file"; then
+      DISPLAY=":$(head -1 "$number_file")"
+      rm -f "$number_file"
+      export DISPLAY QT_QPA_PLATFORM=xcb
+      return 0
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$number_file"
   echo "Xvfb did not start" >&2
   return 1
 }
