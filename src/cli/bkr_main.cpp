@@ -222,7 +222,13 @@ int main(int argc, char** argv) {
       if (!positions.empty()) battle.positions = cli::parsePositions(positions);
       if (!teams.empty()) battle.teams = cli::parseTeams(teams);
       std::vector<vm::RobotEntry> robots;
-      for (const std::string& file : robotFiles) robots.push_back(app::robotEntryFromFile(file));
+      for (const std::string& file : robotFiles) {
+        const robotfile::RobotFile robot = robotfile::readRobotFile(file);
+        robots.push_back(app::robotEntry(robot, robotfile::robotNameOf(file)));
+        auto& icons = battle.icons.emplace_back();
+        for (std::size_t i = 0; i < icons.size(); ++i)
+          if (robot.icons[i]) icons[i] = *robot.icons[i];
+      }
       return cli::runBattles(std::move(robots), battle, std::cout, std::cerr);
     }
     return 0;

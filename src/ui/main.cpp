@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <iostream>
+#include <optional>
 
 #include "app/arena_model.h"
 #include "app/startup.h"
@@ -18,7 +19,14 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("Brakmor 5");
 
   std::vector<std::string> arguments;
-  for (const QString& a : QApplication::arguments().mid(1)) arguments.push_back(a.toStdString());
+  std::optional<std::string> replay;  // --replay FILE: a battle record to play at once
+  const QStringList given = QApplication::arguments().mid(1);
+  for (qsizetype i = 0; i < given.size(); ++i) {
+    if (given[i] == "--replay" && i + 1 < given.size())
+      replay = given[++i].toStdString();
+    else
+      arguments.push_back(given[i].toStdString());
+  }
 
   ui::QtPrompter prompter;
   app::ArenaModel model(prompter, app::ProgramFolder::ofRunningProgram());
@@ -40,6 +48,7 @@ int main(int argc, char* argv[]) {
       arena.show();
     model.start(arguments);
     arena.refresh();
+    if (replay) arena.openBattleRecord(std::filesystem::path(*replay));
   };
   startup.show();
   return QApplication::exec();

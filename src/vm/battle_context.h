@@ -18,6 +18,9 @@ struct BattleContext {
 
   // Sounds play only in a displayed battle with the sound switch on.
   bool soundsOn() const { return settings.soundsOn && settings.display; }
+  // Whether the observer hears of drawing: always in a displayed battle, and in a
+  // recorded one without display.
+  bool drawing() const { return settings.display || settings.drawingReported; }
 };
 
 }  // namespace brakmor::vm
