@@ -32,8 +32,8 @@ struct Silence : app::SoundPort {
   void stop() override {}
 };
 
-// The record of the first seeded battle of six sample robots that runs its full 1500
-// chronons, as `bkr battle --trace` writes it.
+// A record of six sample robots fighting for the full 1500 chronons, as `bkr battle --trace`
+// writes it.
 const std::string& fullLengthRecord() {
   static const std::string record = [] {
     std::vector<vm::RobotEntry> robots;
@@ -49,17 +49,22 @@ const std::string& fullLengthRecord() {
     vm::BattleSettings settings;
     settings.display = false;
     settings.drawingReported = true;
-    for (std::uint64_t seed = 1; seed <= 500; ++seed) {
+    // Of the first seeds, the battle that lasts 1500 chronons with the most to draw.
+    std::string busiest;
+    for (std::uint64_t seed = 1; seed <= 60; ++seed) {
       std::ostringstream out;
       app::BattleRecorder recorder(out, "record", icons);
       vm::KeptAcrossBattles kept;
       vm::Random random(seed);
       arena::Battle battle(robots, settings, kept, random, recorder);
       battle.run();
-      if (battle.state().chronon == 1500) return out.str();
+      if (battle.state().chronon == 1500 && out.str().size() > busiest.size()) busiest = out.str();
     }
-    std::fprintf(stderr, "replay_bench: no seed gave a 1500-chronon battle\n");
-    std::exit(1);
+    if (busiest.empty()) {
+      std::fprintf(stderr, "replay_bench: no seed gave a 1500-chronon battle\n");
+      std::exit(1);
+    }
+    return busiest;
   }();
   return record;
 }

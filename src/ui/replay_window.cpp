@@ -23,6 +23,7 @@ ReplayWindow::ReplayWindow(std::unique_ptr<app::Replay> replay, const QString& f
   view_->useIcons(&replay_->resources());
   // The robots of a record cannot be dragged.
   view_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  replay_->seek(0, *view_);
 
   back_ = new QPushButton("Step Back");
   back_->setObjectName("StepBack");
@@ -55,7 +56,8 @@ ReplayWindow::ReplayWindow(std::unique_ptr<app::Replay> replay, const QString& f
   for (int k = 1; k <= replay_->record().robotCount(); ++k) {
     auto* picture = new QLabel;
     picture->setFixedSize(kIconSize, kIconSize);
-    QImage icon = iconPicture(replay_->resources()[static_cast<std::size_t>(k - 1)].icons[0]);
+    // The picture the robot starts with in the arena (its slot's when it has none).
+    const QImage icon = view_->robotIcon(k);
     if (!icon.isNull()) picture->setPixmap(QPixmap::fromImage(icon));
     auto* text = new QLabel;
     text->setObjectName("Robot" + QString::number(k));
@@ -70,13 +72,16 @@ ReplayWindow::ReplayWindow(std::unique_ptr<app::Replay> replay, const QString& f
   top->addLayout(arenaColumn);
   top->addLayout(robots, 1);
 
-  auto* bar = new QHBoxLayout;
-  bar->addWidget(back_);
-  bar->addWidget(play_);
-  bar->addWidget(step_);
-  bar->addWidget(slider_, 1);
-  bar->addWidget(position_);
-  bar->addWidget(speed_);
+  auto* position = new QHBoxLayout;
+  position->addWidget(slider_, 1);
+  position->addWidget(position_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(back_);
+  buttons->addWidget(play_);
+  buttons->addWidget(step_);
+  buttons->addStretch();
+  buttons->addWidget(new QLabel("Speed:"));
+  buttons->addWidget(speed_);
   auto* whole = new QVBoxLayout(this);
   whole->addLayout(top);
   if (!replay_->record().drawingRecorded()) {
@@ -84,7 +89,12 @@ ReplayWindow::ReplayWindow(std::unique_ptr<app::Replay> replay, const QString& f
     note->setObjectName("OldRecordNote");
     whole->addWidget(note);
   }
-  whole->addLayout(bar);
+  whole->addLayout(position);
+  whole->addLayout(buttons);
+  // The window's keys work whichever control was clicked last.
+  for (QWidget* control : std::initializer_list<QWidget*>{back_, play_, step_, slider_, speed_})
+    control->setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::StrongFocus);
 
   connect(back_, &QPushButton::clicked, this, [this] { stepBack(); });
   connect(play_, &QPushButton::clicked, this, [this] { playOrPause(); });
@@ -96,8 +106,8 @@ ReplayWindow::ReplayWindow(std::unique_ptr<app::Replay> replay, const QString& f
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
 
-  replay_->seek(0, *view_);
   showPosition();
+  setFocus();
 }
 
 app::SpeedMode ReplayWindow::speedMode() const { return static_cast<app::SpeedMode>(speed_->currentData().toInt()); }
