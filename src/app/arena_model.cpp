@@ -33,18 +33,53 @@ void ArenaModel::start(const std::vector<std::string>& arguments) {
 }
 
 bool ArenaModel::startBattle(vm::BattleObserver& observer, bool unattended) {
-  if (running_) return false;
+  if (running_ || runInProgress_) return false;
   auto roster = slots_.battleRoster();
   if (!roster) return false;
   battleSettings_ = settings_.battleSettings(unattended);
   resources_ = std::move(roster->resources);
-
-  gotoInstNr_ = 0;
   // A slot's points total is what its label shows: closing a slot moves the labels of
   // the robots after it up, and their totals with them.
   for (int k = 1; k <= kSlotCount; ++k) kept_.pointsTotal[k] = slots_.slot(k).pointsShown;
+  return beginBattle(roster->entries, kept_, random_, observer);
+}
+
+std::uint64_t ArenaModel::runSeed() {
+  const auto half = [this] { return static_cast<std::uint64_t>(random_.next() * 4294967296.0); };
+  const std::uint64_t high = half();
+  return high << 32 | half();
+}
+
+bool ArenaModel::startRunBattle(std::span<const vm::RobotEntry> robots, std::span<const std::filesystem::path> files,
+                                const vm::BattleSettings& rules, vm::KeptAcrossBattles& kept, vm::Random& random,
+                                vm::BattleObserver& observer) {
+  if (running_) return false;
+  const int n = static_cast<int>(files.size());
+  for (int k = 1; k <= n; ++k) {
+    const auto& file = files[static_cast<std::size_t>(k - 1)];
+    if (slots_.slot(k).occupied && slots_.slot(k).path == file) continue;
+    if (slots_.occupiedCount() < k - 1 || !slots_.putRobot(k, file)) return false;
+  }
+  slots_.emptySlotsFrom(n + 1);
+  for (int k = 1; k <= n; ++k) slots_.slot(k).team = robots[static_cast<std::size_t>(k - 1)].team;
+  auto roster = slots_.battleRoster();
+  if (!roster) return false;
+  resources_ = std::move(roster->resources);
+  battleSettings_ = rules;
+  const vm::BattleSettings menus = settings_.battleSettings(true);
+  battleSettings_.display = menus.display;
+  battleSettings_.soundsOn = menus.soundsOn;
+  battleSettings_.chrononWait = menus.chrononWait;
+  battleSettings_.debugInstructionDeactivated = menus.debugInstructionDeactivated;
+  return beginBattle(robots, kept, random, observer);
+}
+
+bool ArenaModel::beginBattle(std::span<const vm::RobotEntry> entries, vm::KeptAcrossBattles& kept, vm::Random& random,
+                             vm::BattleObserver& observer) {
+  gotoInstNr_ = 0;
+  battleKept_ = &kept;
   battle_.reset();  // the last battle's observer may be gone
-  battle_ = std::make_unique<arena::Battle>(roster->entries, battleSettings_, kept_, random_, observer);
+  battle_ = std::make_unique<arena::Battle>(entries, battleSettings_, kept, random, observer);
   running_ = true;
   over_ = false;
   haltPressed_ = false;
@@ -85,6 +120,8 @@ arena::BattleResult ArenaModel::finishBattle() {
     slots_.slot(k).damageShown = result.robots[k].damage;
   }
   showTotals();
+  // A run's kept values live with the run, which may end before the next battle here.
+  battleKept_ = &kept_;
   return result;
 }
 
@@ -145,7 +182,7 @@ void ArenaModel::resetHistory() {
 }
 
 void ArenaModel::showTotals() {
-  for (int k = 1; k <= kSlotCount; ++k) slots_.slot(k).pointsShown = kept_.pointsTotal[k];
+  for (int k = 1; k <= kSlotCount; ++k) slots_.slot(k).pointsShown = battleKept_->pointsTotal[k];
 }
 
 std::optional<HistoryView> ArenaModel::showHistory() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,14 +56,34 @@ class ArenaModel {
   std::optional<arena::BattleResult> battle(vm::BattleObserver& observer = vm::noObserver(),
                                             bool unattended = false);
   void halt();
+
+  // --- Tournaments and test runs ---------------------------------------------------------
+  // From Run! to the end of the run the button reads "Stop Tournament" and the File, Arena
+  // and View menus stay off, between battles too.
+  void beginRun() { runInProgress_ = true; }
+  void endRun() { runInProgress_ = false; }
+  bool runInProgress() const { return runInProgress_; }
+  // The seed of a run, drawn from the arena's random numbers: a model made with a seed
+  // starts the same runs.
+  std::uint64_t runSeed();
+  // A battle of a run, shown here: the slots are filled with the run's robot files (for
+  // the names, pictures and sounds), but the run's entries fight with the run's kept values
+  // and random numbers and under its rules; display, sound and pacing follow the menus.
+  // Stepped and finished like the Battle button's battle. False when a file could not be
+  // read again (the player was told).
+  bool startRunBattle(std::span<const vm::RobotEntry> robots, std::span<const std::filesystem::path> files,
+                      const vm::BattleSettings& rules, vm::KeptAcrossBattles& kept, vm::Random& random,
+                      vm::BattleObserver& observer);
   // Halt was pressed in the running battle: the debugger's wait ends on it.
   bool haltPressed() const { return haltPressed_; }
   // A chronon is running (the debugger may be waiting inside it): nothing may step the
   // battle again until it returns.
   bool insideChronon() const { return insideChronon_; }
   bool battleRunning() const { return running_; }
-  std::string battleButtonCaption() const { return battleRunning() ? "Halt" : "Battle"; }
-  bool menusEnabled() const { return !battleRunning(); }
+  std::string battleButtonCaption() const {
+    return runInProgress_ ? "Stop Tournament" : battleRunning() ? "Halt" : "Battle";
+  }
+  bool menusEnabled() const { return !battleRunning() && !runInProgress_; }
   // The battle running or last run, for drawing and dragging; null before the first.
   vm::BattleState* battleState() { return battle_ ? &battle_->state() : nullptr; }
   // The icons and sounds of the battle's robots, in slot order.
@@ -123,12 +144,15 @@ class ArenaModel {
 
  private:
   void showTotals();
+  bool beginBattle(std::span<const vm::RobotEntry> entries, vm::KeptAcrossBattles& kept, vm::Random& random,
+                   vm::BattleObserver& observer);
 
   Prompter& prompter_;
   ProgramFolder folder_;
   Preferences preferences_;
   ArenaSettings settings_;
   vm::KeptAcrossBattles kept_;
+  vm::KeptAcrossBattles* battleKept_ = &kept_;  // the run's during a run's battle
   RobotSlots slots_;
   vm::Random random_;
   std::unique_ptr<arena::Battle> battle_;
@@ -141,6 +165,7 @@ class ArenaModel {
   bool insideChronon_ = false;
   std::int32_t gotoInstNr_ = 0;
   bool resolutionChanged_ = false;
+  bool runInProgress_ = false;
 };
 
 }  // namespace brakmor::app

@@ -113,6 +113,10 @@ class RobotSlots {
   // why, and a file that cannot be read leaves the slot as it was (an old-format file the
   // player would not or could not convert closes it).
   bool putRobot(int k, const std::filesystem::path& file);
+  // Empties slots k..6 (a tournament's duels use slots 1 and 2 only).
+  void emptySlotsFrom(int k) {
+    while (occupiedCount() >= k) closeSlot(occupiedCount());
+  }
   // Reads the machine code of slot k's file again; nothing else changes.
   bool reloadMachineCode(int k);
 

@@ -43,8 +43,4 @@ void writePart(const TournamentSetup& setup, const RunOptions& options, float mi
   messages << "Part " << shard.index << " of " << shard.count << " written to " << file.string() << "\n";
 }
 
-float addMinutes(float minutes, double earlierMinutes) {
-  return static_cast<float>(std::round((minutes + earlierMinutes) * 10.0) / 10.0);
-}
-
 }  // namespace brakmor::cli

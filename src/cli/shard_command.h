@@ -25,7 +25,4 @@ void writePart(const tournament::TournamentSetup& setup, const tournament::RunOp
                const std::vector<tournament::UnitOutcome>& outcomes, const std::filesystem::path& file,
                std::ostream& messages);
 
-// A run's minutes with those its parts took elsewhere, to one decimal as the footer shows.
-float addMinutes(float minutes, double earlierMinutes);
-
 }  // namespace brakmor::cli

@@ -17,6 +17,7 @@
 #include "tournament/clock.h"
 #include "tournament/robot_folder.h"
 #include "tournament/run_checks.h"
+#include "tournament/run_report.h"
 #include "tournament/solo_tournament.h"
 #include "tournament/team_tag.h"
 #include "tournament/team_tournament.h"
@@ -52,24 +53,6 @@ fs::path commonFolder(const std::vector<std::string>& files) {
   return folder;
 }
 
-// The list's robots read from their folder, named as the list names them; each file once.
-std::vector<vm::RobotEntry> loadListed(const fs::path& folder, const std::vector<std::string>& names) {
-  std::map<std::string, vm::RobotEntry> loaded;
-  std::vector<vm::RobotEntry> entries;
-  for (const std::string& name : names) {
-    auto found = loaded.find(name);
-    if (found == loaded.end()) {
-      const auto file = findRobotFile(folder, name);
-      if (!file) throw std::runtime_error("no robot file " + name + ".BKR in " + folder.string());
-      vm::RobotEntry entry = app::robotEntryFromFile(*file);
-      entry.name = name;
-      found = loaded.emplace(name, std::move(entry)).first;
-    }
-    entries.push_back(found->second);
-  }
-  return entries;
-}
-
 RunOptions runOptions(std::optional<std::uint64_t> seed, int jobs, bool logging, std::ostream& messages) {
   RunOptions options;
   options.seed = seed ? *seed
@@ -88,18 +71,10 @@ vm::BattleSettings headless() {
   return settings;
 }
 
-// Runs `play` with the progress line; the footer gets the minutes it took and the time it ended.
-template <class Play>
-auto playWithProgress(RunControl& control, std::int64_t battles, std::ostream& messages, RunFooter& footer, Play play) {
-  Clock& clock = systemClock();
-  const double start = clock.secondsSinceMidnight();
-  auto result = [&] {
-    RunProgress progress(control, battles, messages);
-    return play();
-  }();
-  footer.minutes = minutesBetween(start, clock.secondsSinceMidnight());
-  footer.dateAndTime = clock.dateAndTime();
-  return result;
+// Prints the run's results windows and writes its results file and log.
+void writeReport(const RunReport& report, std::ostream& out, std::ostream& messages) {
+  for (const ResultsWindowText& window : report.windows) printResults(out, window.text);
+  writeRunFiles(report.resultsPath, report.fileText, report.writeLog, report.log, messages);
 }
 
 void setUpRules(TournamentSetup& setup, const TournamentCommand& c) {
@@ -146,33 +121,15 @@ int runTournamentCommand(const TournamentCommand& c, std::ostream& out, std::ost
 
 int playTournament(const TournamentSetup& setup, const std::vector<vm::RobotEntry>& robots, const RunOptions& options,
                    const TournamentPlay& play, std::ostream& out, std::ostream& messages) {
-  const vm::BattleSettings settings = tournamentBattleSettings(setup, headless());
   RunControl control;
-  const std::int64_t n = static_cast<std::int64_t>(robots.size());
-  RunFooter footer{{}, 0, setup.duels, setup.groups};
-  const std::int64_t battles = battlesToPlay(setup, n, options);
-
-  if (setup.teamLayout) {
-    const auto result = playWithProgress(control, battles, messages, footer,
-                                         [&] { return runTeamTournament(setup, robots, settings, options, control); });
-    if (!result.completed) return messages << "Tournament stopped: no results.\n", kStopped;
-    if (options.shard) return writePart(setup, options, footer.minutes, result.shardOutcomes, play.part, messages), 0;
-    footer.minutes = addMinutes(footer.minutes, play.earlierMinutes);
-    const std::string text = teamResultsText(result.ranking);
-    if (setup.duels > 0) printResults(out, text);
-    writeRunFiles(setup.resultsPath, teamResultsFileText(text, footer), setup.log, result.log, messages);
-    return 0;
-  }
-  const auto result = playWithProgress(control, battles, messages, footer,
-                                       [&] { return runSoloTournament(setup, robots, settings, options, control); });
-  // Stopped in the Winners' Circle the run has results of a sort, but a file that says
-  // "completed" must come from a whole run only.
-  if (!result.completed || control.stop) return messages << "Tournament stopped: no results.\n", kStopped;
-  if (options.shard) return writePart(setup, options, footer.minutes, result.shardOutcomes, play.part, messages), 0;
-  footer.minutes = addMinutes(footer.minutes, play.earlierMinutes);
-  const std::string text = soloResultsText(result.lines, result.winnersCirclePlayed);
-  printResults(out, text);
-  writeRunFiles(setup.resultsPath, soloResultsFileText(text, footer), setup.log, result.log, messages);
+  const auto report = [&] {
+    RunProgress progress(control, battlesToPlay(setup, static_cast<std::int64_t>(robots.size()), options), messages);
+    return playTournamentRun(setup, robots, tournamentBattleSettings(setup, headless()), options, control,
+                             systemClock(), play.earlierMinutes);
+  }();
+  if (!report) return messages << "Tournament stopped: no results.\n", kStopped;
+  if (options.shard) return writePart(setup, options, report->minutes, report->shardOutcomes, play.part, messages), 0;
+  writeReport(*report, out, messages);
   return 0;
 }
 
@@ -206,44 +163,17 @@ int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messag
   setup.resultsPath = resultsPath(c.results, testResultsPath(program, name).filename().string());
   if (!checkTestRun(setup, false, prompter)) return 1;
 
-  const std::vector<vm::RobotEntry> opponents = loadListed(setup.folder, setup.opponents);
+  const auto roster = loadTestRoster(setup, prompter);
+  if (!roster) return 1;
   const RunOptions options = runOptions(c.seed, c.jobs, setup.log, messages);
-  const vm::BattleSettings settings = testBattleSettings(setup, headless());
   RunControl control;
-  RunFooter footer{{}, 0, setup.duels, setup.groups};
-  const std::int64_t n = static_cast<std::int64_t>(opponents.size());
-
-  if (setup.teams) {
-    // The servants are the robots the master's tag names in the master's own folder.
-    const TeamTag tag = readTeamTag(setup.robotUnderTest);
-    const std::string second = tag.namesSecondServant() ? tag.secondServant() : tag.firstServant();
-    if (!canBeServantName(tag.firstServant()) || !canBeServantName(second)) {
-      prompter.message({tagHelpText(name), kTeamTagTitle, app::Buttons::Ok, app::Answer::Ok, app::Icon::Warning});
-      return 1;
-    }
-    vm::RobotEntry master = app::robotEntryFromFile(setup.robotUnderTest);
-    master.name = name;
-    std::vector<vm::RobotEntry> team{master};
-    for (vm::RobotEntry& servant : loadListed(setup.robotUnderTest.parent_path(), {tag.firstServant(), second}))
-      team.push_back(std::move(servant));
-    const auto result = playWithProgress(control, setup.duels * (n / 3), messages, footer, [&] {
-      return runTeamTest(setup, team, opponents, settings, options, control);
-    });
-    if (!result.completed) return messages << "Test run stopped: no results.\n", kStopped;
-    const std::string text = teamTestText(name, result.duels);
-    printResults(out, text);
-    writeRunFiles(setup.resultsPath, teamTestFileText(text, footer), setup.log, result.log, messages);
-    return 0;
-  }
-  vm::RobotEntry robot = app::robotEntryFromFile(setup.robotUnderTest);
-  robot.name = name;
-  const auto result = playWithProgress(control, testBattleCount(n, setup.duels, setup.groups), messages, footer,
-                                       [&] { return runTest(setup, robot, opponents, settings, options, control); });
-  if (!result.completed) return messages << "Test run stopped: no results.\n", kStopped;
-  std::string duelText, groupText;
-  if (setup.duels >= 1) printResults(out, duelText = testDuelText(name, result.duels, *result.winRecord));
-  if (setup.groups > 0) printResults(out, groupText = testGroupText(result.groupRanking));
-  writeRunFiles(setup.resultsPath, testResultsFileText(duelText, groupText, footer), setup.log, result.log, messages);
+  const auto report = [&] {
+    RunProgress progress(control, testRunBattleCount(setup, static_cast<std::int64_t>(roster->opponents.size())),
+                         messages);
+    return playTestRun(setup, *roster, testBattleSettings(setup, headless()), options, control, systemClock());
+  }();
+  if (!report) return messages << "Test run stopped: no results.\n", kStopped;
+  writeReport(*report, out, messages);
   return 0;
 }
 

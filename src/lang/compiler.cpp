@@ -6,6 +6,14 @@
 namespace brakmor::lang {
 namespace {
 
+// A message box shows a token of any length in full; a pasted blob of megabytes would
+// make it unusable, so a long one is cut.
+constexpr std::size_t kShownTokenLength = 60;
+std::string shownToken(const std::string& token) {
+  if (token.size() <= kShownTokenLength) return token;
+  return token.substr(0, kShownTokenLength) + "...";
+}
+
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
@@ -220,7 +228,7 @@ CompileResult CompileRobot(std::string_view source, CompileMode mode) {
       unknown.line = at.line;
       unknown.column = at.column;
       result.ok = false;
-      result.messages.push_back({"Unknown token. " + unknown.token, "Bug Alert!"});
+      result.messages.push_back({"Unknown token. " + shownToken(unknown.token), "Bug Alert!"});
       result.selection = unknown.range;
       result.unknownToken = std::move(unknown);
       result.words.clear();

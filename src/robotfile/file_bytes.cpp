@@ -108,7 +108,16 @@ void refuseProtected(const fs::path& target, const fs::path& file) {
 
 }  // namespace
 
+void requireReadableSize(const fs::path& file, std::uint64_t size) {
+  if (size > kMaxFileSize) {
+    throw RobotFileError(file, "would become " + std::to_string(size) + " bytes long, more than the " +
+                                   std::to_string(kMaxFileSize) + " a robot file may hold; the file is unchanged");
+  }
+}
+
 void replaceFile(const fs::path& file, std::span<const std::uint8_t> content) {
+  // Nothing is written that the reader would refuse, whichever writer built it.
+  requireReadableSize(file, content.size());
   // Errors name the robot as the player named it.
   const fs::path target = finalTarget(file);
   refuseProtected(target, file);

@@ -13,9 +13,14 @@ namespace brakmor::robotfile::detail {
 // The whole file; refuses files over `cap` bytes before reading them.
 Bytes readFileBytes(const std::filesystem::path& file, std::uintmax_t cap = kMaxFileSize);
 
+// Refuses a robot file of `size` bytes, which the reader would refuse: writers that build
+// a large file ask before building it.
+void requireReadableSize(const std::filesystem::path& file, std::uint64_t size);
+
 // Writes a temporary file beside `file` and renames it over `file` only when every byte
 // is on disk, so a failed write leaves the old file as it was. A read-only file, or one in a
-// read-only folder, is refused before anything is written.
+// read-only folder, is refused before anything is written, and so is content larger than
+// a robot file may be.
 void replaceFile(const std::filesystem::path& file, std::span<const std::uint8_t> content);
 
 // Callers check the offset against the size first; these only read and write.

@@ -198,14 +198,6 @@ void requireStorableSource(const fs::path& file, std::string_view source) {
   }
 }
 
-// Nothing is written that the reader would refuse.
-void requireReadableSize(const fs::path& file, std::uint64_t size) {
-  if (size > kMaxFileSize) {
-    throw RobotFileError(file, "would become " + std::to_string(size) + " bytes long, more than the " +
-                                   std::to_string(kMaxFileSize) + " a robot file may hold; the file is unchanged");
-  }
-}
-
 // Reads a robot file for a writer: it must at least hold the fixed part.
 Bytes readForRewrite(const fs::path& file) {
   Bytes bytes = detail::readFileBytes(file);
@@ -431,7 +423,7 @@ Bytes withCompiledProgram(const Bytes& old, const fs::path& file, const Compiled
   const std::int32_t codeStart = getI32(old, kMachineCodeStartOffset);
   requirePosition(file, "MachineCodeStart", codeStart, old.size());
   const std::int32_t sourceStart = toPosition(file, codeStart + 2 * static_cast<std::int64_t>(program.wordPlaces));
-  requireReadableSize(file, sourceStart - 1 + source.size() + kLineEnd.size());
+  detail::requireReadableSize(file, sourceStart - 1 + source.size() + kLineEnd.size());
 
   Bytes out(old.begin(), old.begin() + (codeStart - 1));
   out.resize(out.size() + 2 * static_cast<std::size_t>(program.wordPlaces), ' ');
@@ -461,7 +453,7 @@ void storeSourceOnly(const fs::path& file, std::string_view source, std::int32_t
   const Bytes old = readForRewrite(file);
   const std::int32_t sourceStart = getI32(old, kSourceStartOffset);
   requirePosition(file, "SourceStart", sourceStart, old.size());
-  requireReadableSize(file, sourceStart - 1 + source.size() + kLineEnd.size());
+  detail::requireReadableSize(file, sourceStart - 1 + source.size() + kLineEnd.size());
 
   Bytes out(old.begin(), old.begin() + (sourceStart - 1));
   putI32(out, kCursorPositionOffset, cursorPosition);

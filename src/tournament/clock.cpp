@@ -67,4 +67,8 @@ float minutesBetween(double startSeconds, double endSeconds) {
   return std::round(static_cast<float>(seconds / 60.0) * 10.0f) / 10.0f;
 }
 
+float addMinutes(float minutes, double earlierMinutes) {
+  return static_cast<float>(std::round((minutes + earlierMinutes) * 10.0) / 10.0);
+}
+
 }  // namespace brakmor::tournament

@@ -21,5 +21,7 @@ Clock& systemClock();
 // Minutes between two times of day, rounded to one decimal as a single-precision value.
 // A run that passes midnight counts the time of day from 0 again.
 float minutesBetween(double startSeconds, double endSeconds);
+// A run's minutes with those its shards took elsewhere, to one decimal as the footer shows.
+float addMinutes(float minutes, double earlierMinutes);
 
 }  // namespace brakmor::tournament

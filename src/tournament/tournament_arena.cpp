@@ -6,9 +6,28 @@
 
 namespace brakmor::tournament {
 
+void Standings::add(const std::string& name, std::int32_t points) {
+  const std::lock_guard lock(mutex_);
+  points_[name] += points;
+}
+
+std::map<std::string, std::int64_t> Standings::snapshot() const {
+  const std::lock_guard lock(mutex_);
+  return points_;
+}
+
+void Standings::clear() {
+  const std::lock_guard lock(mutex_);
+  points_.clear();
+}
+
 TournamentArena::TournamentArena(const vm::BattleSettings& settings, RunControl& control, BattleWatcher* watcher,
-                                 vm::BattleObserver* observer)
-    : settings_(settings), control_(control), watcher_(watcher), observer_(observer ? observer : &vm::noObserver()) {
+                                 vm::BattleObserver* observer, BattleHost* host)
+    : settings_(settings),
+      control_(control),
+      watcher_(watcher),
+      observer_(observer ? observer : &vm::noObserver()),
+      host_(host) {
   settings_.unattended = true;
   settings_.repeatMode = false;
 }
@@ -44,7 +63,15 @@ std::int32_t TournamentArena::points(int first, int last) const {
 void TournamentArena::playBattle() {
   // The log grows with the battles: a unit's share of the run's buffer.
   if (kept_.log.enabled) kept_.log.records.resize(static_cast<std::size_t>(kept_.log.count) + 1);
-  arena::playBattle(std::span(slots_.data(), static_cast<std::size_t>(count_)), settings_, kept_, random_, *observer_);
+  const auto before = kept_.pointsTotal;
+  const std::span robots(slots_.data(), static_cast<std::size_t>(count_));
+  if (host_)
+    host_->play(robots, settings_, kept_, random_);
+  else
+    arena::playBattle(robots, settings_, kept_, random_, *observer_);
+  if (control_.standings)
+    for (int k = 1; k <= count_; ++k)
+      control_.standings->add(robots[static_cast<std::size_t>(k - 1)].name, kept_.pointsTotal[k] - before[k]);
   control_.battlesDone.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,10 +19,24 @@
 
 namespace brakmor::tournament {
 
-// Shared by every worker of a run: "Stop Tournament" and the progress count.
+// The points each robot has earned so far in a run, by name, for a window that shows the
+// standings while the run goes on. Workers add to it after every battle.
+class Standings {
+ public:
+  void add(const std::string& name, std::int32_t points);
+  std::map<std::string, std::int64_t> snapshot() const;
+  void clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::int64_t> points_;
+};
+
+// Shared by every worker of a run: "Stop Tournament", the progress count and the standings.
 struct RunControl {
   std::atomic<bool> stop{false};
   std::atomic<std::int64_t> battlesDone{0};
+  Standings* standings = nullptr;  // kept only when someone watches
 };
 
 // Told the caption of each battle before it starts (the arena window's caption).
@@ -29,10 +46,20 @@ class BattleWatcher {
   virtual void battleStarting(const std::string& title) = 0;
 };
 
+// Plays the battles of a run where the player can watch them (a window stepping them from
+// its event loop). Called on the run's thread; returns when the battle has ended and been
+// recorded in `kept`.
+class BattleHost {
+ public:
+  virtual ~BattleHost() = default;
+  virtual void play(std::span<const vm::RobotEntry> robots, const vm::BattleSettings& settings,
+                    vm::KeptAcrossBattles& kept, vm::Random& random) = 0;
+};
+
 class TournamentArena {
  public:
   TournamentArena(const vm::BattleSettings& settings, RunControl& control, BattleWatcher* watcher = nullptr,
-                  vm::BattleObserver* observer = nullptr);
+                  vm::BattleObserver* observer = nullptr, BattleHost* host = nullptr);
 
   // A fresh arena for the next pairing or group: nothing kept from the previous one but the
   // turn order, which alternates over the whole run.
@@ -74,6 +101,7 @@ class TournamentArena {
   RunControl& control_;
   BattleWatcher* watcher_;
   vm::BattleObserver* observer_;
+  BattleHost* host_;
   std::vector<vm::RobotEntry> slots_{vm::kMaxRobots};  // slot k is slots_[k - 1]
   int count_ = 0;
   vm::KeptAcrossBattles kept_;

@@ -75,9 +75,9 @@ std::vector<UnitOutcome> UnitRunner::play(const std::vector<Unit>& units,
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::mutex failureMutex;
-  auto worker = [&](BattleWatcher* watcher, vm::BattleObserver* observer) {
+  auto worker = [&](BattleWatcher* watcher, vm::BattleObserver* observer, BattleHost* host) {
     try {
-      TournamentArena arena(settings_, control_, watcher, observer);
+      TournamentArena arena(settings_, control_, watcher, observer, host);
       for (std::size_t claimed; (claimed = next.fetch_add(1)) < claimOrder.size();) {
         if (control_.stop.load()) return;
         const std::size_t u = claimOrder[claimed];
@@ -95,15 +95,15 @@ std::vector<UnitOutcome> UnitRunner::play(const std::vector<Unit>& units,
   };
 
   if (jobs == 1) {
-    worker(options_.watcher, options_.observer);
+    worker(options_.watcher, options_.observer, options_.host);
   } else {
     std::vector<std::jthread> threads;
     try {
-      for (int j = 0; j < jobs; ++j) threads.emplace_back(worker, nullptr, nullptr);
+      for (int j = 0; j < jobs; ++j) threads.emplace_back(worker, nullptr, nullptr, nullptr);
     } catch (const std::system_error&) {
       // The system would not start another thread: those running share the work, and
       // without any this thread plays it all. No finished battle is lost.
-      if (threads.empty()) worker(nullptr, nullptr);
+      if (threads.empty()) worker(nullptr, nullptr, nullptr);
     }
   }
   if (failure) std::rethrow_exception(failure);

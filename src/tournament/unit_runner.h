@@ -52,6 +52,7 @@ struct RunOptions {
   // of each battle.
   BattleWatcher* watcher = nullptr;
   vm::BattleObserver* observer = nullptr;
+  BattleHost* host = nullptr;  // plays the battles where they can be watched
   bool logging = false;
   // A shard plays only its share of the run's first stage of units and stops there; the
   // drivers hand back the outcomes for its shard file.

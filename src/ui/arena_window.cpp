@@ -23,6 +23,11 @@
 #include "ui/qt_prompter.h"
 #include "ui/recording_studio_window.h"
 #include "ui/replay_window.h"
+#include "ui/run_controller.h"
+#include "ui/standings_panel.h"
+#include "ui/test_window.h"
+#include "ui/tournament_window.h"
+#include "arena/battle.h"
 
 namespace brakmor::ui {
 
@@ -67,6 +72,9 @@ ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const ap
   counter->addWidget(new QLabel("/second"));
   left->addLayout(counter);
   left->addWidget(battle_);
+  standings_ = new StandingsPanel;
+  standings_->setMaximumWidth(300);
+  left->addWidget(standings_, 1);
   left->addStretch();
   auto* row = new QHBoxLayout(central);
   row->addLayout(left);
@@ -78,6 +86,9 @@ ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const ap
 
   buildMenus();
   connect(battle_, &QPushButton::clicked, this, [this] { battleButton(); });
+  run_ = new RunController(model_, this, *standings_,
+                           {[this](const RunBattle& battle) { playRunBattle(battle); },
+                            [this](const QString& caption) { setWindowTitle(caption); }, [this] { refresh(); }});
 
   stepTimer_.setSingleShot(true);
   stepTimer_.setTimerType(Qt::PreciseTimer);
@@ -187,6 +198,23 @@ void ArenaWindow::refresh() {
   battle_->setText(QString::fromStdString(model_.battleButtonCaption()));
   battle_->setAccessibleName(battle_->text());
   applyBackground();
+  run_->speedModeChanged();  // keys 1-7 and the Speed menu work during a run too
+}
+
+TournamentWindow& ArenaWindow::tournamentWindow() {
+  if (!tournamentWindow_) {
+    tournamentWindow_ = new TournamentWindow(model_, [this] { return run_->logBeingWritten(); }, this);
+    tournamentWindow_->onRun = [this](const tournament::TournamentSetup& setup) { run_->startTournament(setup); };
+  }
+  return *tournamentWindow_;
+}
+
+TestWindow& ArenaWindow::testWindow() {
+  if (!testWindow_) {
+    testWindow_ = new TestWindow(model_, [this] { return run_->logBeingWritten(); }, this);
+    testWindow_->onRun = [this](const tournament::TestSetup& setup) { run_->startTest(setup); };
+  }
+  return *testWindow_;
 }
 
 void ArenaWindow::command(app::Command c) {
@@ -200,10 +228,16 @@ void ArenaWindow::command(app::Command c) {
         case app::Command::IconFactory: openRobotWindows(app::EditingWindow::IconFactory); break;
         case app::Command::RecordingStudio: openRobotWindows(app::EditingWindow::RecordingStudio); break;
         case app::Command::OpenBattleRecord: openBattleRecord(); break;
-        default:
-          for (const app::MenuItem& item : app::kArenaMenus)
-            if (item.command == c) QMessageBox::information(this, toQString(item.caption), "This window is not built yet.");
+        case app::Command::Tournament:
+        case app::Command::TestRobot: {
+          QDialog& window = c == app::Command::Tournament ? static_cast<QDialog&>(tournamentWindow())
+                                                          : static_cast<QDialog&>(testWindow());
+          window.show();
+          window.raise();
+          window.activateWindow();
           break;
+        }
+        default: break;
       }
       break;
     case app::WindowAction::OpenHelpPage: {
@@ -244,6 +278,15 @@ void ArenaWindow::showHistory() {
 // --- Battles -------------------------------------------------------------------------
 
 void ArenaWindow::battleButton() {
+  if (model_.runInProgress()) {
+    // "Stop Tournament": a Yes halts the battle in progress, which then ends at once.
+    run_->stopPressed();
+    if (model_.battleRunning() && model_.haltPressed()) {
+      pacer_.cancel();
+      stepTimer_.start(0);
+    }
+    return;
+  }
   if (model_.battleRunning()) {
     // Halt ends any pacing wait at once; the chronon in progress finishes.
     model_.halt();
@@ -256,6 +299,28 @@ void ArenaWindow::battleButton() {
     refresh();
     return;
   }
+  beginShownBattle();
+}
+
+void ArenaWindow::playRunBattle(const RunBattle& battle) {
+  noDisplay_ = model_.settings().speedMode() == app::SpeedMode::NoDisplay;
+  if (!model_.startRunBattle(battle.robots, run_->filesOf(battle.robots), *battle.rules, *battle.kept, *battle.random,
+                             *view_)) {
+    // A file that could not be read again (the player was told): the run's robots still
+    // fight, unseen.
+    vm::BattleSettings unseen = *battle.rules;
+    unseen.display = false;
+    unseen.soundsOn = false;
+    arena::playBattle(battle.robots, unseen, *battle.kept, *battle.random);
+    run_->battleEnded();
+    refresh();
+    return;
+  }
+  runBattle_ = true;
+  beginShownBattle();
+}
+
+void ArenaWindow::beginShownBattle() {
   for (int k = 1; k <= 6; ++k) {
     // Each robot starts whole; the labels follow it from here.
     const app::RobotSlot& s = model_.slots().slot(k);
@@ -316,6 +381,12 @@ void ArenaWindow::endBattle() {
   }
   refresh();
   battle_->setFocus();
+  if (runBattle_) {
+    // The run goes on with its next battle; it has no editor to open.
+    runBattle_ = false;
+    run_->battleEnded();
+    return;
+  }
   // "Show in editor": the faulty robot is selected and its instruction waits for the editor.
   if (result.end == arena::BattleEnd::Abandoned) openRobotWindows(app::EditingWindow::DraftingBoard, model_.gotoInstNr());
 }
@@ -438,7 +509,10 @@ void ArenaWindow::closeEvent(QCloseEvent* event) {
     while (model_.stepBattle()) {
     }
     model_.finishBattle();
+    if (runBattle_) run_->battleEnded();
+    runBattle_ = false;
   }
+  run_->shutdown();
   event->accept();
 }
 

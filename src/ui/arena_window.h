@@ -15,6 +15,7 @@
 #include "app/arena_menus.h"
 #include "app/chronon_pacer.h"
 #include "ui/arena_view.h"
+#include "ui/run_battle_host.h"
 #include "ui/slot_panel.h"
 #include "ui/workshop_dialog.h"
 
@@ -26,6 +27,10 @@ namespace brakmor::ui {
 
 class DebugWindow;
 class ReplayWindow;
+class RunController;
+class StandingsPanel;
+class TestWindow;
+class TournamentWindow;
 
 class ArenaWindow : public QMainWindow {
  public:
@@ -54,6 +59,13 @@ class ArenaWindow : public QMainWindow {
   // The slot's picture as the panels and the history window show it.
   QImage slotPicture(int k) const;
 
+  // Tournaments and test runs: their set-up windows (made when first opened), the run
+  // and its standings.
+  TournamentWindow& tournamentWindow();
+  TestWindow& testWindow();
+  RunController& run() { return *run_; }
+  StandingsPanel& standings() { return *standings_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -65,6 +77,10 @@ class ArenaWindow : public QMainWindow {
   bool buttonKey(int key, Qt::KeyboardModifiers modifiers);
   void step();
   void endBattle();
+  // What every shown battle starts with: whole robots, a clear counter, the step timer.
+  void beginShownBattle();
+  // A battle of a run, handed over by its thread.
+  void playRunBattle(const RunBattle& battle);
   void showHistory();
   // One of the selected robot's windows, then each window its keys lead to, until the
   // player is back in the arena. `gotoInstNr` selects an instruction in the code editor.
@@ -86,6 +102,11 @@ class ArenaWindow : public QMainWindow {
   DebugWindow* debugWindow_ = nullptr;  // made at the first stop
   const app::StandardSounds& standard_;
   QPointer<ReplayWindow> replay_;  // the record open now, if any
+  StandingsPanel* standings_;
+  RunController* run_;
+  TournamentWindow* tournamentWindow_ = nullptr;
+  TestWindow* testWindow_ = nullptr;
+  bool runBattle_ = false;  // the battle shown is a run's
   QTimer stepTimer_;
   QTimer rateTimer_;
   app::ChrononPacer pacer_;

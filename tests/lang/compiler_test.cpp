@@ -98,6 +98,12 @@ TEST(CompileRobot, UnknownTokenRefusesInteractiveCompileOnly) {
   ASSERT_TRUE(refused.unknownToken.has_value());
   EXPECT_EQ(refused.unknownToken->token, "COSX");
   EXPECT_EQ(refused.unknownToken->instruction, 2);
+  // A token too long for a message box is cut there, and only there.
+  const std::string blob(100000, 'Q');
+  const CompileResult cut = CompileRobot(blob, CompileMode::Interactive);
+  ASSERT_EQ(cut.messages.size(), 1u);
+  EXPECT_EQ(cut.messages[0].text, "Unknown token. " + blob.substr(0, 60) + "...");
+  EXPECT_EQ(cut.unknownToken->token, blob);
   EXPECT_EQ(refused.unknownToken->range, (SourceRange{7, 8}));
   EXPECT_EQ(refused.selection, refused.unknownToken->range);
   EXPECT_EQ(refused.unknownToken->line, 2);

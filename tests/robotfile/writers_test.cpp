@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -255,6 +256,22 @@ TEST_F(RobotFileWriterTest, CompileStoreRefusesWhatTheReaderWouldRefuse) {
   const std::string longest(lang::kMaxSourceSize, 'x');
   storeSourceOnly(file(), longest, 0);
   EXPECT_EQ(readRobotFile(file()).editorText().size(), longest.size() + 1);
+}
+
+TEST_F(RobotFileWriterTest, SoundAndIconWritersRefuseWhatTheReaderWouldRefuse) {
+  // Ten sounds of 7 MB each pass the largest readable file.
+  SlotData big;
+  for (auto& slot : big) slot = Bytes(7'000'000, 0x55);
+  for (const auto& write : {std::function<void()>([&] { writeSounds(file(), big); }),
+                            std::function<void()>([&] { writeIcons(file(), big, std::nullopt); })}) {
+    try {
+      write();
+      ADD_FAILURE() << "written";
+    } catch (const RobotFileError& e) {
+      EXPECT_NE(e.problem().find("more than the 67108864 a robot file may hold"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(slurp(file()), before());
+  }
 }
 
 // A rename would replace a protected robot even so (and root writes into any folder).

@@ -1,0 +1,81 @@
+#include "ui/robot_folder_box.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "tournament/robot_folder.h"
+
+namespace brakmor::ui {
+
+RobotFolderBox::RobotFolderBox(app::Prompter& prompter, std::filesystem::path programFolder,
+                               const QString& homeCaption, QWidget* parent)
+    : QWidget(parent), prompter_(prompter), programFolder_(std::move(programFolder)) {
+  path_ = new QLineEdit;
+  path_->setReadOnly(true);
+  path_->setObjectName("FolderPath");
+  auto* browse = new QPushButton("Folder...");
+  browse->setObjectName("ChooseFolder");
+  home_ = new QPushButton(homeCaption);
+  files_ = new QListWidget;
+  files_->setObjectName("FileList");
+  files_->viewport()->installEventFilter(this);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(path_, 1);
+  top->addWidget(browse);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(top);
+  layout->addWidget(files_, 1);
+  layout->addWidget(home_, 0, Qt::AlignLeft);
+
+  const auto choose = [this](const std::filesystem::path& folder) {
+    if (onFolderChosen) onFolderChosen(folder);
+  };
+  connect(browse, &QPushButton::clicked, this, [this, choose] {
+    app::FileDialog dialog;
+    dialog.kind = app::FileDialog::Kind::Folder;
+    dialog.title = "Choose the folder of the robots";
+    dialog.folder = folder_;
+    if (const auto folder = prompter_.chooseFile(dialog)) choose(*folder);
+  });
+  connect(home_, &QPushButton::clicked, this, [this, choose] { choose(programFolder_); });
+  connect(files_, &QListWidget::itemDoubleClicked, this, [this] {
+    if (onFileDoubleClicked) onFileDoubleClicked();
+  });
+}
+
+void RobotFolderBox::showFolder(const std::filesystem::path& folder) {
+  if (folder == folder_) return;  // keeps the player's selection
+  folder_ = folder;
+  path_->setText(QString::fromStdString(folder.string()));
+  files_->clear();
+  for (const auto& file : tournament::robotFilesIn(folder)) files_->addItem(QString::fromStdString(file.filename().string()));
+}
+
+std::optional<std::string> RobotFolderBox::selectedFile() const {
+  const QListWidgetItem* item = files_->currentItem();
+  if (!item || !item->isSelected()) return std::nullopt;
+  return item->text().toStdString();
+}
+
+bool RobotFolderBox::eventFilter(QObject* watched, QEvent* event) {
+  // Any button but the left one chooses the file under the pointer.
+  if (watched == files_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) {
+      if (QListWidgetItem* item = files_->itemAt(mouse->position().toPoint())) {
+        files_->setCurrentItem(item);
+        if (onFileRightClicked) onFileRightClicked();
+      }
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace brakmor::ui

@@ -1,0 +1,92 @@
+#pragma once
+// A tournament or test run started from the game window. The run plays on its own thread
+// (several in No Display mode); the window is reached only through queued calls. Displayed
+// battles are handed to the arena window, which steps them from its event loop. At the end
+// come the results windows, the results file and the log with its progress window.
+
+#include <QObject>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "app/arena_model.h"
+#include "tournament/run_report.h"
+#include "ui/run_battle_host.h"
+
+class QWidget;
+
+namespace brakmor::ui {
+
+class StandingsPanel;
+class LogWindow;
+
+class RunController : public QObject {
+ public:
+  struct WindowHooks {
+    std::function<void(const RunBattle&)> showBattle;  // start a displayed battle
+    std::function<void(const QString&)> setCaption;
+    std::function<void()> refresh;                     // the run began or ended
+  };
+  RunController(app::ArenaModel& model, QWidget* window, StandingsPanel& standings, WindowHooks hooks);
+  ~RunController() override;
+
+  bool running() const { return thread_.joinable(); }
+  bool logBeingWritten() const { return logThread_.joinable(); }
+  // The seed of the run in progress or last run: `bkr --seed` repeats it.
+  std::optional<std::uint64_t> lastSeed() const { return seed_; }
+
+  // Run! has passed its checks.
+  void startTournament(const tournament::TournamentSetup& setup);
+  void startTest(const tournament::TestSetup& setup);
+  // "Stop Tournament": asks first; Yes ends the run, halting the battle in progress.
+  void stopPressed();
+  // The arena window's side of a displayed battle.
+  void battleEnded() { host_.ended(); }
+  // The robot files of a displayed battle's entries, for the slots to show.
+  std::vector<std::filesystem::path> filesOf(std::span<const vm::RobotEntry> robots) const;
+  void speedModeChanged();
+  // The window closes: the run stops and its thread is waited for; so is the log.
+  void shutdown();
+
+  // What the last log window was, for tests.
+  LogWindow* logWindow() const { return logWindow_; }
+
+ private:
+  struct Run {
+    std::vector<std::string> robots;  // the list, for the standings before any battle
+    std::int64_t battles = 0;
+    std::function<std::optional<tournament::RunReport>(const tournament::RunOptions&, tournament::RunControl&)> play;
+    std::function<std::filesystem::path(const std::string& name)> fileOf;
+  };
+  bool refuseSecondRun();
+  tournament::RunOptions optionsForRun();
+  void start(Run run);
+  void finished(std::optional<tournament::RunReport> report, const std::string& failure);
+  void showResults(const tournament::RunReport& report);
+  void writeLog(std::vector<vm::LogRecord> log);
+  void updateStandings();
+
+  app::ArenaModel& model_;
+  QWidget* window_;
+  StandingsPanel& standings_;
+  WindowHooks hooks_;
+  RunBattleHost host_;
+  tournament::RunControl control_;
+  tournament::Standings points_;
+  std::thread thread_;
+  std::optional<std::uint64_t> seed_;
+  std::int64_t battles_ = 0;
+  std::vector<std::string> robots_;
+  std::function<std::filesystem::path(const std::string& name)> fileOf_;
+  QElapsedTimer clock_;
+  QTimer standingsTimer_;
+  std::thread logThread_;
+  std::atomic<bool> logCancelled_{false};
+  LogWindow* logWindow_ = nullptr;
+};
+
+}  // namespace brakmor::ui

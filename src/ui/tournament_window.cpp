@@ -1,0 +1,330 @@
+#include "ui/tournament_window.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "tournament/admission.h"
+#include "tournament/robot_folder.h"
+#include "tournament/run_checks.h"
+#include "ui/robot_folder_box.h"
+
+namespace brakmor::ui {
+
+using namespace tournament;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Sets a box's text only when it differs, so the cursor stays where the player typed.
+void setText(QLineEdit* box, const std::string& text) {
+  if (box->text() != q(text)) box->setText(q(text));
+}
+
+}  // namespace
+
+TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()> logBeingWritten, QWidget* parent)
+    : QDialog(parent), model_(model), logBeingWritten_(std::move(logBeingWritten)) {
+  setObjectName("TournamentD");
+  setWindowTitle("Tournament");
+  setModal(false);
+  setup_.resultsPath = model_.folder().file("Tournament Results.txt");
+  setup_.askBeforeOverwriting = model_.preferences().askOverwriteTournamentResults();
+  // Where the player's robots are: those of the arena, or else the program's own folder.
+  const app::RobotSlot& first = model_.slots().slot(1);
+  setup_.folder = first.occupied ? first.path.parent_path() : model_.folder().root();
+
+  // --- The class page -------------------------------------------------------------------
+  auto* classBox = new QGroupBox("Type");
+  classGroup_ = classBox;
+  auto* classLayout = new QVBoxLayout(classBox);
+  const std::array<std::pair<const char*, const char*>, 6> classNames{{{"OptionMortal", "Motral"},
+                                                                       {"OptionTitan", "Titan"},
+                                                                       {"OptionLittleLeague", "Little League"},
+                                                                       {"OptionTeam", "Team"},
+                                                                       {"OptionAustralian", "\"Australian Rules\""},
+                                                                       {"OptionCustom", "Custom"}}};
+  auto* group = new QButtonGroup(this);
+  for (std::size_t i = 0; i < classNames.size(); ++i) {
+    auto* option = new QRadioButton(classNames[i].second);
+    option->setObjectName(classNames[i].first);
+    classes_[i] = option;
+    group->addButton(option);
+    classLayout->addWidget(option);
+    const auto chosen = static_cast<RuleClass>(i);
+    connect(option, &QRadioButton::clicked, this, [this, chosen] {
+      chooseRuleClass(setup_, chosen);
+      refresh();
+    });
+  }
+
+  auto* customBox = new QGroupBox("Custom Options");
+  customHeading_ = customBox;
+  auto* customLayout = new QVBoxLayout(customBox);
+  customLayout->addWidget(customCheck("AllowLasers", "Allow Lasers", static_cast<int>(CustomOption::Lasers)));
+  customLayout->addWidget(customCheck("AllowDrones", "Allow Drones", static_cast<int>(CustomOption::Drones)));
+
+  auto* options = new QVBoxLayout;
+  options->addWidget(customCheck("CheckScoring", "Legacy Scoring (4.5.2)", static_cast<int>(CustomOption::LegacyScoring)));
+  options->addWidget(customCheck("CheckMoveAndShoot", "Allow Move and Shoot", static_cast<int>(CustomOption::MoveAndShoot)));
+  options->addWidget(customCheck("CheckEnergy", "Allow -200 > Energy", static_cast<int>(CustomOption::Overloading)));
+  options->addWidget(customCheck("CheckNoHPLimit", "No Hardware Points Limit", static_cast<int>(CustomOption::NoHardwareLimit)));
+
+  auto* limits = new QGridLayout;
+  pointsLabel_ = new QLabel("Allowed Hardware Points");
+  pointsLabel_->setObjectName("LabelHP");
+  points_ = new QLineEdit;
+  points_->setObjectName("TextHP");
+  points_->setMaximumWidth(50);
+  servantLabel_ = new QLabel("Allowed Hardware Points");
+  servantLabel_->setObjectName("HPMaster");
+  servantPoints_ = new QLineEdit;
+  servantPoints_->setObjectName("SlaveTextHP");
+  servantPoints_->setMaximumWidth(50);
+  limits->addWidget(pointsLabel_, 0, 0);
+  limits->addWidget(points_, 0, 1);
+  limits->addWidget(servantLabel_, 1, 0);
+  limits->addWidget(servantPoints_, 1, 1);
+  options->addLayout(limits);
+  connect(points_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    setPointsLimit(setup_, PointsLimit::Robots, text.toStdString());
+    refresh();
+  });
+  connect(servantPoints_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    setPointsLimit(setup_, PointsLimit::Servants, text.toStdString());
+    refresh();
+  });
+
+  winnersCircle_ = new QCheckBox("Winners' Circle");
+  winnersCircle_->setObjectName("CheckWinnerCircle");
+  connect(winnersCircle_, &QCheckBox::clicked, this, [this](bool on) { setup_.winnersCircle = on; });
+  options->addWidget(winnersCircle_);
+
+  duels_ = new QLineEdit;
+  duels_->setObjectName("DuelsNumber");
+  groups_ = new QLineEdit;
+  groups_->setObjectName("GRN");
+  for (QLineEdit* box : {duels_, groups_}) box->setMaximumWidth(60);
+  auto* duelRow = new QHBoxLayout;
+  duelRow->addWidget(new QLabel("Duels - Robot meets each other"));
+  duelRow->addWidget(duels_);
+  duelRow->addWidget(new QLabel("Times"));
+  options->addLayout(duelRow);
+  groupRow_ = new QWidget;
+  auto* groupRow = new QHBoxLayout(groupRow_);
+  groupRow->setContentsMargins(0, 0, 0, 0);
+  groupRow->addWidget(new QLabel("Group Rounds - Robot meets each other"));
+  groupRow->addWidget(groups_);
+  groupRow->addWidget(new QLabel("Times"));
+  options->addWidget(groupRow_);
+  connect(duels_, &QLineEdit::editingFinished, this, [this] { countBoxLeft(duels_, 0); });
+  connect(groups_, &QLineEdit::editingFinished, this, [this] { countBoxLeft(groups_, 1); });
+
+  log_ = new QCheckBox("Print Log (slows down!)");
+  log_->setObjectName("PrintLog");
+  connect(log_, &QCheckBox::clicked, this, [this](bool on) { setup_.log = on; });
+  options->addWidget(log_);
+  options->addStretch();
+
+  // --- The robot page -------------------------------------------------------------------
+  robotPage_ = new QWidget;
+  folder_ = new RobotFolderBox(model_.prompter(), model_.folder().root(), "To Brakmor Folder");
+  folder_->onFolderChosen = [this](const std::filesystem::path& folder) {
+    chooseFolder(setup_, folder);
+    refresh();
+  };
+  folder_->onFileDoubleClicked = [this] {
+    addRobot(setup_, folder_->selectedFile(), model_.prompter());
+    refresh();
+  };
+  addRobot_ = new QPushButton("Add Robot");
+  addRobot_->setObjectName("AddBot");
+  auto* addDirectory = new QPushButton("Add Directory");
+  addDirectory->setObjectName("AddDir");
+  connect(addRobot_, &QPushButton::clicked, this, [this] {
+    addRobot(setup_, folder_->selectedFile(), model_.prompter());
+    refresh();
+  });
+  connect(addDirectory, &QPushButton::clicked, this, [this] {
+    tournament::addDirectory(setup_, model_.prompter());
+    refresh();
+  });
+  robotList_ = new QListWidget;
+  robotList_->setObjectName("RobotList");
+  removeRobot_ = new QPushButton("Remove Robot");
+  auto* removeAll = new QPushButton("Remove All");
+  const auto removeSelected = [this] {
+    const int row = robotList_->currentRow();
+    if (setup_.teamLayout || row < 0 || row >= static_cast<int>(setup_.robots.size())) return;
+    setup_.robots.erase(setup_.robots.begin() + row);
+    refresh();
+  };
+  connect(removeRobot_, &QPushButton::clicked, this, removeSelected);
+  connect(robotList_, &QListWidget::itemDoubleClicked, this, removeSelected);
+  connect(removeAll, &QPushButton::clicked, this, [this] {
+    setup_.robots.clear();
+    refresh();
+  });
+  resultsPath_ = new QLabel;
+  resultsPath_->setObjectName("SavedInFolder");
+  resultsPath_->setWordWrap(true);
+  auto* change = new QPushButton("Change");
+  change->setObjectName("ChangeLocation");
+  connect(change, &QPushButton::clicked, this, [this] {
+    app::FileDialog dialog;
+    dialog.kind = app::FileDialog::Kind::Save;
+    dialog.title = "Please choose a location for the tournament results text file";
+    dialog.filter = "Text File (*.txt)";
+    dialog.folder = model_.folder().root();
+    dialog.fileName = "Tournament Results";
+    if (auto file = model_.prompter().chooseFile(dialog)) {
+      if (!file->has_extension()) file->replace_extension(".txt");
+      setup_.resultsPath = *file;
+    }
+    refresh();
+  });
+  ask_ = new QCheckBox("Ask before overwriting results file");
+  ask_->setObjectName("AskBeforeOverwriting");
+  connect(ask_, &QCheckBox::clicked, this, [this](bool on) {
+    setup_.askBeforeOverwriting = on;
+    model_.preferences().setAskOverwriteTournamentResults(on);
+  });
+  auto* runButton = new QPushButton("Run!");
+  runButton->setObjectName("Run");
+  connect(runButton, &QPushButton::clicked, this, [this] { run(); });
+
+  auto* listButtons = new QHBoxLayout;
+  listButtons->addWidget(addRobot_);
+  listButtons->addWidget(addDirectory);
+  listButtons->addWidget(removeRobot_);
+  listButtons->addWidget(removeAll);
+  auto* lists = new QHBoxLayout;
+  lists->addWidget(folder_, 1);
+  lists->addWidget(robotList_, 1);
+  auto* results = new QHBoxLayout;
+  results->addWidget(new QLabel("Results will be saved in"));
+  results->addWidget(resultsPath_, 1);
+  results->addWidget(change);
+  auto* robotLayout = new QVBoxLayout(robotPage_);
+  robotLayout->setContentsMargins(0, 0, 0, 0);
+  robotLayout->addLayout(lists, 1);
+  robotLayout->addLayout(listButtons);
+  robotLayout->addLayout(results);
+  robotLayout->addWidget(ask_);
+  robotLayout->addWidget(runButton, 0, Qt::AlignRight);
+
+  // --- Both pages -----------------------------------------------------------------------
+  next_ = new QPushButton("Next");
+  next_->setObjectName("NextButton");
+  prev_ = new QPushButton("Prev");
+  prev_->setObjectName("PrevButton");
+  connect(next_, &QPushButton::clicked, this, [this] { showRobotPage(true); });
+  connect(prev_, &QPushButton::clicked, this, [this] { showRobotPage(false); });
+  auto* left = new QVBoxLayout;
+  left->addWidget(classBox);
+  left->addWidget(customBox);
+  left->addLayout(options, 1);
+  auto* pageButtons = new QHBoxLayout;
+  pageButtons->addWidget(prev_);
+  pageButtons->addWidget(next_);
+  left->addLayout(pageButtons);
+  auto* row = new QHBoxLayout(this);
+  row->addLayout(left);
+  row->addWidget(robotPage_, 1);
+
+  showRobotPage(false);
+}
+
+QCheckBox* TournamentWindow::customCheck(const char* name, const QString& caption, int option) {
+  auto* box = new QCheckBox(caption);
+  box->setObjectName(name);
+  custom_[static_cast<std::size_t>(option)] = box;
+  connect(box, &QCheckBox::clicked, this, [this, option](bool on) {
+    setCustomOption(setup_, static_cast<CustomOption>(option), on);
+    refresh();
+  });
+  return box;
+}
+
+void TournamentWindow::countBoxLeft(QLineEdit* box, int which) {
+  if (auto text = leaveCountBox(setup_, which == 0 ? CountBox::Duels : CountBox::GroupRounds, box->text().toStdString(),
+                                model_.prompter()))
+    box->setText(q(*text));
+}
+
+void TournamentWindow::showRobotPage(bool robots) {
+  onRobotPage_ = robots;
+  refresh();
+  adjustSize();
+}
+
+void TournamentWindow::refresh() {
+  const bool team = setup_.teamLayout;
+  classes_[static_cast<std::size_t>(setup_.ruleClass)]->setChecked(true);
+  const auto check = [this](CustomOption option, bool on) {
+    QCheckBox* box = custom_[static_cast<std::size_t>(option)];
+    if (box->isChecked() != on) box->setChecked(on);
+  };
+  check(CustomOption::LegacyScoring, setup_.legacyScoring);
+  check(CustomOption::MoveAndShoot, setup_.allowMoveAndShoot);
+  check(CustomOption::Overloading, setup_.allowOverload);
+  check(CustomOption::Lasers, setup_.allowLasers);
+  check(CustomOption::Drones, setup_.allowDrones);
+  check(CustomOption::NoHardwareLimit, setup_.noHardwareLimit);
+  setText(points_, setup_.allowedPoints);
+  setText(servantPoints_, setup_.servantPoints);
+  points_->setReadOnly(!pointsLimitsEditable(setup_));
+  servantPoints_->setReadOnly(!pointsLimitsEditable(setup_));
+  pointsLabel_->setText(team ? "Allowed Hardware Points for Masters" : "Allowed Hardware Points");
+  servantLabel_->setVisible(team);
+  servantPoints_->setVisible(team);
+  custom_[static_cast<std::size_t>(CustomOption::LegacyScoring)]->setVisible(!team);
+  winnersCircle_->setVisible(!team);
+  winnersCircle_->setChecked(setup_.winnersCircle);
+  groupRow_->setVisible(!team);
+  log_->setChecked(setup_.log);
+  if (!duels_->hasFocus()) setText(duels_, std::to_string(setup_.duels));
+  if (!groups_->hasFocus()) setText(groups_, std::to_string(setup_.groups));
+
+  // The robot page locks the counts and hides the class choice.
+  duels_->setReadOnly(onRobotPage_);
+  groups_->setReadOnly(onRobotPage_);
+  classGroup_->setVisible(!onRobotPage_);
+  customHeading_->setVisible(!onRobotPage_);
+  robotPage_->setVisible(onRobotPage_);
+  next_->setEnabled(!onRobotPage_);
+  prev_->setEnabled(onRobotPage_);
+  addRobot_->setEnabled(!team);
+  removeRobot_->setEnabled(!team);
+
+  folder_->showFolder(setup_.folder);
+  const int row = robotList_->currentRow();
+  robotList_->clear();
+  for (const std::string& name : setup_.robots) robotList_->addItem(q(name));
+  if (row >= 0 && row < robotList_->count()) robotList_->setCurrentRow(row);
+  resultsPath_->setText(q(setup_.resultsPath.string()));
+  ask_->setChecked(setup_.askBeforeOverwriting);
+}
+
+void TournamentWindow::run() {
+  // Count boxes not yet left still hold what the player typed.
+  countBoxLeft(duels_, 0);
+  countBoxLeft(groups_, 1);
+  if (!checkTournamentRun(setup_, logBeingWritten_(), model_.prompter())) {
+    refresh();
+    return;
+  }
+  hide();
+  if (onRun) onRun(setup_);
+}
+
+}  // namespace brakmor::ui
