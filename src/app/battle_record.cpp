@@ -1,5 +1,6 @@
 #include "app/battle_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <istream>
@@ -66,6 +67,8 @@ class Reader {
       j = Json::parse(text);
     } catch (const Json::parse_error& e) {
       fail("not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    } catch (const Json::exception&) {
+      fail("not valid JSON (a number too large)");
     }
     if (!j.is_object()) fail("not a JSON object");
     return j;
@@ -76,12 +79,11 @@ class Reader {
   static std::string quoted(const std::string& key) { return "\"" + key + "\""; }
 
   std::int64_t integer(const Json& j, const std::string& what, std::int64_t lo, std::int64_t hi) const {
-    if (j.is_number_unsigned()) {
-      if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) fail(what + " is " + j.dump() + ", outside " + range(lo, hi));
-      return static_cast<std::int64_t>(j.get<std::uint64_t>());
-    }
     if (!j.is_number_integer()) fail(what + " is not a whole number");
-    const std::int64_t v = j.get<std::int64_t>();
+    // Non-negative numbers are read as unsigned, and may be beyond any signed value.
+    if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::max<std::int64_t>(hi, 0)))
+      fail(what + " is " + j.dump() + ", outside " + range(lo, hi));
+    const std::int64_t v = j.is_number_unsigned() ? static_cast<std::int64_t>(j.get<std::uint64_t>()) : j.get<std::int64_t>();
     if (v < lo || v > hi) fail(what + " is " + std::to_string(v) + ", outside " + range(lo, hi));
     return v;
   }

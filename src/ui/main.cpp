@@ -1,5 +1,5 @@
 // brakmor: the game. The title picture, then the arena window with the robot named on the
-// command line (if any) in slot 1.
+// command line (if any) in slot 1, and the battle record given with --replay FILE playing.
 
 #include <QApplication>
 #include <QImage>
@@ -22,10 +22,12 @@ int main(int argc, char* argv[]) {
   std::optional<std::string> replay;  // --replay FILE: a battle record to play at once
   const QStringList given = QApplication::arguments().mid(1);
   for (qsizetype i = 0; i < given.size(); ++i) {
-    if (given[i] == "--replay" && i + 1 < given.size())
+    if (given[i] != "--replay")
+      arguments.push_back(given[i].toStdString());
+    else if (i + 1 < given.size())
       replay = given[++i].toStdString();
     else
-      arguments.push_back(given[i].toStdString());
+      std::cerr << "brakmor: --replay needs a battle record file\n";
   }
 
   ui::QtPrompter prompter;

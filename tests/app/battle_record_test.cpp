@@ -134,6 +134,7 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
   const Case cases[] = {
       {"empty", "", 1, "the record is empty"},
       {"bad JSON", kHeader + "\n" + R"({"chronon":0,"robot":1,)" + "\n", 2, "not valid JSON"},
+      {"number beyond JSON's", kHeader + "\n" + R"({"chronon":0,"draw":[["strike",1e999,5,0]]})", 2, "not valid JSON"},
       {"not an object", "[1,2]\n", 1, "not a JSON object"},
       {"newer version", newer + "\n" + kChronon0, 1, "format version 3 is newer than this program reads (up to 2)"},
       {"other format", R"({"format":"pictures","version":1})", 1, "not a battle record"},
@@ -146,6 +147,8 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
        7, "chronon 0 follows chronon 1"},
       {"robot out of range", kHeader + "\n" + R"({"chronon":0,"robot":3,"status":1,"x":1,"y":1,"energy":1,"damage":1})", 2,
        "\"robot\" is 3, outside 1..2"},
+      {"robot zero", kHeader + "\n" + R"({"chronon":0,"robot":0,"status":1,"x":1,"y":1,"energy":1,"damage":1})", 2,
+       "\"robot\" is 0, outside 1..2"},
       {"drawn robot out of range", kHeader + "\n" + R"({"chronon":0,"draw":[["clear"],["icon",7,1]]})", 2,
        "drawing call 2 robot is 7, outside 1..2"},
       {"seven robots", R"({"format":"brakmor battle record","version":2,"robots":[1,2,3,4,5,6,7]})", 1,
