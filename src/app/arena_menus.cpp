@@ -74,6 +74,7 @@ WindowAction perform(ArenaModel& model, Command command) {
     case Command::Close: slots.close(); break;
     case Command::RenameRobot: slots.renameRobot(); break;
     case Command::DeleteRobot: slots.deleteRobot(); break;
+    case Command::OpenBattleRecord: return model.menusEnabled() ? WindowAction::OpenWindow : WindowAction::None;
     case Command::Quit: return WindowAction::Quit;
     case Command::ViewArena: break;
     case Command::DraftingBoard:

@@ -12,7 +12,7 @@
 namespace brakmor::app {
 
 enum class Command {
-  NewRobot, LoadRobot, Duplicate, SaveRobotAs, Close, RenameRobot, DeleteRobot, Quit,
+  NewRobot, LoadRobot, Duplicate, SaveRobotAs, Close, RenameRobot, DeleteRobot, OpenBattleRecord, Quit,
   ViewArena, DraftingBoard, HardwareStore, IconFactory, RecordingStudio, SetPassword,
   NoTeam, Team1, Team2, Team3, ResetHistory, ShowHistory, RepeatBattle, Tournament, TestRobot,
   Scoring, ChooseColor, SetGameSpeed,
@@ -39,6 +39,7 @@ inline constexpr std::array kArenaMenus{
     MenuItem{"File", "", "Close", "Ctrl+W", Command::Close, false},
     MenuItem{"File", "", "Rename Robot", "Ctrl+C", Command::RenameRobot, false},
     MenuItem{"File", "", "Delete Robot", "Shift+Del", Command::DeleteRobot, false},
+    MenuItem{"File", "", "Open Battle Record", "Ctrl+Shift+O", Command::OpenBattleRecord, false},
     MenuItem{"File", "", "Quit", "Ctrl+Q", Command::Quit, false},
     MenuItem{"View", "", "Arena", "F1", Command::ViewArena, true},
     MenuItem{"View", "", "Drafting Board", "F2", Command::DraftingBoard, false},
@@ -85,7 +86,7 @@ inline constexpr std::array kArenaMenus{
 enum class WindowAction {
   None,
   ShowHistory,   // the history window with the model's figures
-  OpenWindow,    // an editing, tournament or debugger window (see the command)
+  OpenWindow,    // an editing, tournament, debugger or replay window (see the command)
   OpenHelpPage,  // the system viewer on the page the model names
   Quit,
 };

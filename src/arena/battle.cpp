@@ -110,7 +110,7 @@ void Battle::energyRegeneration(int k) {
     r.status = kOut;  // overloaded
   else
     r.energy += kEnergyRegeneration;
-  if (settings_.display) ctx_.observer.energyShown(k, r.energy);
+  if (ctx_.drawing()) ctx_.observer.energyShown(k, r.energy);
 }
 
 void Battle::movement(int k) {
@@ -179,7 +179,7 @@ void Battle::walls(int k) {
   r.atWall = 1;
   r.damage = std::min(r.damage, r.damage + r.shield - kWallBlow);
   r.shield = std::max(r.shield - kWallBlow, 0);
-  if (settings_.display) ctx_.observer.damageShown(k, r.damage);
+  if (ctx_.drawing()) ctx_.observer.damageShown(k, r.damage);
   ctx_.ownOrStandardSound(k, vm::kOwnCollisionSound, StandardSound::Collision);
   const int x = std::clamp(r.posX, 0, kArenaSize);
   r.turretX += x - r.posX;
@@ -195,7 +195,7 @@ void Battle::loseOnePoint(int k) {
     r.shield -= 1;
   else
     r.damage -= 1;
-  if (settings_.display) ctx_.observer.damageShown(k, r.damage);
+  if (ctx_.drawing()) ctx_.observer.damageShown(k, r.damage);
 }
 
 // The other robot's own collision sound if it has one, else the robot's own, else the
@@ -209,7 +209,7 @@ void Battle::playCollisionSound(int other, int k) {
 }
 
 void Battle::showIcon(int k, int icon) {
-  if (settings_.display) ctx_.observer.iconShown(k, icon);
+  if (ctx_.drawing()) ctx_.observer.iconShown(k, icon);
 }
 
 // ---- The rest of the chronon.
@@ -229,7 +229,7 @@ void Battle::stunAndCollisionIcons() {
 }
 
 void Battle::projectiles() {
-  if (settings_.display) ctx_.observer.arenaCleared();
+  if (ctx_.drawing()) ctx_.observer.arenaCleared();
   updateProjectiles(ctx_);
 }
 
@@ -264,7 +264,10 @@ void Battle::damageTestAndTakeOutOneByOne() {
   for (int k = 1; k <= b.robotCount; ++k) {
     RobotState& r = b.robot(k);
     if (r.status == kRunning && r.damage < 1) r.status = kOut;
-    if (r.status == kOut) takeOut(ctx_, k, false);
+    if (r.status == kOut)
+      takeOut(ctx_, k, false);
+    else if (r.status == kRunning && ctx_.drawing())
+      ctx_.observer.robotDrawn(k, r);
   }
   for (int k = 1; k <= b.robotCount; ++k) b.robot(k).collidedWith = 0;
 }
@@ -276,7 +279,7 @@ void Battle::pacing() {
 
 void Battle::advanceCounter() {
   ++state_->chronon;
-  if (settings_.display) ctx_.observer.chrononShown(state_->chronon);
+  if (ctx_.drawing()) ctx_.observer.chrononShown(state_->chronon);
   ctx_.observer.chrononEnded(*state_);
 }
 

@@ -51,7 +51,7 @@ struct Strike {
 class ProjectileWalk {
  public:
   explicit ProjectileWalk(vm::BattleContext& ctx)
-      : ctx_(ctx), b_(ctx.battle), table_(ctx.battle.projectiles), display_(ctx.settings.display) {
+      : ctx_(ctx), b_(ctx.battle), table_(ctx.battle.projectiles), drawing_(ctx.drawing()) {
     // Robots stand still while projectiles fly; their centres are read once.
     for (int k = 1; k <= vm::kMaxRobots; ++k) {
       centreX_[k] = b_.robot(k).posX;
@@ -282,7 +282,7 @@ class ProjectileWalk {
   void laser(Projectile& p) {
     p.kind = vm::kHitPending;
     b_.robot(p.heading).lastHitBy = p.owner;
-    if (display_) ctx_.observer.laserShown(p.owner, p);
+    if (drawing_) ctx_.observer.laserShown(p.owner, p);
   }
 
   // ---- Hits found in the previous chronon take effect.
@@ -379,26 +379,26 @@ class ProjectileWalk {
   void eventIcon(int k, bool switchOn, int icon) {
     if (!switchOn) return;
     RobotState& r = b_.robot(k);
-    if (display_) ctx_.observer.iconShown(k, icon);
+    if (drawing_) ctx_.observer.iconShown(k, icon);
     if (r.iconState < 100) r.iconState += 100;
   }
 
   void showDamage(int k) {
-    if (display_) ctx_.observer.damageShown(k, b_.robot(k).damage);
+    if (drawing_) ctx_.observer.damageShown(k, b_.robot(k).damage);
   }
 
   void draw(const Projectile& p) {
-    if (display_) ctx_.observer.projectileDrawn(p, b_.chronon);
+    if (drawing_) ctx_.observer.projectileDrawn(p, b_.chronon);
   }
 
   void mark(const Projectile& p, StrikeMark m) {
-    if (display_) ctx_.observer.strikeShown(p.x, p.y, m);
+    if (drawing_) ctx_.observer.strikeShown(p.x, p.y, m);
   }
 
   vm::BattleContext& ctx_;
   vm::BattleState& b_;
   vm::ProjectileTable& table_;
-  const bool display_;
+  const bool drawing_;
   const vm::Directions& dirs_ = vm::directions();
   std::array<double, vm::kMaxRobots + 1> centreX_{}, centreY_{};
 };

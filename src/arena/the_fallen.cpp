@@ -35,7 +35,7 @@ void scheduleEnd(vm::BattleContext& ctx, int adjustment) {
 
 void showDeath(vm::BattleContext& ctx, int r) {
   RobotState& robot = ctx.battle.robot(r);
-  if (ctx.settings.display) {
+  if (ctx.drawing()) {
     if (robot.autoIcons.death)
       ctx.observer.iconShown(r, 2);
     else if (robot.iconState >= 100)
@@ -60,7 +60,6 @@ void takeOut(vm::BattleContext& ctx, int r, bool fragments) {
   vm::BattleState& b = ctx.battle;
   RobotState& robot = b.robot(r);
   showDeath(ctx, r);
-  robot.posX = vm::farOutsideArena(r);
 
   int adjustment = 0;
   if (robot.energy < kOverloadEnergy && ctx.settings.overloadEnforced) {
@@ -76,7 +75,13 @@ void takeOut(vm::BattleContext& ctx, int r, bool fragments) {
     creditKill(b, r);
   }
   b.deathTime[r] = b.chronon;
-  if (ctx.settings.display) ctx.observer.robotTakenOut(r, b.removal[r], b.chronon);
+  // The fragments start where the robot stood; then nothing can hit it any more.
+  if (ctx.drawing()) {
+    ctx.observer.robotTakenOut(r, b.removal[r], b.chronon);
+    // Without display there is no countdown: the fragments go with the robot.
+    if (!fragments) ctx.observer.fragmentsHidden(r);
+  }
+  robot.posX = vm::farOutsideArena(r);
 
   // Once the end is set, later falls within its 20 chronons neither count down nor move it.
   const bool endScheduled = b.aliveCount == kEndScheduled;

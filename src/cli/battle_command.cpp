@@ -2,12 +2,14 @@
 
 #include <fstream>
 #include <iomanip>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "arena/battle.h"
+#include "app/battle_recorder.h"
 #include "arena/the_fallen.h"
 #include "cli/battle_report.h"
 #include "vm/battle_setup.h"
@@ -127,18 +129,27 @@ int runBattles(std::vector<vm::RobotEntry> robots, const BattleOptions& options,
     traceFile.open(options.traceFile);
     if (!traceFile) throw std::runtime_error("cannot write the trace file " + options.traceFile);
   }
-  BattleReport report(messages, traceFile.is_open() ? &traceFile : nullptr, options.traceFile);
+  BattleReport report(messages);
+  std::optional<app::BattleRecorder> recorder;
+  if (traceFile.is_open()) {
+    recorder.emplace(traceFile, options.traceFile, options.icons, report);
+    // The record shows what a display would have drawn; the battle stays the same.
+    settings.drawingReported = true;
+  }
+  vm::BattleObserver& observer = recorder ? static_cast<vm::BattleObserver&>(*recorder) : report;
 
   vm::KeptAcrossBattles kept;
   vm::Random random = options.seed ? vm::Random(*options.seed) : vm::Random::fromClock();
   // The JSON document is written battle by battle, so that a long run holds one at a time.
   if (options.json) out << "{\n  \"battles\": [\n";
   for (int n = 1; n <= options.repeat; ++n) {
-    arena::Battle battle(robots, settings, kept, random, report);
+    arena::Battle battle(robots, settings, kept, random, observer);
     for (std::size_t i = 0; i < options.positions.size(); ++i) {
       vm::placeRobot(battle.state().robot(static_cast<int>(i) + 1), options.positions[i].first,
                      options.positions[i].second);
     }
+    // The record's set-up as the positions left it.
+    if (recorder && !options.positions.empty()) recorder->battleStarted(battle.state());
     const arena::BattleResult result = battle.finish(battle.run());
     if (options.json)
       printJsonElement(out, n, toJson(result, robots));

@@ -1,6 +1,7 @@
 #pragma once
 // `bkr battle`: headless battles of one to six robots, reported as text or JSON.
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "robotfile/robot_file.h"
 #include "vm/battle_setup.h"
 
 namespace brakmor::cli {
@@ -23,6 +25,8 @@ struct BattleOptions {
   int repeat = 1;                                   // battles in a row
   bool json = false;
   std::string traceFile;                            // JSON Lines trace, or empty
+  // The robots' icons as their files hold them, for the trace (none: the slots' defaults).
+  std::vector<std::array<robotfile::Bytes, 10>> icons;
 };
 
 // Parses "X,Y,X,Y,..." and "1,1,2,..."; throws std::invalid_argument with a message.

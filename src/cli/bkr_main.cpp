@@ -93,7 +93,14 @@ Subcommand registerBattle(CLI::App& app) {
             if (!s->positions.empty()) s->battle.positions = cli::parsePositions(s->positions);
             if (!s->teams.empty()) s->battle.teams = cli::parseTeams(s->teams);
             std::vector<vm::RobotEntry> robots;
-            for (const std::string& file : s->robotFiles) robots.push_back(app::robotEntryFromFile(file));
+            for (const std::string& file : s->robotFiles) {
+              const robotfile::RobotFile robot = robotfile::readRobotFile(file);
+              robots.push_back(app::robotEntry(robot, robotfile::robotNameOf(file)));
+              // A battle record carries the pictures the robots show.
+              auto& icons = s->battle.icons.emplace_back();
+              for (std::size_t i = 0; i < icons.size(); ++i)
+                if (robot.icons[i]) icons[i] = *robot.icons[i];
+            }
             return cli::runBattles(std::move(robots), s->battle, std::cout, std::cerr);
           }};
 }

@@ -69,7 +69,7 @@ QImage ArenaView::robotIcon(int robot) const {
 
 void ArenaView::battleStarted(const vm::BattleState& battle) {
   app::AttendedBattle::battleStarted(battle);
-  const auto& resources = model_.battleResources();
+  const auto& resources = iconSource_ ? *iconSource_ : model_.battleResources();
   for (int k = 1; k <= 6; ++k) {
     auto& own = icons_[static_cast<std::size_t>(k)];
     for (std::size_t i = 0; i < own.size(); ++i) {

@@ -34,6 +34,8 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   QImage robotIcon(int robot) const;
   // Hides every fragment: the end of a battle.
   void hideFragments();
+  // A replay's robots bring their own icons; null: the icons of the model's battle.
+  void useIcons(const std::vector<app::BattleResources>* icons) { iconSource_ = icons; }
 
   // vm::BattleObserver
   void battleStarted(const vm::BattleState& battle) override;
@@ -88,6 +90,7 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   std::array<int, 7> currentIcon_{};
   std::array<Fragments, 7> fragments_;
   std::unordered_map<const vm::Projectile*, QPointF> droneAt_;
+  const std::vector<app::BattleResources>* iconSource_ = nullptr;
   int dragged_ = app::kNoRobot;
   double pendingWait_ = 0;
 };

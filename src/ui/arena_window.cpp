@@ -22,6 +22,7 @@
 #include "ui/open_page.h"
 #include "ui/qt_prompter.h"
 #include "ui/recording_studio_window.h"
+#include "ui/replay_window.h"
 #include "ui/run_controller.h"
 #include "ui/standings_panel.h"
 #include "ui/test_window.h"
@@ -40,7 +41,7 @@ QColor colourOf(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF,
 
 ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const app::StandardSounds& standard,
                          app::ChrononPacer::Clock clock)
-    : model_(model), sound_(sound), pacer_(std::move(clock)) {
+    : model_(model), sound_(sound), standard_(standard), pacer_(std::move(clock)) {
   setWindowTitle("Brakmor 5 - Arena");
   setObjectName("MainWindow");
   auto* central = new QWidget;
@@ -226,6 +227,7 @@ void ArenaWindow::command(app::Command c) {
         case app::Command::HardwareStore: openRobotWindows(app::EditingWindow::HardwareStore); break;
         case app::Command::IconFactory: openRobotWindows(app::EditingWindow::IconFactory); break;
         case app::Command::RecordingStudio: openRobotWindows(app::EditingWindow::RecordingStudio); break;
+        case app::Command::OpenBattleRecord: openBattleRecord(); break;
         case app::Command::Tournament:
         case app::Command::TestRobot: {
           QDialog& window = c == app::Command::Tournament ? static_cast<QDialog&>(tournamentWindow())
@@ -246,6 +248,18 @@ void ArenaWindow::command(app::Command c) {
   }
   refresh();
 }
+
+void ArenaWindow::openBattleRecord(std::optional<std::filesystem::path> file) {
+  auto replay = app::openBattleRecord(model_.prompter(), model_.folder(), std::move(file));
+  if (!replay) return;
+  const QString name = QString::fromStdString(replay->file().filename().string());
+  delete replay_;  // one record at a time
+  replay_ = new ReplayWindow(std::move(replay), name, model_, sound_, standard_, this);
+  replay_->setAttribute(Qt::WA_DeleteOnClose);
+  replay_->show();
+}
+
+ReplayWindow* ArenaWindow::replayWindow() const { return replay_.data(); }
 
 DebugWindow& ArenaWindow::debugWindow() {
   if (!debugWindow_) debugWindow_ = new DebugWindow(model_, this);

@@ -5,9 +5,12 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <array>
+#include <filesystem>
 #include <map>
+#include <optional>
 
 #include "app/arena_menus.h"
 #include "app/chronon_pacer.h"
@@ -23,6 +26,7 @@ class QPushButton;
 namespace brakmor::ui {
 
 class DebugWindow;
+class ReplayWindow;
 class RunController;
 class StandingsPanel;
 class TestWindow;
@@ -47,6 +51,10 @@ class ArenaWindow : public QMainWindow {
   QAction* action(app::Command command) const { return actions_.at(command); }
   QLabel& chrononDisplay() { return *chronons_; }
   QLabel& rateDisplay() { return *rate_; }
+
+  // File -> "Open Battle Record" (asks for the file unless one is given): the replay window.
+  void openBattleRecord(std::optional<std::filesystem::path> file = std::nullopt);
+  ReplayWindow* replayWindow() const;
 
   // The slot's picture as the panels and the history window show it.
   QImage slotPicture(int k) const;
@@ -92,6 +100,8 @@ class ArenaWindow : public QMainWindow {
   std::map<app::Command, QAction*> actions_;
   std::vector<QMenu*> lockedMenus_;  // File, View and Arena: off during a battle
   DebugWindow* debugWindow_ = nullptr;  // made at the first stop
+  const app::StandardSounds& standard_;
+  QPointer<ReplayWindow> replay_;  // the record open now, if any
   StandingsPanel* standings_;
   RunController* run_;
   TournamentWindow* tournamentWindow_ = nullptr;

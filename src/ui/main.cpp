@@ -1,9 +1,10 @@
 // brakmor: the game. The title picture, then the arena window with the robot named on the
-// command line (if any) in slot 1.
+// command line (if any) in slot 1, and the battle record given with --replay FILE playing.
 
 #include <QApplication>
 #include <QImage>
 #include <iostream>
+#include <optional>
 
 #include "app/arena_model.h"
 #include "app/startup.h"
@@ -18,7 +19,16 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("Brakmor 5");
 
   std::vector<std::string> arguments;
-  for (const QString& a : QApplication::arguments().mid(1)) arguments.push_back(a.toStdString());
+  std::optional<std::string> replay;  // --replay FILE: a battle record to play at once
+  const QStringList given = QApplication::arguments().mid(1);
+  for (qsizetype i = 0; i < given.size(); ++i) {
+    if (given[i] != "--replay")
+      arguments.push_back(given[i].toStdString());
+    else if (i + 1 < given.size())
+      replay = given[++i].toStdString();
+    else
+      std::cerr << "brakmor: --replay needs a battle record file\n";
+  }
 
   ui::QtPrompter prompter;
   app::ArenaModel model(prompter, app::ProgramFolder::ofRunningProgram());
@@ -40,6 +50,7 @@ int main(int argc, char* argv[]) {
       arena.show();
     model.start(arguments);
     arena.refresh();
+    if (replay) arena.openBattleRecord(std::filesystem::path(*replay));
   };
   startup.show();
   return QApplication::exec();

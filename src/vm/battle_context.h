@@ -28,6 +28,9 @@ struct BattleContext {
     else
       observer.standardSound(standard);
   }
+  // Whether the observer hears of drawing: always in a displayed battle, and in a
+  // recorded one without display.
+  bool drawing() const { return settings.display || settings.drawingReported; }
 };
 
 }  // namespace brakmor::vm

@@ -20,6 +20,9 @@ struct BattleSettings {
   bool unattended = false;  // tournaments and test runs: nothing waits for the user
   bool repeatMode = false;  // reuse start positions, turn order and user history
   bool display = true;      // false: the no-display engine
+  // The no-display engine still tells the observer what a display would draw, for a
+  // battle record; the battle itself is not changed by it.
+  bool drawingReported = false;
   float chrononWait = kNoWait;  // seconds of pacing per chronon
   ScoringRule scoring = ScoringRule::Standard;
 };

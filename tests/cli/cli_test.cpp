@@ -174,8 +174,20 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   const int chronons = doc["battles"][0]["chronons"];
   EXPECT_EQ(chronons, robots[1]["deathTime"].get<int>() + 20);
 
+  // A battle record: the header with the robots as they start, then the chronons.
   std::ifstream trace(dir.path("trace.jsonl"));
   std::string line;
+  ASSERT_TRUE(std::getline(trace, line));
+  const auto header = nlohmann::json::parse(line);
+  EXPECT_EQ(header["format"], "brakmor battle record");
+  EXPECT_EQ(header["version"], 2);
+  ASSERT_EQ(header["robots"].size(), 2u);
+  EXPECT_EQ(header["robots"][1]["name"], "Target");
+  EXPECT_EQ(header["robots"][1]["x"], 150);
+  EXPECT_EQ(header["robots"][1]["y"], 100);
+  EXPECT_EQ(header["robots"][1]["icons"].size(), 10u);
+  ASSERT_TRUE(std::getline(trace, line));
+  EXPECT_EQ(nlohmann::json::parse(line)["draw"][0][0], "clear");
   ASSERT_TRUE(std::getline(trace, line));
   const auto first = nlohmann::json::parse(line);
   EXPECT_EQ(first["chronon"], 0);
@@ -183,14 +195,19 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   EXPECT_EQ(first["x"], 150);
   EXPECT_EQ(first["y"], 200);
   EXPECT_EQ(first["registers"].size(), 24u);
-  int robotLines = 1, projectileLines = 0, lastChronon = 0;
+  int robotLines = 1, projectileLines = 0, drawingLines = 1, lastChronon = 0;
+  bool takenOutDrawn = false;
   while (std::getline(trace, line)) {
     const auto j = nlohmann::json::parse(line);
     lastChronon = j["chronon"];
     if (j.contains("robot")) ++robotLines;
     if (j.contains("index")) ++projectileLines;
+    if (j.contains("draw")) ++drawingLines;
+    if (j.contains("draw") && line.find("[\"out\",2,1,") != std::string::npos) takenOutDrawn = true;
   }
   EXPECT_EQ(robotLines, 2 * chronons);
+  EXPECT_EQ(drawingLines, chronons);
+  EXPECT_TRUE(takenOutDrawn);  // the target, dead
   EXPECT_GT(projectileLines, 0);
   EXPECT_EQ(lastChronon, chronons - 1);
 

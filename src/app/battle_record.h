@@ -1,0 +1,111 @@
+#pragma once
+// A battle record: what `bkr battle --trace` writes and the replay window plays. JSON Lines:
+// a header line (format name, version, the robots with their names, icons and set-up),
+// then for every chronon the display's drawing calls in order, one line per robot with its
+// state, and one line per live projectile record. Records written before the header and
+// the drawing calls existed (version 1: state lines only) are still read; their pictures
+// are made from the state lines.
+//
+// Records come from other players: the reader bounds every size and value and refuses a
+// malformed record with the line and the problem, never reading past what it checked.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "robotfile/robot_file.h"
+#include "vm/battle_state.h"
+
+namespace brakmor::app {
+
+inline constexpr const char* kBattleRecordFormat = "brakmor battle record";
+inline constexpr int kBattleRecordVersion = 2;
+
+// Limits of what a record may hold.
+inline constexpr std::size_t kMaxRecordLineBytes = 16u << 20;
+inline constexpr std::size_t kMaxRecordIconBytes = 256u << 10;
+inline constexpr std::size_t kMaxRecordNameBytes = 1000;
+inline constexpr std::int32_t kMaxRecordChronons = 1'000'000;
+inline constexpr std::size_t kMaxRecordDrawCalls = 8'000'000;
+inline constexpr std::int32_t kMaxRecordCoordinate = 100'000;
+
+// One call of the display, with what it needs to draw.
+enum class DrawKind : std::uint8_t {
+  Clear,            // arenaCleared
+  Robot,            // robotDrawn: x, y; a turret shape, b turretX, c turretY
+  Icon,             // iconShown: a the icon 0..9
+  Shot,             // projectileDrawn: index, a kind, x, y, b heading, c stamp
+  Strike,           // strikeShown: x, y, a the StrikeMark
+  Laser,            // laserShown by `robot`: x, y the target, a/b the owner's position, c stamp
+  TakenOut,         // robotTakenOut: a the Removal, x, y where the robot stood
+  FragmentsMoved,   // a the step 1..24
+  FragmentsHidden,
+};
+
+struct DrawCall {
+  DrawKind kind = DrawKind::Clear;
+  std::uint8_t robot = 0;
+  std::int32_t index = 0;
+  float x = 0, y = 0;
+  std::int32_t a = 0, b = 0, c = 0;
+};
+
+// What the robot panels show after a chronon.
+struct RobotFigures {
+  std::int32_t status = vm::kRunning;
+  std::int32_t energy = 0;
+  std::int32_t damage = 0;
+};
+
+struct RecordedRobot {
+  std::string name;
+  int team = 0;
+  // As the robot file holds them; empty where it has none (the slot's default shows).
+  std::array<robotfile::Bytes, 10> icons;
+  // The set-up: where the robot starts, its turret, its first figures.
+  std::int32_t x = 0, y = 0, turretShape = 0, turretX = 0, turretY = 0;
+  RobotFigures figures;
+};
+
+// Chronon `chronon` (counted from 0) of the battle: calls[firstCall, firstCall + callCount).
+struct RecordedFrame {
+  std::int32_t chronon = 0;
+  std::uint32_t firstCall = 0, callCount = 0;
+  std::array<RobotFigures, vm::kMaxRobots + 1> robots{};  // 1..robotCount
+};
+
+struct BattleRecord {
+  int version = kBattleRecordVersion;
+  std::vector<RecordedRobot> robots;  // robot k is robots[k - 1]
+  std::vector<RecordedFrame> frames;
+  std::vector<DrawCall> calls;
+  // Version 1 holds no icons, turrets, marks, lasers or fragments.
+  bool drawingRecorded() const { return version >= 2; }
+  int robotCount() const { return static_cast<int>(robots.size()); }
+  int length() const { return static_cast<int>(frames.size()); }
+};
+
+// A record refused: "line N: problem".
+class BattleRecordError : public std::runtime_error {
+ public:
+  BattleRecordError(std::int64_t line, const std::string& problem)
+      : std::runtime_error("line " + std::to_string(line) + ": " + problem), line_(line), problem_(problem) {}
+  std::int64_t line() const { return line_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  std::int64_t line_;
+  std::string problem_;
+};
+
+// Reads the first battle of a record (`bkr battle --repeat` writes several one after the
+// other). Throws BattleRecordError.
+BattleRecord readBattleRecord(std::istream& in);
+// Also throws std::runtime_error when the file cannot be opened.
+BattleRecord readBattleRecordFile(const std::filesystem::path& file);
+
+}  // namespace brakmor::app

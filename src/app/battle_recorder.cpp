@@ -1,0 +1,154 @@
+#include "app/battle_recorder.h"
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <stdexcept>
+
+#include "app/base64.h"
+#include "app/battle_record.h"
+#include "vm/projectile.h"
+
+namespace brakmor::app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char* const kRegisterNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L",
+                                      "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "Z"};
+
+}  // namespace
+
+BattleRecorder::BattleRecorder(std::ostream& out, std::string fileName, std::vector<Icons> icons,
+                               vm::BattleObserver& next)
+    : out_(out), fileName_(std::move(fileName)), icons_(std::move(icons)), next_(next) {}
+
+void BattleRecorder::battleStarted(const vm::BattleState& battle) {
+  battle_ = &battle;
+  headerWritten_ = false;
+  calls_.clear();
+  writeHeader();
+  next_.battleStarted(battle);
+}
+
+// The header holds the set-up; it is written with the first chronon, so that a caller that
+// moves the robots before then can announce the battle again.
+void BattleRecorder::writeHeader() {
+  const vm::BattleState& b = *battle_;
+  Json robots = Json::array();
+  for (int k = 1; k <= b.robotCount; ++k) {
+    const vm::RobotState& r = b.robot(k);
+    Json icons = Json::array();
+    for (std::size_t i = 0; i < 10; ++i) {
+      const bool has = static_cast<std::size_t>(k) <= icons_.size() && !icons_[static_cast<std::size_t>(k - 1)][i].empty();
+      icons.push_back(has ? Json(toBase64(icons_[static_cast<std::size_t>(k - 1)][i])) : Json());
+    }
+    robots.push_back({{"robot", k},          {"name", b.names[static_cast<std::size_t>(k)]},
+                      {"team", b.team[static_cast<std::size_t>(k)]},
+                      {"x", r.posX},         {"y", r.posY},
+                      {"turret", r.turretShape}, {"turretX", r.turretX}, {"turretY", r.turretY},
+                      {"energy", r.energy},  {"damage", r.damage},
+                      {"icons", icons}});
+  }
+  header_ = Json{{"format", kBattleRecordFormat}, {"version", kBattleRecordVersion}, {"robots", robots}}.dump();
+}
+
+void BattleRecorder::writeLine(const std::string& line) {
+  out_ << line << '\n';
+  if (!out_) throw std::runtime_error("cannot write the trace file " + fileName_);
+}
+
+void BattleRecorder::addCall(std::string call) {
+  if (!calls_.empty()) calls_ += ',';
+  calls_ += call;
+}
+
+// The lines of the chronon just run: its drawing, then one line per robot and one per live
+// projectile record, as they stand at its end.
+void BattleRecorder::chrononEnded(const vm::BattleState& b) {
+  if (!headerWritten_) {
+    writeLine(header_);
+    headerWritten_ = true;
+  }
+  const std::int32_t chronon = b.chronon - 1;
+  writeLine("{\"chronon\":" + std::to_string(chronon) + ",\"draw\":[" + calls_ + "]}");
+  calls_.clear();
+  for (int k = 1; k <= b.robotCount; ++k) {
+    const vm::RobotState& r = b.robot(k);
+    Json registers;
+    for (int i = 0; i < vm::kGeneralRegisters; ++i) registers[kRegisterNames[i]] = r.vars[i];
+    const Json line = {
+        {"chronon", chronon},  {"robot", k},          {"status", r.status},
+        {"x", r.posX},         {"y", r.posY},         {"energy", r.energy},
+        {"damage", r.damage},  {"shield", r.shield},  {"aim", r.aim},
+        {"look", r.look},      {"scan", r.scan},      {"speedx", r.speedX},
+        {"speedy", r.speedY},  {"ip", r.ip},
+        {"stack", std::vector<std::int32_t>(r.stack.begin() + 1, r.stack.begin() + 1 + r.sp)},
+        {"registers", registers}, {"kills", b.kills[static_cast<std::size_t>(k)]}};
+    writeLine(line.dump());
+  }
+  const vm::ProjectileTable& table = b.projectiles;
+  for (int i = 1; i <= table.count; ++i) {
+    const vm::Projectile& p = table[i];
+    if (p.kind == vm::kFreeRecord) continue;
+    const Json line = {{"chronon", chronon}, {"index", i},          {"kind", p.kind},
+                       {"x", p.x},           {"y", p.y},            {"power", p.power},
+                       {"heading", p.heading}, {"owner", p.owner},  {"stamp", p.stamp}};
+    writeLine(line.dump());
+  }
+  next_.chrononEnded(b);
+}
+
+void BattleRecorder::arenaCleared() {
+  addCall("[\"clear\"]");
+  next_.arenaCleared();
+}
+
+void BattleRecorder::robotDrawn(int robot, const vm::RobotState& r) {
+  addCall(Json::array({"robot", robot, r.posX, r.posY, r.turretShape, r.turretX, r.turretY}).dump());
+  next_.robotDrawn(robot, r);
+}
+
+void BattleRecorder::iconShown(int robot, int icon) {
+  addCall(Json::array({"icon", robot, icon}).dump());
+  next_.iconShown(robot, icon);
+}
+
+void BattleRecorder::robotTakenOut(int robot, vm::Removal removal, std::int32_t chronon) {
+  const vm::RobotState& r = battle_->robot(robot);
+  addCall(Json::array({"out", robot, static_cast<int>(removal), r.posX, r.posY}).dump());
+  next_.robotTakenOut(robot, removal, chronon);
+}
+
+void BattleRecorder::fragmentsMoved(int robot, int step) {
+  addCall(Json::array({"fragments", robot, step}).dump());
+  next_.fragmentsMoved(robot, step);
+}
+
+void BattleRecorder::fragmentsHidden(int robot) {
+  addCall(Json::array({"fragments hidden", robot}).dump());
+  next_.fragmentsHidden(robot);
+}
+
+void BattleRecorder::projectileDrawn(const vm::Projectile& p, std::int32_t chronon) {
+  // The record's index: a drone's picture follows the record from chronon to chronon.
+  const vm::ProjectileTable& table = battle_->projectiles;
+  const std::ptrdiff_t index = &p - &table[0];
+  addCall(Json::array({"shot", index >= 1 && index <= vm::kProjectileCapacity ? index : 0, p.kind, p.x, p.y,
+                       p.heading, p.stamp})
+              .dump());
+  next_.projectileDrawn(p, chronon);
+}
+
+void BattleRecorder::strikeShown(float x, float y, vm::StrikeMark mark) {
+  addCall(Json::array({"strike", x, y, static_cast<int>(mark)}).dump());
+  next_.strikeShown(x, y, mark);
+}
+
+void BattleRecorder::laserShown(int owner, const vm::Projectile& p) {
+  const vm::RobotState& r = battle_->robot(owner >= 1 && owner <= vm::kMaxRobots ? owner : 0);
+  addCall(Json::array({"laser", owner, r.posX, r.posY, p.x, p.y, p.stamp}).dump());
+  next_.laserShown(owner, p);
+}
+
+}  // namespace brakmor::app

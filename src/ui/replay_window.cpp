@@ -1,0 +1,204 @@
+#include "ui/replay_window.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "ui/icon_picture.h"
+
+namespace brakmor::ui {
+
+ReplayWindow::ReplayWindow(std::unique_ptr<app::Replay> replay, const QString& fileName, app::ArenaModel& model,
+                           app::SoundPort& sound, const app::StandardSounds& standard, QWidget* parent,
+                           app::ChrononPacer::Clock clock)
+    : QWidget(parent, Qt::Window), replay_(std::move(replay)), model_(model), pacer_(std::move(clock)) {
+  setWindowTitle("Brakmor 5 - Replay - " + fileName);
+  setObjectName("ReplayWindow");
+  view_ = new ArenaView(model, sound, standard);
+  view_->useIcons(&replay_->resources());
+  // The robots of a record cannot be dragged.
+  view_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  replay_->seek(0, *view_);
+
+  back_ = new QPushButton("Step Back");
+  back_->setObjectName("StepBack");
+  back_->setToolTip("One chronon back (Left)");
+  play_ = new QPushButton("Play");
+  play_->setObjectName("Play");
+  play_->setToolTip("Play or pause (Space)");
+  play_->setDefault(true);
+  step_ = new QPushButton("Step");
+  step_->setObjectName("Step");
+  step_->setToolTip("One chronon on (Right)");
+  slider_ = new QSlider(Qt::Horizontal);
+  slider_->setObjectName("Position");
+  slider_->setAccessibleName("Position");
+  slider_->setRange(0, replay_->length());
+  slider_->setPageStep(std::max(1, replay_->length() / 20));
+  position_ = new QLabel;
+  position_->setObjectName("Chronon");
+  position_->setMinimumWidth(position_->fontMetrics().horizontalAdvance("Chronon 000000 of 000000"));
+  speed_ = new QComboBox;
+  speed_->setObjectName("Speed");
+  speed_->setAccessibleName("Speed");
+  for (const app::SpeedMode mode : app::kSpeedModes) speed_->addItem(app::speedModeCaption(mode), static_cast<int>(mode));
+  speed_->setCurrentIndex(static_cast<int>(model.settings().speedMode()) - 1);
+
+  auto* arenaColumn = new QVBoxLayout;
+  arenaColumn->addWidget(view_);
+  arenaColumn->addStretch();
+  auto* robots = new QGridLayout;
+  for (int k = 1; k <= replay_->record().robotCount(); ++k) {
+    auto* picture = new QLabel;
+    picture->setFixedSize(kIconSize, kIconSize);
+    // The picture the robot starts with in the arena (its slot's when it has none).
+    const QImage icon = view_->robotIcon(k);
+    if (!icon.isNull()) picture->setPixmap(QPixmap::fromImage(icon));
+    auto* text = new QLabel;
+    text->setObjectName("Robot" + QString::number(k));
+    text->setTextFormat(Qt::RichText);
+    text->setMinimumWidth(text->fontMetrics().horizontalAdvance("Overloaded - Time: 00000 Energy 00000"));
+    figures_[static_cast<std::size_t>(k)] = text;
+    robots->addWidget(picture, k - 1, 0, Qt::AlignTop);
+    robots->addWidget(text, k - 1, 1, Qt::AlignTop);
+  }
+  robots->setRowStretch(replay_->record().robotCount(), 1);
+  auto* top = new QHBoxLayout;
+  top->addLayout(arenaColumn);
+  top->addLayout(robots, 1);
+
+  auto* position = new QHBoxLayout;
+  position->addWidget(slider_, 1);
+  position->addWidget(position_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(back_);
+  buttons->addWidget(play_);
+  buttons->addWidget(step_);
+  buttons->addStretch();
+  buttons->addWidget(new QLabel("Speed:"));
+  buttons->addWidget(speed_);
+  auto* whole = new QVBoxLayout(this);
+  whole->addLayout(top);
+  if (!replay_->record().drawingRecorded()) {
+    auto* note = new QLabel("An old record: default icons, no marks, lasers or fragments.");
+    note->setObjectName("OldRecordNote");
+    whole->addWidget(note);
+  }
+  whole->addLayout(position);
+  whole->addLayout(buttons);
+  // The window's keys work whichever control was clicked last.
+  for (QWidget* control : std::initializer_list<QWidget*>{back_, play_, step_, slider_, speed_})
+    control->setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::StrongFocus);
+
+  connect(back_, &QPushButton::clicked, this, [this] { stepBack(); });
+  connect(play_, &QPushButton::clicked, this, [this] { playOrPause(); });
+  connect(step_, &QPushButton::clicked, this, [this] { stepForward(); });
+  connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+    if (!showing_) seek(value);
+  });
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+
+  showPosition();
+  setFocus();
+}
+
+app::SpeedMode ReplayWindow::speedMode() const { return static_cast<app::SpeedMode>(speed_->currentData().toInt()); }
+
+void ReplayWindow::playOrPause() {
+  if (replay_->playing()) {
+    replay_->pause();
+    timer_.stop();
+  } else if (speedMode() == app::SpeedMode::NoDisplay) {
+    // Nothing to watch on the way: straight to the end.
+    replay_->seek(replay_->length(), *view_);
+  } else {
+    replay_->play(*view_);
+    pacer_.cancel();
+    timer_.start(0);
+  }
+  showPosition();
+}
+
+void ReplayWindow::stepForward() {
+  timer_.stop();
+  replay_->stepForward(*view_);
+  showPosition();
+}
+
+void ReplayWindow::stepBack() {
+  timer_.stop();
+  replay_->stepBack(*view_);
+  showPosition();
+}
+
+void ReplayWindow::seek(int position) {
+  replay_->seek(position, *view_);
+  showPosition();
+}
+
+void ReplayWindow::tick() {
+  if (!replay_->playing()) return;
+  if (!pacer_.due()) {
+    timer_.start(pacer_.sleepMilliseconds());
+    return;
+  }
+  replay_->advance(*view_);
+  const float wait = app::chrononWait(speedMode(), model_.settings().gameSpeedFactor());
+  if (wait != vm::kNoWait) pacer_.waitFor(wait);
+  showPosition();
+  if (replay_->playing()) timer_.start(pacer_.sleepMilliseconds());
+}
+
+void ReplayWindow::showPosition() {
+  showing_ = true;
+  slider_->setValue(replay_->position());
+  showing_ = false;
+  position_->setText(QString("Chronon %1 of %2").arg(replay_->position()).arg(replay_->length()));
+  play_->setText(replay_->playing() ? "Pause" : "Play");
+  back_->setEnabled(replay_->position() > 0);
+  step_->setEnabled(!replay_->atEnd());
+  for (int k = 1; k <= replay_->record().robotCount(); ++k) {
+    const app::RobotFigures& f = replay_->figures(k);
+    const std::string label = replay_->removalLabel(k);
+    QString text = "<b>" + QString::fromStdString(replay_->record().robots[static_cast<std::size_t>(k - 1)].name).toHtmlEscaped() + "</b><br>";
+    if (label.empty())
+      text += QString("Energy %1 &nbsp; Damage %2").arg(f.energy).arg(f.damage);
+    else
+      text += QString::fromStdString(label).toHtmlEscaped();
+    figures_[static_cast<std::size_t>(k)]->setText(text);
+  }
+}
+
+void ReplayWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Space: playOrPause(); return;
+    case Qt::Key_Left: stepBack(); return;
+    case Qt::Key_Right: stepForward(); return;
+    case Qt::Key_Home: seek(0); return;
+    case Qt::Key_End: seek(replay_->length()); return;
+    default: break;
+  }
+  if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_7) {
+    if (const auto mode = app::speedModeForKey(static_cast<char>('0' + (event->key() - Qt::Key_0)))) {
+      speed_->setCurrentIndex(static_cast<int>(*mode) - 1);
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ReplayWindow::closeEvent(QCloseEvent* event) {
+  timer_.stop();
+  replay_->pause();
+  QWidget::closeEvent(event);
+}
+
+}  // namespace brakmor::ui

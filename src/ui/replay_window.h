@@ -1,0 +1,67 @@
+#pragma once
+// "Brakmor 5 - Replay": a battle record played in an arena view of its own, with a bar of
+// controls under it (step back, play/pause, step, the position slider, the speed mode) and
+// the robots' figures beside it. Playing steps one chronon per timer tick, paced like a
+// displayed battle, so the window never waits inside an event.
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "app/chronon_pacer.h"
+#include "app/replay.h"
+#include "ui/arena_view.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace brakmor::ui {
+
+class ReplayWindow : public QWidget {
+ public:
+  ReplayWindow(std::unique_ptr<app::Replay> replay, const QString& fileName, app::ArenaModel& model,
+               app::SoundPort& sound, const app::StandardSounds& standard, QWidget* parent = nullptr,
+               app::ChrononPacer::Clock clock = app::ChrononPacer::steadyClock());
+
+  app::Replay& replay() { return *replay_; }
+  ArenaView& view() { return *view_; }
+  QPushButton& playButton() { return *play_; }
+  QPushButton& stepButton() { return *step_; }
+  QPushButton& stepBackButton() { return *back_; }
+  QSlider& slider() { return *slider_; }
+  QComboBox& speed() { return *speed_; }
+  QLabel& positionLabel() { return *position_; }
+
+  void playOrPause();
+  void stepForward();
+  void stepBack();
+  void seek(int position);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void tick();
+  void showPosition();
+  app::SpeedMode speedMode() const;
+
+  std::unique_ptr<app::Replay> replay_;
+  app::ArenaModel& model_;
+  ArenaView* view_;
+  QPushButton* back_;
+  QPushButton* play_;
+  QPushButton* step_;
+  QSlider* slider_;
+  QLabel* position_;
+  QComboBox* speed_;
+  std::array<QLabel*, 7> figures_{};
+  QTimer timer_;
+  app::ChrononPacer pacer_;
+  bool showing_ = false;  // the slider is being set, not moved by the player
+};
+
+}  // namespace brakmor::ui
