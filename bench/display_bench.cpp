@@ -16,6 +16,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "quiet_ports.h"
 #include "ui/arena_window.h"
 
 namespace {
@@ -23,17 +24,8 @@ namespace {
 using namespace brakmor;
 namespace fs = std::filesystem;
 
-struct NoQuestions : app::Prompter {
-  app::Answer message(const app::MessageBox& box) override { return box.defaultButton; }
-  std::optional<std::string> input(const app::InputBox&) override { return std::nullopt; }
-  std::optional<fs::path> chooseFile(const app::FileDialog&) override { return std::nullopt; }
-  std::optional<std::int32_t> chooseColour(std::int32_t) override { return std::nullopt; }
-};
-
-struct Silence : app::SoundPort {
-  void play(const robotfile::Bytes&) override {}
-  void stop() override {}
-};
+using bench::NoQuestions;
+using bench::Silence;
 
 // A program folder of its own with the game's pictures, so the benchmark leaves the
 // build's preferences alone.

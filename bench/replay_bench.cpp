@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "quiet_ports.h"
 #include "app/battle_recorder.h"
 #include "app/replay.h"
 #include "app/robot_entry.h"
@@ -20,17 +21,8 @@ namespace {
 using namespace brakmor;
 namespace fs = std::filesystem;
 
-struct NoQuestions : app::Prompter {
-  app::Answer message(const app::MessageBox& box) override { return box.defaultButton; }
-  std::optional<std::string> input(const app::InputBox&) override { return std::nullopt; }
-  std::optional<fs::path> chooseFile(const app::FileDialog&) override { return std::nullopt; }
-  std::optional<std::int32_t> chooseColour(std::int32_t) override { return std::nullopt; }
-};
-
-struct Silence : app::SoundPort {
-  void play(const robotfile::Bytes&) override {}
-  void stop() override {}
-};
+using bench::NoQuestions;
+using bench::Silence;
 
 // A record of six sample robots fighting for the full 1500 chronons, as `bkr battle --trace`
 // writes it.

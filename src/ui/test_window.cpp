@@ -14,6 +14,7 @@
 #include "tournament/run_checks.h"
 #include "ui/icon_picture.h"
 #include "ui/robot_folder_box.h"
+#include "ui/robot_list_box.h"
 
 namespace brakmor::ui {
 
@@ -84,22 +85,8 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
     refresh();
   });
 
-  opponents_ = new QListWidget;
-  opponents_->setObjectName("RobotList");
-  removeRobot_ = new QPushButton("Remove Robot");
-  auto* removeAll = new QPushButton("Remove All");
-  const auto removeSelected = [this] {
-    const int row = opponents_->currentRow();
-    if (setup_.teams || row < 0 || row >= static_cast<int>(setup_.opponents.size())) return;
-    setup_.opponents.erase(setup_.opponents.begin() + row);
-    refresh();
-  };
-  connect(removeRobot_, &QPushButton::clicked, this, removeSelected);
-  connect(opponents_, &QListWidget::itemDoubleClicked, this, removeSelected);
-  connect(removeAll, &QPushButton::clicked, this, [this] {
-    setup_.opponents.clear();
-    refresh();
-  });
+  opponents_ = new RobotListBox(setup_.opponents, "Test against:");
+  opponents_->onChanged = [this] { refresh(); };
 
   who_ = new QLabel;
   who_->setObjectName("WhoIsTested");
@@ -137,16 +124,9 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
   resultsPath_->setWordWrap(true);
   auto* change = new QPushButton("Change");
   connect(change, &QPushButton::clicked, this, [this] {
-    app::FileDialog dialog;
-    dialog.kind = app::FileDialog::Kind::Save;
-    dialog.title = "Please choose a location for the tournament results text file";
-    dialog.filter = "Text File (*.txt)";
-    dialog.folder = setup_.resultsPath.parent_path();
-    dialog.fileName = setup_.resultsPath.filename().string();
-    if (auto file = model_.prompter().chooseFile(dialog)) {
-      if (!file->has_extension()) file->replace_extension(".txt");
+    if (auto file = chooseResultsFile(model_.prompter(), setup_.resultsPath.parent_path(),
+                                      setup_.resultsPath.filename().string()))
       setup_.resultsPath = *file;
-    }
     refresh();
   });
   ask_ = checkBox("AskBeforeOverwriting", "Ask before overwriting results file");
@@ -180,15 +160,10 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
   chooseButtons->addWidget(addOpponent_);
   chooseButtons->addWidget(addAll);
   chooseButtons->addStretch();
-  chooseButtons->addWidget(removeRobot_);
-  chooseButtons->addWidget(removeAll);
-  auto* opponentColumn = new QVBoxLayout;
-  opponentColumn->addWidget(new QLabel("Test against:"));
-  opponentColumn->addWidget(opponents_, 1);
   auto* lists = new QHBoxLayout;
   lists->addWidget(folder_, 1);
   lists->addLayout(chooseButtons);
-  lists->addLayout(opponentColumn, 1);
+  lists->addWidget(opponents_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(kind);
   layout->addLayout(tested);
@@ -227,13 +202,10 @@ void TestWindow::refresh() {
   normal_->setChecked(!setup_.teams);
   teams_->setChecked(setup_.teams);
   addOpponent_->setEnabled(!setup_.teams);
-  removeRobot_->setEnabled(!setup_.teams);
+  opponents_->setSingleRemoval(!setup_.teams);
   groupRow_->setVisible(!setup_.teams);
   folder_->showFolder(setup_.folder);
-  const int row = opponents_->currentRow();
-  opponents_->clear();
-  for (const std::string& name : setup_.opponents) opponents_->addItem(q(name));
-  if (row >= 0 && row < opponents_->count()) opponents_->setCurrentRow(row);
+  opponents_->showNames();
   who_->setText(q(tournament::whoIsTested(setup_)));
   picture_->setVisible(chosen);
   resultsRow_->setVisible(chosen);
@@ -249,5 +221,7 @@ void TestWindow::run() {
   hide();
   if (onRun) onRun(setup_);
 }
+
+QListWidget& TestWindow::opponentList() { return opponents_->list(); }
 
 }  // namespace brakmor::ui

@@ -19,6 +19,7 @@ class QRadioButton;
 namespace brakmor::ui {
 
 class RobotFolderBox;
+class RobotListBox;
 
 class TestWindow : public QDialog {
  public:
@@ -33,7 +34,7 @@ class TestWindow : public QDialog {
   void run();
 
   RobotFolderBox& folderBox() { return *folder_; }
-  QListWidget& opponentList() { return *opponents_; }
+  QListWidget& opponentList();
   QLabel& whoIsTested() { return *who_; }
   QLabel& picture() { return *picture_; }
   QLineEdit& duelsBox() { return *duels_; }
@@ -49,9 +50,8 @@ class TestWindow : public QDialog {
   QRadioButton* normal_;
   QRadioButton* teams_;
   RobotFolderBox* folder_;
-  QListWidget* opponents_;
+  RobotListBox* opponents_;
   QPushButton* addOpponent_;
-  QPushButton* removeRobot_;
   QLabel* who_;
   QLabel* picture_;
   QWidget* groupRow_;

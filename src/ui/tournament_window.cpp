@@ -16,6 +16,7 @@
 #include "tournament/robot_folder.h"
 #include "tournament/run_checks.h"
 #include "ui/robot_folder_box.h"
+#include "ui/robot_list_box.h"
 
 namespace brakmor::ui {
 
@@ -158,38 +159,16 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
     tournament::addDirectory(setup_, model_.prompter());
     refresh();
   });
-  robotList_ = new QListWidget;
-  robotList_->setObjectName("RobotList");
-  removeRobot_ = new QPushButton("Remove Robot");
-  auto* removeAll = new QPushButton("Remove All");
-  const auto removeSelected = [this] {
-    const int row = robotList_->currentRow();
-    if (setup_.teamLayout || row < 0 || row >= static_cast<int>(setup_.robots.size())) return;
-    setup_.robots.erase(setup_.robots.begin() + row);
-    refresh();
-  };
-  connect(removeRobot_, &QPushButton::clicked, this, removeSelected);
-  connect(robotList_, &QListWidget::itemDoubleClicked, this, removeSelected);
-  connect(removeAll, &QPushButton::clicked, this, [this] {
-    setup_.robots.clear();
-    refresh();
-  });
+  robots_ = new RobotListBox(setup_.robots, "");
+  robots_->onChanged = [this] { refresh(); };
   resultsPath_ = new QLabel;
   resultsPath_->setObjectName("SavedInFolder");
   resultsPath_->setWordWrap(true);
   auto* change = new QPushButton("Change");
   change->setObjectName("ChangeLocation");
   connect(change, &QPushButton::clicked, this, [this] {
-    app::FileDialog dialog;
-    dialog.kind = app::FileDialog::Kind::Save;
-    dialog.title = "Please choose a location for the tournament results text file";
-    dialog.filter = "Text File (*.txt)";
-    dialog.folder = model_.folder().root();
-    dialog.fileName = "Tournament Results";
-    if (auto file = model_.prompter().chooseFile(dialog)) {
-      if (!file->has_extension()) file->replace_extension(".txt");
+    if (auto file = chooseResultsFile(model_.prompter(), model_.folder().root(), "Tournament Results"))
       setup_.resultsPath = *file;
-    }
     refresh();
   });
   ask_ = new QCheckBox("Ask before overwriting results file");
@@ -205,11 +184,10 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
   auto* listButtons = new QHBoxLayout;
   listButtons->addWidget(addRobot_);
   listButtons->addWidget(addDirectory);
-  listButtons->addWidget(removeRobot_);
-  listButtons->addWidget(removeAll);
+  listButtons->addStretch();
   auto* lists = new QHBoxLayout;
   lists->addWidget(folder_, 1);
-  lists->addWidget(robotList_, 1);
+  lists->addWidget(robots_, 1);
   auto* results = new QHBoxLayout;
   results->addWidget(new QLabel("Results will be saved in"));
   results->addWidget(resultsPath_, 1);
@@ -304,13 +282,10 @@ void TournamentWindow::refresh() {
   next_->setEnabled(!onRobotPage_);
   prev_->setEnabled(onRobotPage_);
   addRobot_->setEnabled(!team);
-  removeRobot_->setEnabled(!team);
+  robots_->setSingleRemoval(!team);
 
   folder_->showFolder(setup_.folder);
-  const int row = robotList_->currentRow();
-  robotList_->clear();
-  for (const std::string& name : setup_.robots) robotList_->addItem(q(name));
-  if (row >= 0 && row < robotList_->count()) robotList_->setCurrentRow(row);
+  robots_->showNames();
   resultsPath_->setText(q(setup_.resultsPath.string()));
   ask_->setChecked(setup_.askBeforeOverwriting);
 }
@@ -326,5 +301,7 @@ void TournamentWindow::run() {
   hide();
   if (onRun) onRun(setup_);
 }
+
+QListWidget& TournamentWindow::robotList() { return robots_->list(); }
 
 }  // namespace brakmor::ui

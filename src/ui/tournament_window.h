@@ -20,6 +20,7 @@ class QRadioButton;
 namespace brakmor::ui {
 
 class RobotFolderBox;
+class RobotListBox;
 
 class TournamentWindow : public QDialog {
  public:
@@ -39,7 +40,7 @@ class TournamentWindow : public QDialog {
 
   QRadioButton& classOption(tournament::RuleClass c) { return *classes_[static_cast<std::size_t>(c)]; }
   RobotFolderBox& folderBox() { return *folder_; }
-  QListWidget& robotList() { return *robotList_; }
+  QListWidget& robotList();
   QLineEdit& duelsBox() { return *duels_; }
   QLineEdit& groupsBox() { return *groups_; }
   QLineEdit& pointsBox() { return *points_; }
@@ -67,9 +68,8 @@ class TournamentWindow : public QDialog {
   QCheckBox* log_;
   QWidget* robotPage_;
   RobotFolderBox* folder_;
-  QListWidget* robotList_;
+  RobotListBox* robots_;
   QPushButton* addRobot_;
-  QPushButton* removeRobot_;
   QLabel* resultsPath_;
   QCheckBox* ask_;
   QPushButton* next_;

@@ -1,0 +1,65 @@
+#include "ui/robot_list_box.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace brakmor::ui {
+
+RobotListBox::RobotListBox(std::vector<std::string>& names, const QString& caption, QWidget* parent)
+    : QWidget(parent), names_(names) {
+  list_ = new QListWidget;
+  list_->setObjectName("RobotList");
+  removeOne_ = new QPushButton("Remove Robot");
+  auto* removeAll = new QPushButton("Remove All");
+  const auto removeSelected = [this] {
+    const int row = list_->currentRow();
+    if (!singleRemoval_ || row < 0 || row >= static_cast<int>(names_.size())) return;
+    names_.erase(names_.begin() + row);
+    if (onChanged) onChanged();
+  };
+  connect(removeOne_, &QPushButton::clicked, this, removeSelected);
+  connect(list_, &QListWidget::itemDoubleClicked, this, removeSelected);
+  connect(removeAll, &QPushButton::clicked, this, [this] {
+    names_.clear();
+    if (onChanged) onChanged();
+  });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(removeOne_);
+  buttons->addWidget(removeAll);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  if (!caption.isEmpty()) layout->addWidget(new QLabel(caption));
+  layout->addWidget(list_, 1);
+  layout->addLayout(buttons);
+}
+
+void RobotListBox::showNames() {
+  const int row = list_->currentRow();
+  list_->clear();
+  for (const std::string& name : names_) list_->addItem(QString::fromStdString(name));
+  if (row >= 0 && row < list_->count()) list_->setCurrentRow(row);
+}
+
+void RobotListBox::setSingleRemoval(bool allowed) {
+  singleRemoval_ = allowed;
+  removeOne_->setEnabled(allowed);
+}
+
+std::optional<std::filesystem::path> chooseResultsFile(app::Prompter& prompter, const std::filesystem::path& folder,
+                                                       const std::string& fileName) {
+  app::FileDialog dialog;
+  dialog.kind = app::FileDialog::Kind::Save;
+  dialog.title = "Please choose a location for the tournament results text file";
+  dialog.filter = "Text File (*.txt)";
+  dialog.folder = folder;
+  dialog.fileName = fileName;
+  auto file = prompter.chooseFile(dialog);
+  if (file && !file->has_extension()) file->replace_extension(".txt");
+  return file;
+}
+
+}  // namespace brakmor::ui
