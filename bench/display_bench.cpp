@@ -16,7 +16,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "quiet_ports.h"
+#include "window_bench_support.h"
 #include "ui/arena_window.h"
 
 namespace {
@@ -27,20 +27,14 @@ namespace fs = std::filesystem;
 using bench::NoQuestions;
 using bench::Silence;
 
-// A program folder of its own with the game's pictures, so the benchmark leaves the
-// build's preferences alone.
 struct Game {
-  fs::path root = fs::temp_directory_path() / ("brakmor-display-bench-" + std::to_string(::getpid()));
+  fs::path root = bench::programFolderCopy("display-bench");
   NoQuestions prompter;
   std::unique_ptr<app::ArenaModel> model;
   Silence sound;
   app::StandardSounds standard;
 
   Game() {
-    fs::remove_all(root);
-    fs::create_directories(root / "miscdata");
-    for (const auto& file : fs::directory_iterator(BRAKMOR_MISCDATA_DIR))
-      if (file.path().filename() != "MainPrefs.cfg") fs::copy_file(file.path(), root / "miscdata" / file.path().filename());
     start();
   }
   // What the program does before its window: preferences, standard sounds, six robots.

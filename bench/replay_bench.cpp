@@ -9,7 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "quiet_ports.h"
+#include "window_bench_support.h"
 #include "app/battle_recorder.h"
 #include "app/replay.h"
 #include "app/robot_entry.h"
@@ -62,17 +62,13 @@ const std::string& fullLengthRecord() {
 }
 
 struct Program {
-  fs::path root = fs::temp_directory_path() / ("brakmor-replay-bench-" + std::to_string(::getpid()));
+  fs::path root = bench::programFolderCopy("replay-bench");
   NoQuestions prompter;
   std::unique_ptr<app::ArenaModel> model;
   Silence sound;
   app::StandardSounds standard;
 
   Program() {
-    fs::remove_all(root);
-    fs::create_directories(root / "miscdata");
-    for (const auto& file : fs::directory_iterator(BRAKMOR_MISCDATA_DIR))
-      if (file.path().filename() != "MainPrefs.cfg") fs::copy_file(file.path(), root / "miscdata" / file.path().filename());
     model = std::make_unique<app::ArenaModel>(prompter, app::ProgramFolder(root), 1);
   }
   ~Program() {
