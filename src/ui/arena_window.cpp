@@ -308,10 +308,7 @@ void ArenaWindow::playRunBattle(const RunBattle& battle) {
                              *view_)) {
     // A file that could not be read again (the player was told): the run's robots still
     // fight, unseen.
-    vm::BattleSettings unseen = *battle.rules;
-    unseen.display = false;
-    unseen.soundsOn = false;
-    arena::playBattle(battle.robots, unseen, *battle.kept, *battle.random);
+    playUnseen(battle.robots, *battle.rules, *battle.kept, *battle.random);
     run_->battleEnded();
     refresh();
     return;

@@ -4,16 +4,12 @@
 
 namespace brakmor::ui {
 
-namespace {
-
 void playUnseen(std::span<const vm::RobotEntry> robots, vm::BattleSettings settings, vm::KeptAcrossBattles& kept,
                 vm::Random& random) {
   settings.display = false;
   settings.soundsOn = false;
   arena::playBattle(robots, settings, kept, random);
 }
-
-}  // namespace
 
 RunBattleHost::RunBattleHost(QObject* context, std::function<void(const RunBattle&)> show)
     : context_(context), show_(std::move(show)) {}

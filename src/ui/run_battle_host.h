@@ -22,6 +22,10 @@ struct RunBattle {
   vm::Random* random;
 };
 
+// Plays a run's battle to its end without display or sound, recording it in `kept`.
+void playUnseen(std::span<const vm::RobotEntry> robots, vm::BattleSettings settings, vm::KeptAcrossBattles& kept,
+                vm::Random& random);
+
 class RunBattleHost final : public tournament::BattleHost {
  public:
   // `show` starts a battle on `context`'s thread; the window calls ended() when it is over.
