@@ -107,7 +107,7 @@ void Replay::drawFrame(int f, vm::BattleObserver& display, bool lastingOnly) {
       case DrawKind::Shot: {
         if (lastingOnly && c.a != vm::kDrone) break;
         // The same record every time: a drone's picture follows its record.
-        vm::Projectile& p = b.projectiles[c.index];
+        vm::Projectile& p = drawn_[static_cast<std::size_t>(c.index)];
         p.kind = c.a, p.x = c.x, p.y = c.y, p.heading = c.b, p.stamp = c.c;
         display.projectileDrawn(p, frame.chronon);
         break;
@@ -118,7 +118,7 @@ void Replay::drawFrame(int f, vm::BattleObserver& display, bool lastingOnly) {
       case DrawKind::Laser: {
         if (lastingOnly) break;
         r.posX = c.a, r.posY = c.b;
-        vm::Projectile& p = b.projectiles[0];  // never a live record's index
+        vm::Projectile& p = drawn_[0];
         p.kind = vm::kLaser, p.x = c.x, p.y = c.y, p.stamp = c.c, p.owner = c.robot;
         display.laserShown(c.robot, p);
         break;

@@ -64,6 +64,9 @@ class Replay {
   std::filesystem::path file_;
   std::vector<BattleResources> resources_;
   std::unique_ptr<vm::BattleState> state_;
+  // The records drawn, by their index in the battle: the display follows a drone by its
+  // record. Index 0 stands for lasers, which have no record.
+  std::vector<vm::Projectile> drawn_ = std::vector<vm::Projectile>(vm::kProjectileCapacity + 1);
   std::array<std::int32_t, vm::kMaxRobots + 1> takenOutAt_{};  // frame index, or -1
   std::array<vm::Removal, vm::kMaxRobots + 1> removal_{};
   int position_ = 0;

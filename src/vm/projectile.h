@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 namespace brakmor::vm {
@@ -56,12 +57,11 @@ inline constexpr std::int32_t kHellboreHitCode = 1000;
 inline constexpr int kProjectileCapacity = 32768;  // indices 1..32768; 0 is never used
 
 struct ProjectileTable {
-  std::array<Projectile, kProjectileCapacity + 1> records{};
   std::int32_t count = 0;      // highest index in use
   std::int32_t freeSlot = -1;  // a freed index waiting for reuse, or -1
 
-  Projectile& operator[](int i) { return records[i]; }
-  const Projectile& operator[](int i) const { return records[i]; }
+  Projectile& operator[](int i) { return records_[i]; }
+  const Projectile& operator[](int i) const { return records_[i]; }
 
   // The record for a launch: the free slot if there is one, else a new last record.
   // Fields not written by the launch keep what the record held. Null when all 32768
@@ -73,11 +73,15 @@ struct ProjectileTable {
       freeSlot = -1;
     } else if (count < kProjectileCapacity) {
       i = ++count;
+      if (i > reached_) {
+        records_[i] = {};
+        reached_ = i;
+      }
     } else {
       return nullptr;
     }
     markInUse(i);
-    return &records[i];
+    return &records_[i];
   }
 
   // Forgets every record: the table starts again at index 1.
@@ -121,11 +125,11 @@ struct ProjectileTable {
   };
   const RadarView& radarView() {
     if (!radarViewValid_) {
-      radarView_.size = 0;
-      forEachInUse([&](int i) { addToRadarView(records[i]); });
+      radarView_->size = 0;
+      forEachInUse([&](int i) { addToRadarView(records_[i]); });
       radarViewValid_ = true;
     }
-    return radarView_;
+    return *radarView_;
   }
   // Records move or change: the view is gathered again when next needed.
   void recordsChanged() { radarViewValid_ = false; }
@@ -150,13 +154,18 @@ struct ProjectileTable {
   void markInUse(int i) { inUse_[i / 64] |= std::uint64_t{1} << (i % 64); }
   void addToRadarView(const Projectile& p) {
     if (p.kind >= kFreeRecord) return;
-    radarView_.x[radarView_.size] = static_cast<std::int32_t>(p.x);
-    radarView_.y[radarView_.size] = static_cast<std::int32_t>(p.y);
-    ++radarView_.size;
+    radarView_->x[radarView_->size] = static_cast<std::int32_t>(p.x);
+    radarView_->y[radarView_->size] = static_cast<std::int32_t>(p.y);
+    ++radarView_->size;
   }
 
+  // A launch keeps the fields its record held before, so records start zeroed. Each is
+  // zeroed when first reached: clearing all of them at set-up would cost a short battle
+  // more than fighting it. Index 0 is never allocated.
+  std::unique_ptr<Projectile[]> records_ = std::make_unique_for_overwrite<Projectile[]>(kProjectileCapacity + 1);
+  int reached_ = 0;
   std::array<std::uint64_t, kProjectileCapacity / 64 + 1> inUse_{};
-  RadarView radarView_{};
+  std::unique_ptr<RadarView> radarView_ = std::make_unique_for_overwrite<RadarView>();
   bool radarViewValid_ = false;
 };
 

@@ -37,7 +37,7 @@ struct Arena : TestBattle {
   int add(const Projectile& p) {
     Projectile* r = state().projectiles.allocate();
     *r = p;
-    return static_cast<int>(r - state().projectiles.records.data());
+    return static_cast<int>(r - &state().projectiles[0]);
   }
 
   // Runs until record i is no longer `kind`; returns the chronons taken (at most `limit`).
