@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace brakmor::vm {
 
@@ -60,8 +61,8 @@ struct ProjectileTable {
   std::int32_t count = 0;      // highest index in use
   std::int32_t freeSlot = -1;  // a freed index waiting for reuse, or -1
 
-  Projectile& operator[](int i) { return records_[i]; }
-  const Projectile& operator[](int i) const { return records_[i]; }
+  Projectile& operator[](int i) { return blocks_[i / kBlockRecords][i % kBlockRecords]; }
+  const Projectile& operator[](int i) const { return blocks_[i / kBlockRecords][i % kBlockRecords]; }
 
   // The record for a launch: the free slot if there is one, else a new last record.
   // Fields not written by the launch keep what the record held. Null when all 32768
@@ -73,15 +74,13 @@ struct ProjectileTable {
       freeSlot = -1;
     } else if (count < kProjectileCapacity) {
       i = ++count;
-      if (i > reached_) {
-        records_[i] = {};
-        reached_ = i;
-      }
+      std::unique_ptr<Projectile[]>& block = blocks_[i / kBlockRecords];
+      if (!block) block = std::make_unique<Projectile[]>(kBlockRecords);  // zeroed
     } else {
       return nullptr;
     }
     markInUse(i);
-    return &records_[i];
+    return &(*this)[i];
   }
 
   // Forgets every record: the table starts again at index 1.
@@ -120,16 +119,17 @@ struct ProjectileTable {
   // records only fly in the projectile phase, so the positions are gathered once per
   // chronon, at the first read after that phase, and launches add theirs as they happen.
   struct RadarView {
-    int size = 0;
-    std::array<std::int32_t, kProjectileCapacity> x, y;
+    std::vector<std::int32_t> x, y;
+    int size() const { return static_cast<int>(x.size()); }
   };
   const RadarView& radarView() {
     if (!radarViewValid_) {
-      radarView_->size = 0;
-      forEachInUse([&](int i) { addToRadarView(records_[i]); });
+      radarView_.x.clear();
+      radarView_.y.clear();
+      forEachInUse([&](int i) { addToRadarView((*this)[i]); });
       radarViewValid_ = true;
     }
-    return *radarView_;
+    return radarView_;
   }
   // Records move or change: the view is gathered again when next needed.
   void recordsChanged() { radarViewValid_ = false; }
@@ -154,18 +154,18 @@ struct ProjectileTable {
   void markInUse(int i) { inUse_[i / 64] |= std::uint64_t{1} << (i % 64); }
   void addToRadarView(const Projectile& p) {
     if (p.kind >= kFreeRecord) return;
-    radarView_->x[radarView_->size] = static_cast<std::int32_t>(p.x);
-    radarView_->y[radarView_->size] = static_cast<std::int32_t>(p.y);
-    ++radarView_->size;
+    radarView_.x.push_back(static_cast<std::int32_t>(p.x));
+    radarView_.y.push_back(static_cast<std::int32_t>(p.y));
   }
 
-  // A launch keeps the fields its record held before, so records start zeroed. Each is
-  // zeroed when first reached: clearing all of them at set-up would cost a short battle
-  // more than fighting it. Index 0 is never allocated.
-  std::unique_ptr<Projectile[]> records_ = std::make_unique_for_overwrite<Projectile[]>(kProjectileCapacity + 1);
-  int reached_ = 0;
+  // Records live in zeroed blocks made as the table first grows into them: a launch keeps
+  // the fields its record held before, so records start zeroed, and clearing the whole
+  // table at set-up would cost a short battle more than fighting it. Records never move.
+  static constexpr int kBlockRecords = 1024;
+  std::array<std::unique_ptr<Projectile[]>, kProjectileCapacity / kBlockRecords + 1> blocks_ = {
+      std::make_unique<Projectile[]>(kBlockRecords)};
   std::array<std::uint64_t, kProjectileCapacity / 64 + 1> inUse_{};
-  std::unique_ptr<RadarView> radarView_ = std::make_unique_for_overwrite<RadarView>();
+  RadarView radarView_;
   bool radarViewValid_ = false;
 };
 
