@@ -1,10 +1,12 @@
 #include "robotfile/file_bytes.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -106,6 +108,26 @@ void refuseProtected(const fs::path& target, const fs::path& file) {
   if (!ec && (folderPerms & anyWrite) == fs::perms::none) throw RobotFileError(file, "lies in a read-only folder");
 }
 
+// A robot file with other names (hard links) is written in place: a rename would give this
+// name a file of its own and leave the other names on the old robot. The new bytes go over
+// the old ones before the file is cut to length, but a write killed midway leaves a damaged
+// file; that is the price of keeping the names together.
+void rewriteInPlace(const fs::path& target, const fs::path& file, std::span<const std::uint8_t> content) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) throw RobotFileError(file, std::string("cannot be written: ") + std::strerror(errno));
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool written = done == content.size() && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!written) throw RobotFileError(file, std::string("cannot be written: ") + std::strerror(error));
+}
+
 }  // namespace
 
 void requireReadableSize(const fs::path& file, std::uint64_t size) {
@@ -121,6 +143,12 @@ void replaceFile(const fs::path& file, std::span<const std::uint8_t> content) {
   // Errors name the robot as the player named it.
   const fs::path target = finalTarget(file);
   refuseProtected(target, file);
+  std::error_code links;
+  if (fs::hard_link_count(target, links) > 1 && !links) {
+    rewriteInPlace(target, file, content);
+    removeLeftTemporaries(target.parent_path());
+    return;
+  }
   const fs::path temporary = temporaryBeside(target);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

@@ -18,9 +18,10 @@ Bytes readFileBytes(const std::filesystem::path& file, std::uintmax_t cap = kMax
 void requireReadableSize(const std::filesystem::path& file, std::uint64_t size);
 
 // Writes a temporary file beside `file` and renames it over `file` only when every byte
-// is on disk, so a failed write leaves the old file as it was. A read-only file, or one in a
+// is written, so a failed write leaves the old file as it was. A read-only file, or one in a
 // read-only folder, is refused before anything is written, and so is content larger than
-// a robot file may be.
+// a robot file may be. A file with other names (hard links) is written in place instead,
+// so that every name sees the new robot.
 void replaceFile(const std::filesystem::path& file, std::span<const std::uint8_t> content);
 
 // Callers check the offset against the size first; these only read and write.

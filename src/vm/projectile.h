@@ -61,8 +61,8 @@ struct ProjectileTable {
   std::int32_t count = 0;      // highest index in use
   std::int32_t freeSlot = -1;  // a freed index waiting for reuse, or -1
 
-  Projectile& operator[](int i) { return blocks_[i / kBlockRecords][i % kBlockRecords]; }
-  const Projectile& operator[](int i) const { return blocks_[i / kBlockRecords][i % kBlockRecords]; }
+  Projectile& operator[](int i) { return blocks_[blockOf(i)][offsetOf(i)]; }
+  const Projectile& operator[](int i) const { return blocks_[blockOf(i)][offsetOf(i)]; }
 
   // The record for a launch: the free slot if there is one, else a new last record.
   // Fields not written by the launch keep what the record held. Null when all 32768
@@ -74,8 +74,12 @@ struct ProjectileTable {
       freeSlot = -1;
     } else if (count < kProjectileCapacity) {
       i = ++count;
-      std::unique_ptr<Projectile[]>& block = blocks_[i / kBlockRecords];
-      if (!block) block = std::make_unique<Projectile[]>(kBlockRecords);  // zeroed
+      std::unique_ptr<Projectile[]>& block = blocks_[blockOf(i)];
+      if (!block) {
+        block = std::make_unique<Projectile[]>(kBlockRecords);  // zeroed
+        radarView_.x.resize(std::size_t{blockOf(i) + 1} * kBlockRecords);
+        radarView_.y.resize(std::size_t{blockOf(i) + 1} * kBlockRecords);
+      }
     } else {
       return nullptr;
     }
@@ -119,13 +123,12 @@ struct ProjectileTable {
   // records only fly in the projectile phase, so the positions are gathered once per
   // chronon, at the first read after that phase, and launches add theirs as they happen.
   struct RadarView {
-    std::vector<std::int32_t> x, y;
-    int size() const { return static_cast<int>(x.size()); }
+    int size = 0;
+    std::vector<std::int32_t> x, y;  // room for every record up to `count`
   };
   const RadarView& radarView() {
     if (!radarViewValid_) {
-      radarView_.x.clear();
-      radarView_.y.clear();
+      radarView_.size = 0;
       forEachInUse([&](int i) { addToRadarView((*this)[i]); });
       radarViewValid_ = true;
     }
@@ -154,18 +157,21 @@ struct ProjectileTable {
   void markInUse(int i) { inUse_[i / 64] |= std::uint64_t{1} << (i % 64); }
   void addToRadarView(const Projectile& p) {
     if (p.kind >= kFreeRecord) return;
-    radarView_.x.push_back(static_cast<std::int32_t>(p.x));
-    radarView_.y.push_back(static_cast<std::int32_t>(p.y));
+    radarView_.x[radarView_.size] = static_cast<std::int32_t>(p.x);
+    radarView_.y[radarView_.size] = static_cast<std::int32_t>(p.y);
+    ++radarView_.size;
   }
 
   // Records live in zeroed blocks made as the table first grows into them: a launch keeps
   // the fields its record held before, so records start zeroed, and clearing the whole
   // table at set-up would cost a short battle more than fighting it. Records never move.
-  static constexpr int kBlockRecords = 1024;
+  static constexpr unsigned kBlockRecords = 1024;
+  static unsigned blockOf(int i) { return static_cast<unsigned>(i) / kBlockRecords; }
+  static unsigned offsetOf(int i) { return static_cast<unsigned>(i) % kBlockRecords; }
   std::array<std::unique_ptr<Projectile[]>, kProjectileCapacity / kBlockRecords + 1> blocks_ = {
       std::make_unique<Projectile[]>(kBlockRecords)};
   std::array<std::uint64_t, kProjectileCapacity / 64 + 1> inUse_{};
-  RadarView radarView_;
+  RadarView radarView_{0, std::vector<std::int32_t>(kBlockRecords), std::vector<std::int32_t>(kBlockRecords)};
   bool radarViewValid_ = false;
 };
 

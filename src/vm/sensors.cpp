@@ -75,7 +75,7 @@ std::int32_t radar(BattleContext& ctx, int s, std::int32_t direction) {
   std::int64_t best = 0;
   // Newest first: a robot's latest shots are the nearest things ahead of it, and once a
   // near one is found the farther ones cost little.
-  for (int i = view.size() - 1; i >= 0; --i) {
+  for (int i = view.size - 1; i >= 0; --i) {
     const std::int64_t dx = r.posX - view.x[i];
     const std::int64_t dy = r.posY - view.y[i];
     const std::int64_t d2 = dx * dx + dy * dy;

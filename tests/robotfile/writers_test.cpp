@@ -325,6 +325,24 @@ TEST_F(RobotFileWriterTest, WritingThroughSymbolicLinksRewritesTheirTarget) {
   EXPECT_EQ(slurp(target), written);
 }
 
+// A robot with a second name (a hard link) is rewritten in place: both names see the new
+// robot, and a protected one is still refused.
+TEST_F(RobotFileWriterTest, WritingAHardLinkedRobotKeepsItsNamesTogether) {
+  namespace fs = std::filesystem;
+  fs::create_hard_link(file(), folder() / "Twin.BKR");
+  RobotFileHeader header = readHeader(file());
+  header.hardware.energy = 40;
+  writeHeader(folder() / "Twin.BKR", header);
+  EXPECT_EQ(readHeader(file()), header);
+  EXPECT_EQ(fs::hard_link_count(file()), 2u);
+  EXPECT_EQ(filesInFolder(), 2u);
+
+  const Bytes written = slurp(file());
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_THROW(writeHeader(folder() / "Twin.BKR", RobotFileHeader{}), RobotFileError);
+  EXPECT_EQ(slurp(folder() / "Twin.BKR"), written);
+}
+
 // Temporary files of writers that were killed are removed by the next write in the
 // folder; those of a writer still running, and other files, are left alone.
 TEST_F(RobotFileWriterTest, AWriteRemovesTemporaryFilesOfKilledWriters) {
