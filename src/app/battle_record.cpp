@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/base64.h"
+#include "lang/message_quote_json.h"
 #include "vm/directions.h"
 #include "vm/projectile.h"
 
@@ -82,7 +83,7 @@ class Reader {
     if (!j.is_number_integer()) fail(what + " is not a whole number");
     // Non-negative numbers are read as unsigned, and may be beyond any signed value.
     if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::max<std::int64_t>(hi, 0)))
-      fail(what + " is " + j.dump() + ", outside " + range(lo, hi));
+      fail(what + " is " + lang::quotedJsonForMessage(j) + ", outside " + range(lo, hi));
     const std::int64_t v = j.is_number_unsigned() ? static_cast<std::int64_t>(j.get<std::uint64_t>()) : j.get<std::int64_t>();
     if (v < lo || v > hi) fail(what + " is " + std::to_string(v) + ", outside " + range(lo, hi));
     return v;
@@ -97,7 +98,7 @@ class Reader {
     if (!j.is_number()) fail(what + " is not a number");
     const double v = j.get<double>();
     if (!std::isfinite(v) || std::abs(v) > kMaxRecordCoordinate)
-      fail(what + " is " + j.dump() + ", outside " + range(-kMaxRecordCoordinate, kMaxRecordCoordinate));
+      fail(what + " is " + lang::quotedJsonForMessage(j) + ", outside " + range(-kMaxRecordCoordinate, kMaxRecordCoordinate));
     return static_cast<float>(v);
   }
   float coordinateField(const Json& object, const std::string& key) const {
@@ -115,7 +116,7 @@ class Reader {
   // --- The header
 
   void header(const Json& line) {
-    if (line["format"] != kBattleRecordFormat) fail("not a battle record (the format is " + line["format"].dump() + ")");
+    if (line["format"] != kBattleRecordFormat) fail("not a battle record (the format is " + lang::quotedJsonForMessage(line["format"]) + ")");
     const std::int64_t version = field(line, "version", 1, kInt32Max);
     if (version > kBattleRecordVersion)
       fail("format version " + std::to_string(version) + " is newer than this program reads (up to " +
@@ -264,7 +265,7 @@ class Reader {
     if (!call.is_array() || call.empty() || !call[0].is_string()) fail(what + " has no name");
     const std::string& name = call[0].get_ref<const std::string&>();
     const auto expect = [&](std::size_t n) {
-      if (call.size() != n + 1) fail(what + " (" + name + ") needs " + std::to_string(n) + " values");
+      if (call.size() != n + 1) fail(what + " (" + lang::quotedForMessage(name) + ") needs " + std::to_string(n) + " values");
     };
     const auto value = [&](std::size_t i, std::int64_t lo = kInt32Min, std::int64_t hi = kInt32Max) {
       return static_cast<std::int32_t>(integer(call[i], what + " value " + std::to_string(i), lo, hi));
@@ -303,7 +304,7 @@ class Reader {
       expect(1);
       d = {DrawKind::FragmentsHidden, robot(1)};
     } else {
-      fail(what + " is an unknown call \"" + name + "\"");
+      fail(what + " is an unknown call " + lang::quotedForMessage(name));
     }
     add(d);
   }

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "lang/message_quote.h"
+
 namespace brakmor::lang {
 namespace {
 
 // A message box shows a token of any length in full; a pasted blob of megabytes would
 // make it unusable, so a long one is cut.
-constexpr std::size_t kShownTokenLength = 60;
-std::string shownToken(const std::string& token) {
-  if (token.size() <= kShownTokenLength) return token;
-  return token.substr(0, kShownTokenLength) + "...";
-}
+std::string shownToken(const std::string& token) { return cutForMessage(token); }
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "lang/message_quote_json.h"
+
 namespace brakmor::tournament {
 
 using nlohmann::json;
@@ -31,11 +33,11 @@ constexpr int kFormat = 1;
 
 // A whole number within [low, high]; anything else is refused, not cut to size.
 std::int64_t numberIn(const json& value, std::int64_t low, std::int64_t high) {
-  if (!value.is_number_integer()) throw std::out_of_range("not a whole number: " + value.dump());
+  if (!value.is_number_integer()) throw std::out_of_range("not a whole number: " + lang::quotedJsonForMessage(value));
   const auto v = value.get<std::int64_t>();
   if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(high))
-    throw std::out_of_range("a number out of range: " + value.dump());
-  if (v < low || v > high) throw std::out_of_range("a number out of range: " + value.dump());
+    throw std::out_of_range("a number out of range: " + lang::quotedJsonForMessage(value));
+  if (v < low || v > high) throw std::out_of_range("a number out of range: " + lang::quotedJsonForMessage(value));
   return v;
 }
 
@@ -91,7 +93,7 @@ std::string differenceAt(const std::string& path, const json& a, const json& b) 
     for (std::size_t i = 0; i < a.size(); ++i)
       if (a[i] != b[i]) return differenceAt(path + "[" + std::to_string(i) + "]", a[i], b[i]);
   }
-  return path + ": " + a.dump() + " against " + b.dump();
+  return path + ": " + lang::quotedJsonForMessage(a) + " against " + lang::quotedJsonForMessage(b);
 }
 
 }  // namespace
@@ -135,7 +137,7 @@ ShardFile readShardFile(const std::filesystem::path& file) {
   try {
     const json document = json::parse(in);
     if (!document.is_object() || !document.contains(kFormatKey)) notAShardFile(file, "it says nothing of one");
-    if (document.at(kFormatKey) != kFormat) notAShardFile(file, "written in another format, " + document.at(kFormatKey).dump());
+    if (document.at(kFormatKey) != kFormat) notAShardFile(file, "written in another format, " + lang::quotedJsonForMessage(document.at(kFormatKey)));
     ShardFile shardFile;
     shardFile.run = document.at("run").get<ShardedRun>();
     shardFile.shard = document.at("shard").get<int>();

@@ -122,7 +122,7 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
     const char* name;
     std::string text;
     std::int64_t line;
-    const char* problem;
+    std::string problem;
   };
   const std::string hugeIcon = "\"" + app::toBase64(robotfile::Bytes(app::kMaxRecordIconBytes + 3, 7)) + "\"";
   std::string withHugeIcon = kHeader;
@@ -131,8 +131,15 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
   newer.replace(newer.find("\"version\":2"), 11, "\"version\":3");
   std::string unnamed = kHeader;
   unnamed.replace(unnamed.find("\"name\":\"B\","), 11, "");
+  // Values a message would quote: shown by kind and size, or cut, never whole.
+  const std::string deepFormat = R"({"format":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const std::string longFormat = R"({"format":")" + std::string(1 << 20, 'x') + "\"}";
+  const std::string longCall = kHeader + "\n" + R"({"chronon":0,"draw":[[")" + std::string(1 << 20, 'q') + "\"]]}";
   const Case cases[] = {
       {"empty", "", 1, "the record is empty"},
+      {"format nested deep", deepFormat, 1, "not a battle record (the format is an array of 1 entry)"},
+      {"format a long string", longFormat, 1, "not a battle record (the format is \"" + std::string(60, 'x') + "\"...)"},
+      {"unknown call with a long name", longCall, 2, "drawing call 1 is an unknown call \"" + std::string(60, 'q') + "\"..."},
       {"bad JSON", kHeader + "\n" + R"({"chronon":0,"robot":1,)" + "\n", 2, "not valid JSON"},
       {"number beyond JSON's", kHeader + "\n" + R"({"chronon":0,"draw":[["strike",1e999,5,0]]})", 2, "not valid JSON"},
       {"not an object", "[1,2]\n", 1, "not a JSON object"},
@@ -161,7 +168,7 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
       {"icon not base64", kHeader.substr(0, kHeader.find("null")) + "\"a*b=\"" + kHeader.substr(kHeader.find("null") + 4), 1,
        "icon 0 of robot 1 is not base64 text"},
       {"unknown call", kHeader + "\n" + R"({"chronon":0,"draw":[["paint",1]]})", 2, "drawing call 1 is an unknown call \"paint\""},
-      {"call too short", kHeader + "\n" + R"({"chronon":0,"draw":[["robot",1,5]]})", 2, "drawing call 1 (robot) needs 6 values"},
+      {"call too short", kHeader + "\n" + R"({"chronon":0,"draw":[["robot",1,5]]})", 2, "drawing call 1 (\"robot\") needs 6 values"},
       {"giant blast", kHeader + "\n" + R"({"chronon":0,"draw":[["shot",1,4,5,5,0,-2000000000]]})", 2,
        "a blast 2000000000 chronons old"},
       {"two drawing lines", good + R"({"chronon":0,"draw":[]})", 6, "a second drawing line for chronon 0"},

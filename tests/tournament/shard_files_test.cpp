@@ -144,6 +144,12 @@ TEST(ShardFiles, MalformedFilesAreRefusedByName) {
       {"no units", changed("\"units\":[", "\"unitz\":[")},
       {"another format", changed("\"brakmor tournament shard\":1", "\"brakmor tournament shard\":2")},
       {"cut short", good.substr(0, good.size() / 2)},
+      {"a point nested deep", changed("[3,5]", "[3," + std::string(100000, '[') + std::string(100000, ']') + "]")},
+      {"another format, nested deep",
+       changed("\"brakmor tournament shard\":1", "\"brakmor tournament shard\":" + std::string(100000, '[') +
+                                                    std::string(100000, ']'))},
+      {"another format, a long string", changed("\"brakmor tournament shard\":1",
+                                                "\"brakmor tournament shard\":\"" + std::string(1 << 20, 'x') + "\"")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,6 +157,7 @@ TEST(ShardFiles, MalformedFilesAreRefusedByName) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
     const std::string said = message([&] { readShardFile(file); });
     EXPECT_EQ(said.rfind(file.string() + " is not a tournament shard file: ", 0), 0u) << said;
+    EXPECT_LT(said.size(), file.string().size() + 200) << "the message quotes the input whole";
   }
 }
 
