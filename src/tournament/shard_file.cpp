@@ -153,6 +153,9 @@ ShardFile readShardFile(const std::filesystem::path& file) {
       shardFile.outcomes.emplace_back(static_cast<std::uint64_t>(number), std::move(outcome));
     }
     return shardFile;
+  } catch (const json::parse_error& e) {
+    // The library's message quotes the last token read, which may be megabytes long.
+    notAShardFile(file, "not valid JSON (at byte " + std::to_string(e.byte) + ")");
   } catch (const json::exception& e) {
     notAShardFile(file, e.what());
   } catch (const std::out_of_range& e) {

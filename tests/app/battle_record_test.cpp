@@ -124,7 +124,8 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
     std::int64_t line;
     std::string problem;
   };
-  const std::string hugeIcon = "\"" + app::toBase64(robotfile::Bytes(app::kMaxRecordIconBytes + 3, 7)) + "\"";
+  const std::string hugeIcon =
+      std::string(1, '"').append(app::toBase64(robotfile::Bytes(app::kMaxRecordIconBytes + 3, 7))).append(1, '"');
   std::string withHugeIcon = kHeader;
   withHugeIcon.replace(withHugeIcon.find("null"), 4, hugeIcon);
   std::string newer = kHeader;
@@ -134,12 +135,13 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
   // Values a message would quote: shown by kind and size, or cut, never whole.
   const std::string deepFormat = R"({"format":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
   const std::string longFormat = R"({"format":")" + std::string(1 << 20, 'x') + "\"}";
+  const std::string sixtyX(60, 'x'), sixtyQ(60, 'q');
   const std::string longCall = kHeader + "\n" + R"({"chronon":0,"draw":[[")" + std::string(1 << 20, 'q') + "\"]]}";
   const Case cases[] = {
       {"empty", "", 1, "the record is empty"},
       {"format nested deep", deepFormat, 1, "not a battle record (the format is an array of 1 entry)"},
-      {"format a long string", longFormat, 1, "not a battle record (the format is \"" + std::string(60, 'x') + "\"...)"},
-      {"unknown call with a long name", longCall, 2, "drawing call 1 is an unknown call \"" + std::string(60, 'q') + "\"..."},
+      {"format a long string", longFormat, 1, "not a battle record (the format is \"" + sixtyX + "\"...)"},
+      {"unknown call with a long name", longCall, 2, "drawing call 1 is an unknown call \"" + sixtyQ + "\"..."},
       {"bad JSON", kHeader + "\n" + R"({"chronon":0,"robot":1,)" + "\n", 2, "not valid JSON"},
       {"number beyond JSON's", kHeader + "\n" + R"({"chronon":0,"draw":[["strike",1e999,5,0]]})", 2, "not valid JSON"},
       {"not an object", "[1,2]\n", 1, "not a JSON object"},

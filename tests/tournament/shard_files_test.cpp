@@ -144,6 +144,7 @@ TEST(ShardFiles, MalformedFilesAreRefusedByName) {
       {"no units", changed("\"units\":[", "\"unitz\":[")},
       {"another format", changed("\"brakmor tournament shard\":1", "\"brakmor tournament shard\":2")},
       {"cut short", good.substr(0, good.size() / 2)},
+      {"cut short in a long string", good.substr(0, good.find("\"folder\":\"") + 10) + std::string(1 << 20, 'f')},
       {"a point nested deep", changed("[3,5]", "[3," + std::string(100000, '[') + std::string(100000, ']') + "]")},
       {"another format, nested deep",
        changed("\"brakmor tournament shard\":1", "\"brakmor tournament shard\":" + std::string(100000, '[') +
