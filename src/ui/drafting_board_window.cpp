@@ -103,6 +103,7 @@ DraftingBoardWindow::DraftingBoardWindow(app::ArenaModel& model, int gotoInstNr,
   side->addWidget(bytes_);
   side->addWidget(instructions_);
   side->addWidget(noErrors_);
+  side->addStretch();  // the labels stay together under the machine code, or at the top without it
   auto* texts = new QHBoxLayout;
   texts->addWidget(source_, 1);
   texts->addLayout(side);
@@ -151,7 +152,7 @@ void DraftingBoardWindow::applyGeometry(const editor::BoardGeometry& g) {
   // there, and the window fits around it.
   if (!g.machineCodeVisible && g.sourceHeight > 0) {
     source_->setFixedHeight(g.sourceHeight);
-    adjustSize();
+    resize(width(), minimumSizeHint().height());
     return;
   }
   if (g.state == editor::WindowState::Maximised) {
