@@ -35,8 +35,10 @@ DragShows dragShows(int debugRobot, bool battleRunning, bool paused) {
 
 void movePositionLines(std::vector<std::string>& stateLines, std::int32_t x, std::int32_t y) {
   for (std::string& line : stateLines) {
-    if (line.rfind("x ", 0) == 0) line = "x " + std::to_string(x);
-    else if (line.rfind("y ", 0) == 0) line = "y " + std::to_string(y);
+    if (line.rfind("x ", 0) == 0)
+      line = "x " + std::to_string(x);
+    else if (line.rfind("y ", 0) == 0)
+      line = "y " + std::to_string(y);
   }
 }
 

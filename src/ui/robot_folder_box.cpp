@@ -71,7 +71,8 @@ void RobotFolderBox::relist() {
   const QString selected = current && current->isSelected() ? current->text() : QString();
   files_->clear();
   files_->addItems(names);
-  if (const int row = static_cast<int>(names.indexOf(selected)); !selected.isEmpty() && row >= 0) files_->setCurrentRow(row);
+  if (const int row = static_cast<int>(names.indexOf(selected)); !selected.isEmpty() && row >= 0)
+    files_->setCurrentRow(row);
 }
 
 void RobotFolderBox::showEvent(QShowEvent* event) {

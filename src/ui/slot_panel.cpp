@@ -117,7 +117,8 @@ void SlotPanel::setBackground(app::Rgb background) {
   setPalette(p);
   // The Load link keeps its blue where that reads, as links do.
   const app::Rgb link = app::readableOn({0, 0, 192}, background);
-  load_->setStyleSheet(QString("color: rgb(%1,%2,%3); text-decoration: underline;").arg(link.r).arg(link.g).arg(link.b));
+  load_->setStyleSheet(
+      QString("color: rgb(%1,%2,%3); text-decoration: underline;").arg(link.r).arg(link.g).arg(link.b));
 }
 
 void SlotPanel::showBattleEnergy(std::int32_t energy) { energy_->setText(QString::number(energy)); }

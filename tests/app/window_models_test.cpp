@@ -128,8 +128,8 @@ TEST(WindowModels, EachCaseHoldsWithoutWidgets) {
          EXPECT_TRUE(!between.blankOnPress && !between.redrawOnRelease && !between.openDebugger);
          std::vector<std::string> lines = {"Debugging Tank", "Chronon = 3", "Look 0", "x 10", "y 20", "Speedx 1"};
          app::movePositionLines(lines, 150, 160);
-         EXPECT_EQ(lines, (std::vector<std::string>{"Debugging Tank", "Chronon = 3", "Look 0", "x 150", "y 160",
-                                                    "Speedx 1"}));
+         EXPECT_EQ(lines,
+                   (std::vector<std::string>{"Debugging Tank", "Chronon = 3", "Look 0", "x 150", "y 160", "Speedx 1"}));
        }},
       {"A team run hides the points and the captions of every slot until it ends",
        [](Arena& a) {
@@ -147,7 +147,7 @@ TEST(WindowModels, EachCaseHoldsWithoutWidgets) {
        }},
       {"Team labels and captions read on any background the player chooses",
        [](Arena&) {
-         const app::Rgb backgrounds[] = {{192, 192, 192}, {255, 255, 255}, {0, 0, 0},    {0, 0, 128},
+         const app::Rgb backgrounds[] = {{192, 192, 192}, {255, 255, 255}, {0, 0, 0},   {0, 0, 128},
                                          {128, 128, 128}, {128, 128, 255}, {0, 255, 0}, {255, 0, 0}};
          for (const app::Rgb& bg : backgrounds) {
            for (int team = 1; team <= 3; ++team)

@@ -55,8 +55,7 @@ TEST(Beginners, EachItemInsertsItsPieceAndPutsTheCaretAfterIt) {
        "1 2\rMainLoop:\rrange 0 > shoot if\t\t# If Range is above zero then go to \"Shoot\"\rnop\r"
        "\r\rShoot:\renergy fire' store\t\t# Use all energy to shoot\rReturn\t\t\t# Return to where we came from",
        78},
-      {Kind::TurnNearWalls, program, "1 2\rMainLoop:\r" + kWallLines + "nop\r" + kWallRoutines,
-       14 + kWallLines.size()},
+      {Kind::TurnNearWalls, program, "1 2\rMainLoop:\r" + kWallLines + "nop\r" + kWallRoutines, 14 + kWallLines.size()},
       {Kind::CollisionChecking, program,
        "1 2\rMainLoop:\rcollision kill if\rnop\r"
        "\r\rKill:\raim 45 + aim' store\rrange strongshot if\rcollision not goback if\rkill jump"

@@ -405,7 +405,8 @@ TEST(UserMacros, TheFirstSixFilesByNameGetTheFunctionKeys) {
   const app::ProgramFolder program(folder.root());
   std::filesystem::create_directories(program.macros() / "a folder.txt");
   // By name as a file list shows them, letter case aside: not capitals first.
-  for (const char* name : {"g7.txt", "B2.txt", "a1.txt", "D4.txt", "c3.txt", "f6.txt", "E5.txt", "abc", ".hidden.txt"}) {
+  for (const char* name :
+       {"g7.txt", "B2.txt", "a1.txt", "D4.txt", "c3.txt", "f6.txt", "E5.txt", "abc", ".hidden.txt"}) {
     test::writeBytes(program.macros() / name, name);
   }
   const std::vector<UserMacro> macros = listUserMacros(program);

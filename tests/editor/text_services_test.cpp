@@ -13,9 +13,9 @@
 namespace brakmor::test {
 namespace {
 
-using editor::SourceBox;
-using editor::PrintRange;
 using editor::defaultPrintRange;
+using editor::PrintRange;
+using editor::SourceBox;
 
 TEST(Find, SearchesFromAfterTheSelectionAndWrapsIgnoringLetterCase) {
   SourceBox box{"loop: aim 5 + AIM' store Loop jump"};

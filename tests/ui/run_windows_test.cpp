@@ -3,11 +3,11 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
+#include <QListView>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,15 +16,15 @@
 #include <fstream>
 
 #include "game.h"
+#include "support/temp_folder.h"
 #include "ui/log_window.h"
+#include "ui/qt_prompter.h"
 #include "ui/results_window.h"
 #include "ui/robot_folder_box.h"
 #include "ui/run_controller.h"
-#include "ui/test_window.h"
-#include "ui/qt_prompter.h"
 #include "ui/slot_panel.h"
+#include "ui/test_window.h"
 #include "ui/tournament_window.h"
-#include "support/temp_folder.h"
 
 namespace brakmor::test {
 namespace {
@@ -293,7 +293,8 @@ TEST(FileDialogs, FiltersShowAsWrittenAndFindEitherLetterCase) {
   const auto shown = [&] {
     QStringList names;
     const QModelIndex root = list->rootIndex();
-    for (int row = 0; row < list->model()->rowCount(root); ++row) names << list->model()->index(row, 0, root).data().toString();
+    for (int row = 0; row < list->model()->rowCount(root); ++row)
+      names << list->model()->index(row, 0, root).data().toString();
     names.sort();
     return names;
   };
