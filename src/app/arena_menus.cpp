@@ -23,6 +23,7 @@ std::string menuCaption(ArenaModel& model, const MenuItem& item) {
   switch (item.command) {
     case Command::Scoring: return model.settings().scoringCaption();
     case Command::ChangeResolution: return model.changeResolutionCaption();
+    case Command::Pause: return model.pauseCaption();
     default: return std::string(item.caption);
   }
 }
@@ -45,7 +46,13 @@ bool menuChecked(ArenaModel& model, Command command) {
   }
 }
 
+bool menuOpen(ArenaModel& model, std::string_view menu) {
+  if (menu != "File" && menu != "Arena" && menu != "View") return true;
+  return model.menusEnabled() || (menu == "Arena" && model.pauseAvailable());
+}
+
 bool menuEnabled(ArenaModel& model, const MenuItem& item) {
+  if (item.command == Command::Pause) return model.pauseAvailable();
   // A battle turns off the File, Arena and View menus as a whole.
   if ((item.menu == "File" || item.menu == "Arena" || item.menu == "View") && !model.menusEnabled()) return false;
   const FileMenuState& file = model.slots().fileMenu();
@@ -98,6 +105,7 @@ WindowAction perform(ArenaModel& model, Command command) {
     case Command::Scoring: model.setLegacyScoring(!s.legacyScoring()); break;
     case Command::ChooseColor: model.chooseColour(); break;
     case Command::SetGameSpeed: model.setGameSpeed(); break;
+    case Command::Pause: model.togglePause(); break;
     case Command::Sounds:
       if (s.soundsEnabled()) s.setSounds(!s.soundsChecked());
       break;

@@ -15,7 +15,7 @@ enum class Command {
   NewRobot, LoadRobot, Duplicate, SaveRobotAs, Close, RenameRobot, DeleteRobot, OpenBattleRecord, Quit,
   ViewArena, DraftingBoard, HardwareStore, IconFactory, RecordingStudio, SetPassword,
   NoTeam, Team1, Team2, Team3, ResetHistory, ShowHistory, RepeatBattle, Tournament, TestRobot,
-  Scoring, ChooseColor, SetGameSpeed,
+  Scoring, ChooseColor, SetGameSpeed, Pause,
   Fast, Normal, Slow, Slower, Slowest, AutoRedrawFast, NoDisplay,
   Sounds, ChrononLimit, DisallowMoveAndShoot, AllowOverload, AutoNoSound, AutoChangeResolution,
   ChangeResolution, ShowMoveAndShootMessages, DeactivateDebug,
@@ -59,6 +59,7 @@ inline constexpr std::array kArenaMenus{
     MenuItem{"Arena", "", "Scoring: Standard", "", Command::Scoring, false},
     MenuItem{"Arena", "", "Choose Color", "", Command::ChooseColor, false},
     MenuItem{"Arena", "", "Set Game Speed", "", Command::SetGameSpeed, false},
+    MenuItem{"Arena", "", "Pause", "P", Command::Pause, false},
     MenuItem{"Preference", "Speed", "Fast", "Ctrl+F5", Command::Fast, true},
     MenuItem{"Preference", "Speed", "Normal", "Ctrl+F4", Command::Normal, true},
     MenuItem{"Preference", "Speed", "Slow", "Ctrl+F3", Command::Slow, true},
@@ -91,10 +92,14 @@ enum class WindowAction {
   Quit,
 };
 
-// The caption an item shows now (the scoring rule and the resolution switch change theirs).
+// The caption an item shows now (the scoring rule, the resolution switch and Pause change
+// theirs).
 std::string menuCaption(ArenaModel& model, const MenuItem& item);
 bool menuChecked(ArenaModel& model, Command command);
 bool menuEnabled(ArenaModel& model, const MenuItem& item);
+// A battle turns off the File, Arena and View menus, except that Arena stays open while
+// its Pause item is the one way to freeze the battle.
+bool menuOpen(ArenaModel& model, std::string_view menu);
 
 // Carries out a command on the model; every question goes through the model's Prompter.
 WindowAction perform(ArenaModel& model, Command command);

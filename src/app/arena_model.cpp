@@ -83,12 +83,14 @@ bool ArenaModel::beginBattle(std::span<const vm::RobotEntry> entries, vm::KeptAc
   running_ = true;
   over_ = false;
   haltPressed_ = false;
+  paused_ = false;
   slots_.setLocked(true);
   return true;
 }
 
 bool ArenaModel::stepBattle() {
   if (!running_ || over_) return false;
+  if (paused_) return true;  // frozen between chronons: nothing runs until Resume
   if (battleSettings_.display) battle_->followMenus(settings_.chrononWait(), settings_.soundOn());
   insideChronon_ = true;
   const vm::TurnEnd turnEnd = battle_->runChronon();
@@ -105,6 +107,7 @@ bool ArenaModel::stepBattle() {
 arena::BattleResult ArenaModel::finishBattle() {
   const arena::BattleResult result = battle_->finish(end_);
   running_ = false;
+  paused_ = false;
   slots_.setLocked(false);
 
   if (result.end == arena::BattleEnd::Abandoned) {
@@ -159,6 +162,7 @@ void ArenaModel::halt() {
   if (!running_) return;
   battle_->halt();
   haltPressed_ = true;
+  paused_ = false;  // a paused battle halted goes on to its end at once
 }
 
 void ArenaModel::useDebugger() {

@@ -57,11 +57,28 @@ class ArenaModel {
                                             bool unattended = false);
   void halt();
 
+  // Arena -> "Pause" (P): a displayed battle freezes between chronons until the same command
+  // resumes it. Halt still ends a paused battle. Only a battle being drawn can be paused:
+  // one without display has nothing to look at.
+  bool pauseAvailable() const { return running_ && !over_ && battleSettings_.display; }
+  bool paused() const { return paused_; }
+  void togglePause() {
+    if (pauseAvailable()) paused_ = !paused_;
+  }
+  std::string pauseCaption() const { return paused_ ? "Resume" : "Pause"; }
+
   // --- Tournaments and test runs ---------------------------------------------------------
   // From Run! to the end of the run the button reads "Stop Tournament" and the File, Arena
   // and View menus stay off, between battles too.
-  void beginRun() { runInProgress_ = true; }
-  void endRun() { runInProgress_ = false; }
+  // A team run hides the slots' points and captions while it lasts.
+  void beginRun(bool teams = false) {
+    runInProgress_ = true;
+    slots_.setTeamRun(teams);
+  }
+  void endRun() {
+    runInProgress_ = false;
+    slots_.setTeamRun(false);
+  }
   bool runInProgress() const { return runInProgress_; }
   // The seed of a run, drawn from the arena's random numbers: a model made with a seed
   // starts the same runs.
@@ -162,6 +179,7 @@ class ArenaModel {
   bool running_ = false;
   bool over_ = false;  // stepBattle has ended the battle; finishBattle is to come
   bool haltPressed_ = false;
+  bool paused_ = false;
   bool insideChronon_ = false;
   std::int32_t gotoInstNr_ = 0;
   bool resolutionChanged_ = false;

@@ -9,10 +9,8 @@ std::optional<vm::DebugChoice> DebuggerControls::outcome() {
 }
 
 void DebuggerControls::stopDebugging() {
-  if (waiting_)
-    choice_ = vm::DebugChoice::StopDebugging;
-  else
-    model_.endDebugging();
+  if (waiting_) choice_ = vm::DebugChoice::StopDebugging;
+  model_.endDebugging();
 }
 
 void DebuggerControls::terminate() {

@@ -23,10 +23,19 @@ class DebuggerControls {
   std::optional<vm::DebugChoice> outcome();
 
   bool waiting() const { return waiting_; }
+  // What the window shows: a stop (waiting, or the last one while the battle runs on to
+  // the next); nothing at all once nobody is debugged; otherwise idle, between battles, when
+  // Step and Chronon have nothing to do.
+  enum class Shows { Stop, Idle, Closed };
+  Shows shows() const {
+    if (waiting_) return Shows::Stop;
+    if (model_.debugRobot() == 0) return Shows::Closed;
+    return model_.battleRunning() ? Shows::Stop : Shows::Idle;
+  }
   void step() { choose(vm::DebugChoice::Step); }
   void chronon() { choose(vm::DebugChoice::Chronon); }
-  // "Stop Debugging" and closing the window: a waiting battle goes on without the
-  // debugger; otherwise debugging ends at once.
+  // "Stop Debugging" and closing the window: debugging ends at once (the marker goes), and
+  // a waiting battle goes on without the debugger.
   void stopDebugging();
   // "Terminate": as Stop Debugging, and the DEBUG instruction is switched off too.
   void terminate();

@@ -27,8 +27,8 @@ std::string RecordingStudio::rowText(int i) const {
 }
 
 bool RecordingStudio::choose(int i) {
-  const auto chosen = prompter_.chooseFile({FileDialog::Kind::Open, "Please choose a sound for your robot",
-                                            "Windows Wave (*.wav)", file_.parent_path(), ""});
+  const auto chosen = prompter_.chooseFile(
+      {FileDialog::Kind::Open, "Please choose a sound for your robot", "Windows Wave|*.wav|", file_.parent_path(), ""});
   if (!chosen) return false;
   std::string problem;
   auto bytes = readChosenFile(*chosen, kMaxSoundFileSize, problem);

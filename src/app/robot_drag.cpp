@@ -24,4 +24,22 @@ void dropRobot(vm::BattleState& battle, int robot, double x, double y) {
   r.posY = ny;
 }
 
+DragShows dragShows(int debugRobot, bool battleRunning, bool paused) {
+  DragShows shows;
+  if (!battleRunning) return shows;  // between battles the whole arena is drawn again
+  shows.blankOnPress = debugRobot != kNoRobot;
+  shows.openDebugger = debugRobot != kNoRobot;
+  shows.redrawOnRelease = debugRobot != kNoRobot || paused;
+  return shows;
+}
+
+void movePositionLines(std::vector<std::string>& stateLines, std::int32_t x, std::int32_t y) {
+  for (std::string& line : stateLines) {
+    if (line.rfind("x ", 0) == 0)
+      line = "x " + std::to_string(x);
+    else if (line.rfind("y ", 0) == 0)
+      line = "y " + std::to_string(y);
+  }
+}
+
 }  // namespace brakmor::app

@@ -4,6 +4,7 @@
 #include "app/robot_slots.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -19,6 +20,50 @@ TeamLabel teamLabel(int team) {
     case 3: return {"Team 3", {255, 0, 0}};
     default: return {"", {0, 0, 0}};
   }
+}
+
+namespace {
+
+double relativeLuminance(Rgb c) {
+  const auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+Rgb mix(Rgb from, Rgb to, double t) {
+  const auto m = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+  return {m(from.r, to.r), m(from.g, to.g), m(from.b, to.b)};
+}
+
+}  // namespace
+
+double contrastRatio(Rgb a, Rgb b) {
+  const double x = relativeLuminance(a), y = relativeLuminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+Rgb textColourOn(Rgb background) {
+  const Rgb black{0, 0, 0}, white{255, 255, 255};
+  return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
+}
+
+Rgb readableOn(Rgb wanted, Rgb background) {
+  if (contrastRatio(wanted, background) >= kReadableContrast) return wanted;
+  // Black or white itself always reaches the ratio on one side: go that way in small steps.
+  const Rgb end = textColourOn(background);
+  for (int step = 1; step <= 64; ++step) {
+    const Rgb c = mix(wanted, end, step / 64.0);
+    if (contrastRatio(c, background) >= kReadableContrast) return c;
+  }
+  return end;
+}
+
+TeamLabel teamLabel(int team, Rgb background) {
+  TeamLabel label = teamLabel(team);
+  label.colour = readableOn(label.colour, background);
+  return label;
 }
 
 RobotSlots::RobotSlots(Prompter& prompter, ProgramFolder folder, std::function<void()> resetHistory)
@@ -45,6 +90,11 @@ bool RobotSlots::hasSelectedRobot() const {
 
 std::string RobotSlots::nameLabel(int k) const {
   return slot(k).occupied ? slot(k).name : std::string("No Robot Selected");
+}
+
+SlotDisplays RobotSlots::displays(int k) const {
+  const bool shown = slot(k).displaysShown;
+  return {shown, shown, shown && !teamRun_, shown && !teamRun_};
 }
 
 bool RobotSlots::loadLabelVisible(int k) const { return k == 1 || slot(k - 1).occupied; }

@@ -54,6 +54,27 @@ struct TeamLabel {
 };
 TeamLabel teamLabel(int team);
 
+// Readable colours (WCAG 2 contrast): labels beside the arena are drawn on the background
+// colour the player chose, so each colour is checked against it.
+inline constexpr double kReadableContrast = 4.5;  // level AA for text of normal size
+double contrastRatio(Rgb a, Rgb b);
+// `wanted` where it is readable on `background`; otherwise the same hue darkened (on a light
+// background) or lightened (on a dark one) just enough.
+Rgb readableOn(Rgb wanted, Rgb background);
+// Black or white, whichever reads better on `background`: the captions' colour.
+Rgb textColourOn(Rgb background);
+// The team label as it shows on `background`: the team's colour made readable there.
+TeamLabel teamLabel(int team, Rgb background);
+// The arena window's stored background (0x00BBGGRR) as a colour.
+inline Rgb rgbOfStoredColour(std::int32_t bgr) { return {bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF}; }
+
+// Which of a slot's figures and captions show.
+struct SlotDisplays {
+  bool energy = false, damage = false, points = false;
+  bool captions = false;  // "Energy:", "Damage:", "Points:"
+  friend bool operator==(const SlotDisplays&, const SlotDisplays&) = default;
+};
+
 // The File menu items that filling slot 6 disables.
 struct FileMenuState {
   bool newRobot = true;
@@ -106,6 +127,10 @@ class RobotSlots {
   void setLocked(bool locked) { locked_ = locked; }
   bool locked() const { return locked_; }
   void setWindowHidden(bool hidden) { windowHidden_ = hidden; }
+  // A team tournament or team test run: the points displays and the three captions of all
+  // six slots stay hidden until it ends; the energy and damage figures still show.
+  void setTeamRun(bool on) { teamRun_ = on; }
+  SlotDisplays displays(int k) const;
 
   // --- The slot loader (also used by start-up, tournaments and test runs) --------------
   // Sets slot k's path and name, marks it occupied and loads it. k may be at most one past
@@ -184,6 +209,7 @@ class RobotSlots {
   bool repeatBattle_ = false;
   bool locked_ = false;
   bool windowHidden_ = false;
+  bool teamRun_ = false;
 };
 
 }  // namespace brakmor::app

@@ -86,25 +86,25 @@ std::size_t findNoCase(std::string_view text, std::string_view lowerNeedle) {
   return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
 }
 
-// Lines "after MainLoop" go at the start of the line after the label, so that the label
-// keeps a line of its own and the pieces stay whole lines of code. Nothing when the text
-// has no MainLoop.
+// Lines "after MainLoop" go in where the caret is put, just after the nine characters
+// "MainLoop:", so they run first in the loop, before anything that follows on the label's
+// line. A word written straight after the colon would become part of the label's name
+// ("MainLoop:aim" defines MAINLOOPAIM, and "mainloop jump" would lose its label), so the
+// piece starts on a line of its own; where the label's line ends there, that line break
+// ends the piece. Nothing when the text has no MainLoop.
 bool insertAfterMainLoop(SourceBox& box, std::string_view lines) {
   const std::optional<std::size_t> label = findMainLoop(box.text);
   if (!label) return false;
-  std::size_t at = *label + 9;
-  while (at < box.text.size() && box.text[at] != '\r' && box.text[at] != '\n') ++at;
-  std::string inserted;
-  if (at == box.text.size()) {
-    inserted = "\r";  // the label ends the text: the lines start a new one
-  } else if (box.text.compare(at, 2, "\r\n") == 0) {
-    at += 2;
-  } else {
-    at += 1;
-  }
+  const std::size_t at = *label + 9;
+  const bool lineEnds = at < box.text.size() && (box.text[at] == '\r' || box.text[at] == '\n');
+  std::string inserted = "\r";
   inserted += lines;
+  if (lineEnds) inserted.pop_back();
   box.text.insert(at, inserted);
-  box.placeCaret(at + inserted.size());
+  // The caret goes just after the inserted line, past its line break.
+  std::size_t caret = at + inserted.size();
+  if (lineEnds) caret += box.text.compare(caret, 2, "\r\n") == 0 ? 2 : 1;
+  box.placeCaret(caret);
   return true;
 }
 

@@ -385,10 +385,19 @@ std::vector<UserMacro> listUserMacros(const app::ProgramFolder& folder) {
     if (entryError || size > kMaxUserMacroBytes) continue;
     files.push_back(it->path());
   }
-  // The directory's own order differs between file systems; by name the menu is the same
-  // on every machine.
-  std::sort(files.begin(), files.end(),
-            [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+  // "Directory order" was the order the player's file lists show: by name, letter case
+  // aside. On Linux a folder's own order is whatever its file system keeps (hashed on ext4)
+  // and changes as files come and go, so the first six and their F keys would move about;
+  // by name they are the same on every machine and every day.
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    const std::string x = a.filename().string(), y = b.filename().string();
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    const bool less = std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                                   [&](char p, char q) { return lower(p) < lower(q); });
+    const bool greater = std::lexicographical_compare(y.begin(), y.end(), x.begin(), x.end(),
+                                                      [&](char p, char q) { return lower(p) < lower(q); });
+    return less || (!greater && x < y);  // names equal but for case: a fixed order all the same
+  });
   std::vector<UserMacro> macros;
   for (std::size_t i = 0; i < files.size() && i < kMaxUserMacros; ++i) {
     std::string name = files[i].filename().string();

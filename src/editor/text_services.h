@@ -1,5 +1,5 @@
 #pragma once
-// Find, Find Next and Count Instructions of the editor's Edit menu.
+// Find, Find Next and Count Instructions of the editor's Edit menu, and what Print proposes.
 
 #include <optional>
 #include <string>
@@ -30,6 +30,13 @@ bool selectNext(SourceBox& box, const std::string& what);
 // count, a shorthand register counts twice. Any text can be counted (an unclosed "{"
 // hides the rest, as when compiling), so the old "error while counting" never arises.
 int countInstructions(std::string_view text);
+
+// "Print": what the printer dialog proposes. With a selection it prints the selection
+// unless the player chooses otherwise; without one, the whole text.
+enum class PrintRange { All, Selection };
+inline PrintRange defaultPrintRange(const SourceBox& box) {
+  return box.selected().empty() ? PrintRange::All : PrintRange::Selection;
+}
 
 // "Count Instructions" over the selection, with its message.
 void countSelectedInstructions(app::Prompter& prompter, const SourceBox& box);

@@ -108,6 +108,7 @@ std::optional<RunReport> playTournamentRun(const TournamentSetup& setup, std::sp
   footer.minutes = report.minutes = addMinutes(footer.minutes, earlierMinutes);
   const std::string text = soloResultsText(result.lines, result.winnersCirclePlayed);
   report.windows.push_back({text, soloResultsWindow(text)});
+  report.resultsBeforeArena = true;
   report.fileText = soloResultsFileText(text, footer);
   report.log = result.log;
   for (const SoloLine& line : result.lines)

@@ -36,6 +36,10 @@ struct RunReport {
   bool writeLog = false;
   std::vector<vm::LogRecord> log;
   std::vector<Standing> standings;  // best first
+  // A solo tournament shows its results while the arena still reads as the run's (caption,
+  // menus off) and comes back after them; team tournaments and test runs bring the arena
+  // back first.
+  bool resultsBeforeArena = false;
   float minutes = 0;
   // A shard's run plays only its share and leaves these instead of results.
   std::vector<UnitOutcome> shardOutcomes;

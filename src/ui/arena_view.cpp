@@ -269,26 +269,47 @@ void ArenaView::paintEvent(QPaintEvent*) {
   }
 }
 
+void ArenaView::blankSquare(int x, int y) {
+  QPainter p(&arena_);
+  p.fillRect(QRect(x - 16, y - 16, kIconSize, kIconSize), Qt::white);
+}
+
 void ArenaView::mousePressEvent(QMouseEvent* e) {
   vm::BattleState* battle = model_.battleState();
   if (!battle) return;
   const QPointF at = toArena(e->position());
   dragged_ = app::robotAt(*battle, at.x(), at.y());
-  if (dragged_ != app::kNoRobot) setCursor(Qt::ClosedHandCursor);
+  draggedBlanked_ = false;
+  if (dragged_ == app::kNoRobot) return;
+  setCursor(Qt::ClosedHandCursor);
+  const app::DragShows shows = app::dragShows(model_.debugRobot(), model_.battleRunning(), model_.paused());
+  if (shows.blankOnPress) {
+    const vm::RobotState& r = battle->robot(dragged_);
+    blankSquare(r.posX, r.posY);
+    draggedBlanked_ = true;
+    update();
+  }
+  if (shows.openDebugger && onDragWhileDebugging) onDragWhileDebugging();
 }
 
 void ArenaView::mouseReleaseEvent(QMouseEvent* e) {
   vm::BattleState* battle = model_.battleState();
   if (!battle || dragged_ == app::kNoRobot) return;
   const QPointF at = toArena(e->position());
+  const app::DragShows shows = app::dragShows(model_.debugRobot(), model_.battleRunning(), model_.paused());
+  const vm::RobotState& r = battle->robot(dragged_);
+  if (shows.redrawOnRelease && !draggedBlanked_) blankSquare(r.posX, r.posY);
   app::dropRobot(*battle, dragged_, at.x(), at.y());
+  if (shows.redrawOnRelease) drawRobot(dragged_, r);
   // Between battles nothing redraws the arena: show the robots where they are now.
   if (!model_.battleRunning()) {
     arenaCleared();
     for (int k = 1; k <= battle->robotCount; ++k)
       if (battle->robot(k).status == vm::kRunning) drawRobot(k, battle->robot(k));
   }
+  if (shows.openDebugger && onDroppedWhileDebugging) onDroppedWhileDebugging(dragged_, r.posX, r.posY);
   dragged_ = app::kNoRobot;
+  draggedBlanked_ = false;
   unsetCursor();
   update();
 }

@@ -28,6 +28,9 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   // The debugger: a robot became the debugged one, and a stop that waits for the player.
   std::function<void(int robot)> onDebuggerStarted;
   std::function<vm::DebugChoice(const vm::DebugStop&)> onDebugStop;
+  // A robot was picked while the debugger follows one (its window opens), and dropped.
+  std::function<void()> onDragWhileDebugging;
+  std::function<void(int robot, std::int32_t x, std::int32_t y)> onDroppedWhileDebugging;
 
   const QImage& image() const { return arena_; }
   // The picture a robot shows now (its current icon), for tests and the history window.
@@ -82,6 +85,7 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   QPointF toArena(QPointF widgetPoint) const;
   QRect arenaRect() const;
   void drawRobot(int robot, const vm::RobotState& r);
+  void blankSquare(int x, int y);
 
   QImage arena_;
   std::array<QImage, 7> defaultIcons_;           // slots 1..6
@@ -92,6 +96,7 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   std::unordered_map<const vm::Projectile*, QPointF> droneAt_;
   const std::vector<app::BattleResources>* iconSource_ = nullptr;
   int dragged_ = app::kNoRobot;
+  bool draggedBlanked_ = false;
   double pendingWait_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -69,7 +70,8 @@ ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const ap
   counter->addWidget(chronons_);
   counter->addStretch();
   counter->addWidget(rate_);
-  counter->addWidget(new QLabel("/second"));
+  perSecond_ = new QLabel("/second");
+  counter->addWidget(perSecond_);
   left->addLayout(counter);
   left->addWidget(battle_);
   standings_ = new StandingsPanel;
@@ -113,6 +115,12 @@ ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const ap
     refresh();  // the marker follows
     return choice;
   };
+  view_->onDragWhileDebugging = [this] {
+    DebugWindow& debug = debugWindow();
+    if (!debug.isVisible()) debug.show();
+    debug.raise();
+  };
+  view_->onDroppedWhileDebugging = [this](int k, std::int32_t x, std::int32_t y) { debugWindow().robotMoved(k, x, y); };
   view_->onTakenOut = [this](int k, const std::string& label) {
     if (k < 1 || k > 6) return;
     panel(k).showRemoval(QString::fromStdString(label));
@@ -178,7 +186,20 @@ void ArenaWindow::applyBackground() {
   QPalette p = palette();
   p.setColor(QPalette::Window, colourOf(model_.backgroundColour()));
   centralWidget()->setAutoFillBackground(true);
+  // The labels on it read whatever colour the player chose.
+  const app::Rgb background = app::rgbOfStoredColour(model_.backgroundColour());
+  const app::Rgb text = app::textColourOn(background);
+  p.setColor(QPalette::WindowText, QColor(text.r, text.g, text.b));
   centralWidget()->setPalette(p);
+  for (int k = 1; k <= 6; ++k)
+    if (panels_[static_cast<std::size_t>(k)]) panel(k).setBackground(background);
+}
+
+void ArenaWindow::showNotice(const QString& text) {
+  // A line at the foot of the window, there until the program ends: nothing to answer.
+  auto* notice = new QLabel(text);
+  notice->setObjectName("Notice");
+  statusBar()->addWidget(notice, 1);
 }
 
 QImage ArenaWindow::slotPicture(int k) const { return iconPicture(model_.slots().slot(k).picture); }
@@ -194,11 +215,12 @@ void ArenaWindow::refresh() {
     a->setEnabled(app::menuEnabled(model_, item));
     if (item.checkable) a->setChecked(app::menuChecked(model_, item.command));
   }
-  for (QMenu* menu : lockedMenus_) menu->setEnabled(model_.menusEnabled());
+  for (QMenu* menu : lockedMenus_) menu->setEnabled(app::menuOpen(model_, menu->title().toStdString()));
   battle_->setText(QString::fromStdString(model_.battleButtonCaption()));
   battle_->setAccessibleName(battle_->text());
   applyBackground();
   run_->speedModeChanged();  // keys 1-7 and the Speed menu work during a run too
+  if (debugWindow_) debugWindow_->follow();
 }
 
 TournamentWindow& ArenaWindow::tournamentWindow() {
@@ -246,7 +268,34 @@ void ArenaWindow::command(app::Command c) {
     }
     case app::WindowAction::Quit: close(); return;
   }
+  if (c == app::Command::Pause) pauseChanged();
   refresh();
+}
+
+void ArenaWindow::showPaused(bool paused) {
+  if (paused == showsPaused()) return;
+  // Said under the arena, where the rate was: nothing covers the battle the player stopped
+  // to look at.
+  perSecond_->setVisible(!paused);
+  QFont font = rate_->font();
+  font.setBold(paused);
+  rate_->setFont(font);
+  rate_->setText(paused ? "Paused - P resumes" : QString());
+}
+
+void ArenaWindow::pauseChanged() {
+  if (model_.paused()) {
+    rateTimer_.stop();
+    showPaused(true);
+    return;
+  }
+  showPaused(false);
+  if (!model_.battleRunning()) return;
+  // Resumed: the next chronon comes at once, and the rate counts from here.
+  chrononsAtTick_ = chrononsRun_;
+  if (!noDisplay_) rateTimer_.start();
+  pacer_.cancel();
+  stepTimer_.start(0);
 }
 
 void ArenaWindow::openBattleRecord(std::optional<std::filesystem::path> file) {
@@ -282,14 +331,16 @@ void ArenaWindow::battleButton() {
     // "Stop Tournament": a Yes halts the battle in progress, which then ends at once.
     run_->stopPressed();
     if (model_.battleRunning() && model_.haltPressed()) {
+      showPaused(false);
       pacer_.cancel();
       stepTimer_.start(0);
     }
     return;
   }
   if (model_.battleRunning()) {
-    // Halt ends any pacing wait at once; the chronon in progress finishes.
+    // Halt ends any pacing wait at once, and a pause; the chronon in progress finishes.
     model_.halt();
+    showPaused(false);
     pacer_.cancel();
     stepTimer_.start(0);
     return;
@@ -319,8 +370,11 @@ void ArenaWindow::playRunBattle(const RunBattle& battle) {
 
 void ArenaWindow::beginShownBattle() {
   for (int k = 1; k <= 6; ++k) {
-    // Each robot starts whole; the labels follow it from here.
+    // A run may have put other robots into the slots just now: each panel shows the robot
+    // that fights (picture, team, displays) before the battle's figures take over. Each
+    // robot starts whole; the labels follow it from here.
     const app::RobotSlot& s = model_.slots().slot(k);
+    panel(k).show(model_.slots(), slotPicture(k));
     panel(k).clearRemoval();
     panel(k).showBattleEnergy(s.hardware.energy);
     panel(k).showDamage(s.hardware.damage);
@@ -338,7 +392,7 @@ void ArenaWindow::beginShownBattle() {
 
 void ArenaWindow::step() {
   // The debugger may wait inside a chronon, with this timer's events delivered.
-  if (!model_.battleRunning() || model_.insideChronon()) return;
+  if (!model_.battleRunning() || model_.insideChronon() || model_.paused()) return;
   bool going = true;
   if (noDisplay_) {
     // Without a display the battle runs flat out and looks at the player's input between
@@ -371,6 +425,7 @@ void ArenaWindow::endBattle() {
   rateTimer_.stop();
   const arena::BattleResult result = model_.finishBattle();
   view_->hideFragments();
+  showPaused(false);
   const double seconds = battleClock_.nsecsElapsed() / 1e9;
   if (noDisplay_ && seconds >= 1.0) {
     const long average = std::lround(chrononsRun_ / seconds);

@@ -39,6 +39,8 @@ class ArenaWindow : public QMainWindow {
 
   // Shows everything as the model holds it now: slots, menus, captions, colours.
   void refresh();
+  // Something the player should know once, said in the window rather than in a message box.
+  void showNotice(const QString& text);
 
   // The Battle button; also what Enter and Space on it do.
   void battleButton();
@@ -51,6 +53,7 @@ class ArenaWindow : public QMainWindow {
   QAction* action(app::Command command) const { return actions_.at(command); }
   QLabel& chrononDisplay() { return *chronons_; }
   QLabel& rateDisplay() { return *rate_; }
+  bool showsPaused() const { return rate_->text() == "Paused - P resumes"; }
 
   // File -> "Open Battle Record" (asks for the file unless one is given): the replay window.
   void openBattleRecord(std::optional<std::filesystem::path> file = std::nullopt);
@@ -77,6 +80,9 @@ class ArenaWindow : public QMainWindow {
   bool buttonKey(int key, Qt::KeyboardModifiers modifiers);
   void step();
   void endBattle();
+  // Pause or Resume was chosen: the step timer stops or starts again.
+  void pauseChanged();
+  void showPaused(bool paused);
   // What every shown battle starts with: whole robots, a clear counter, the step timer.
   void beginShownBattle();
   // A battle of a run, handed over by its thread.
@@ -96,6 +102,7 @@ class ArenaWindow : public QMainWindow {
   QPushButton* battle_;
   QLabel* chronons_;
   QLabel* rate_;
+  QLabel* perSecond_;
   std::array<SlotPanel*, 7> panels_{};
   std::map<app::Command, QAction*> actions_;
   std::vector<QMenu*> lockedMenus_;  // File, View and Arena: off during a battle

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/robot_drag.h"
+
 namespace brakmor::ui {
 
 namespace {
@@ -34,6 +36,14 @@ DebugWindow::DebugWindow(app::ArenaModel& model, QWidget* parent) : QDialog(pare
   interrupts_->setFont(fixed);
   interrupts_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   interrupts_->setFrameShape(QFrame::StyledPanel);
+  idle_ = new QLabel("Idle: the debugger stops again in the next battle.");
+  idle_->setObjectName("IdleText");
+  idle_->setWordWrap(true);
+  // Shown or not, it keeps its room, so the buttons never move under the pointer.
+  QSizePolicy keep = idle_->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  idle_->setSizePolicy(keep);
+  idle_->hide();
 
   auto* step = new QPushButton("Step");
   step->setObjectName("Step");
@@ -58,9 +68,31 @@ DebugWindow::DebugWindow(app::ArenaModel& model, QWidget* parent) : QDialog(pare
   auto* right = new QVBoxLayout;
   right->addLayout(buttons);
   right->addWidget(interrupts_, 1);
-  auto* layout = new QHBoxLayout(this);
-  layout->addWidget(state_, 1);
-  layout->addLayout(right);
+  auto* columns = new QHBoxLayout;
+  columns->addWidget(state_, 1);
+  columns->addLayout(right);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(columns, 1);
+  layout->addWidget(idle_);
+}
+
+void DebugWindow::follow() {
+  if (!isVisible()) return;
+  switch (controls_.shows()) {
+    case app::DebuggerControls::Shows::Stop: return;
+    case app::DebuggerControls::Shows::Idle:
+      button("Step").setEnabled(false);
+      button("Chronon").setEnabled(false);
+      idle_->show();
+      return;
+    case app::DebuggerControls::Shows::Closed: close(); return;
+  }
+}
+
+void DebugWindow::robotMoved(int robot, std::int32_t x, std::int32_t y) {
+  if (robot != robot_ || stateLines_.empty()) return;
+  app::movePositionLines(stateLines_, x, y);
+  state_->setText(joined(stateLines_));
 }
 
 QPushButton& DebugWindow::button(const QString& caption) const {
@@ -70,7 +102,12 @@ QPushButton& DebugWindow::button(const QString& caption) const {
 }
 
 vm::DebugChoice DebugWindow::wait(const vm::DebugStop& stop) {
-  state_->setText(joined(vm::debugStateLines(stop)));
+  stateLines_ = vm::debugStateLines(stop);
+  robot_ = stop.robot;
+  state_->setText(joined(stateLines_));
+  button("Step").setEnabled(true);
+  button("Chronon").setEnabled(true);
+  idle_->hide();
   interrupts_->setText(joined(vm::debugInterruptLines(stop)));
   if (!isVisible()) {
     // Opens where the player last left it, beside the arena the first time.

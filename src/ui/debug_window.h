@@ -4,6 +4,8 @@
 // dragging, the speed keys) while a stop waits.
 
 #include <QDialog>
+#include <string>
+#include <vector>
 
 #include "app/debugger_controls.h"
 
@@ -19,10 +21,16 @@ class DebugWindow : public QDialog {
   // Shows the stop and waits for the player's choice, letting the window system deliver
   // events meanwhile (the battle is in the middle of a robot's turn).
   vm::DebugChoice wait(const vm::DebugStop& stop);
+  // Between stops: idle while a robot is still debugged (Step and Chronon off), closed once
+  // nobody is.
+  void follow();
+  // The debugged robot was dragged to (x, y): its position lines follow.
+  void robotMoved(int robot, std::int32_t x, std::int32_t y);
 
   app::DebuggerControls& controls() { return controls_; }
   QLabel& stateText() { return *state_; }
   QLabel& interruptText() { return *interrupts_; }
+  QLabel& idleText() { return *idle_; }
   QPushButton& button(const QString& caption) const;
 
  protected:
@@ -33,6 +41,9 @@ class DebugWindow : public QDialog {
   app::DebuggerControls controls_;
   QLabel* state_;
   QLabel* interrupts_;
+  QLabel* idle_;
+  std::vector<std::string> stateLines_;  // of the last stop
+  int robot_ = 0;                        // whose they are
 };
 
 }  // namespace brakmor::ui

@@ -103,6 +103,7 @@ DraftingBoardWindow::DraftingBoardWindow(app::ArenaModel& model, int gotoInstNr,
   side->addWidget(bytes_);
   side->addWidget(instructions_);
   side->addWidget(noErrors_);
+  side->addStretch();  // the labels stay together under the machine code, or at the top without it
   auto* texts = new QHBoxLayout;
   texts->addWidget(source_, 1);
   texts->addLayout(side);
@@ -147,6 +148,13 @@ editor::ScreenFacts DraftingBoardWindow::screenFacts() const {
 void DraftingBoardWindow::applyGeometry(const editor::BoardGeometry& g) {
   if (!g.apply) return;
   machineCode_->setVisible(g.machineCodeVisible);
+  // In the program's own display mode the source box keeps the height it was made for
+  // there, and the window fits around it.
+  if (!g.machineCodeVisible && g.sourceHeight > 0) {
+    source_->setFixedHeight(g.sourceHeight);
+    resize(width(), minimumSizeHint().height());
+    return;
+  }
   if (g.state == editor::WindowState::Maximised) {
     setWindowState(windowState() | Qt::WindowMaximized);
   } else if (g.state == editor::WindowState::Normal && g.windowHeight > 0) {
@@ -188,9 +196,13 @@ void DraftingBoardWindow::buildMenus() {
 
   QMenu* file = bar->addMenu("File");
   addAction(file, "Print", "Ctrl+P", [this] {
+    if (!pull(true)) board_->source().select(0, 0);  // the text as shown prints all the same
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
-    if (source_->textCursor().hasSelection()) dialog.setOption(QAbstractPrintDialog::PrintSelection);
+    if (editor::defaultPrintRange(board_->source()) == editor::PrintRange::Selection) {
+      dialog.setOption(QAbstractPrintDialog::PrintSelection);
+      printer.setPrintRange(QPrinter::Selection);
+    }
     // Printing problems are the printer's business: nothing is reported.
     if (dialog.exec() == QDialog::Accepted) source_->print(&printer);
   });

@@ -50,6 +50,10 @@ int main(int argc, char* argv[]) {
       arena.show();
     model.start(arguments);
     arena.refresh();
+    if (!sound.deviceAvailable())
+      arena.showNotice(
+          "No sound output was found on this machine: battles and the Recording Studio play "
+          "without sound.");
     if (replay) arena.openBattleRecord(std::filesystem::path(*replay));
   };
   startup.show();

@@ -70,19 +70,14 @@ QString displayText(const std::string& text) {
 }
 
 QStringList nameFilters(const std::string& filter) {
-  const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
+  const QString text = QString::fromStdString(filter);
+  // A filter already in Qt's own form ("Text File (*.txt)") is shown as it is.
+  if (!text.contains('|')) return text.isEmpty() ? QStringList() : QStringList{text};
+  const QStringList parts = text.split('|', Qt::SkipEmptyParts);
   QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    // Qt matches patterns with letter case on Linux: spell out both cases of each letter.
-    QString pattern;
-    for (const QChar c : parts[i + 1]) {
-      if (c.isLetter())
-        pattern += QString("[%1%2]").arg(c.toLower(), c.toUpper());
-      else
-        pattern += c;
-    }
-    filters << QString("%1 (%2)").arg(parts[i], pattern);
-  }
+  // "Robots|*.BKR|All Files|*.*|": each description with its pattern, shown as written; the
+  // dialog matches them without regard to letter case (see chooseFile).
+  for (int i = 0; i + 1 < parts.size(); i += 2) filters << QString("%1 (%2)").arg(parts[i], parts[i + 1]);
   return filters;
 }
 
@@ -104,6 +99,8 @@ std::optional<std::string> QtPrompter::input(const app::InputBox& box) {
 
 std::optional<std::filesystem::path> QtPrompter::chooseFile(const app::FileDialog& d) {
   QFileDialog dialog(parent_, QString::fromStdString(d.title));
+  // "*.BKR" finds robot.bkr too, as it does where robot files come from.
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   dialog.setNameFilters(nameFilters(d.filter));
   dialog.setDirectory(d.folder.empty() ? lastFolder_ : fromLocal(d.folder));
   if (!d.fileName.empty()) dialog.selectFile(QString::fromStdString(d.fileName));

@@ -18,9 +18,10 @@ class QtSoundPort : public QObject, public app::SoundPort {
   ~QtSoundPort() override;
   void play(const robotfile::Bytes& wav) override;
   void stop() override;
+  // Whether the machine has a sound output; looked up once (and said once on the terminal).
+  bool deviceAvailable();
 
  private:
-  bool deviceAvailable();
   std::unique_ptr<QAudioSink> sink_;
   QBuffer buffer_;
   QByteArray pcm_;

@@ -22,7 +22,13 @@ RecordingStudioWindow::RecordingStudioWindow(app::ArenaModel& model, app::SoundP
     r.choose = new QPushButton("Choose");
     r.play = new QPushButton("Play");
     r.remove = new QPushButton("Delete");
-    for (QPushButton* b : {r.choose, r.play, r.remove}) b->setAutoDefault(false);
+    for (QPushButton* b : {r.choose, r.play, r.remove}) {
+      b->setAutoDefault(false);
+      // Hidden buttons keep their room: the window does not widen once a sound is chosen.
+      QSizePolicy keep = b->sizePolicy();
+      keep.setRetainSizeWhenHidden(true);
+      b->setSizePolicy(keep);
+    }
     connect(r.choose, &QPushButton::clicked, this, [this, i] {
       if (!studio_.choose(i)) return;
       showRow(i);

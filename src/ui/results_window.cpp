@@ -1,5 +1,6 @@
 #include "ui/results_window.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,15 +17,22 @@ namespace brakmor::ui {
 namespace {
 
 constexpr int kDefaultWidth = 400;  // a results text without the Winners' Circle columns
-constexpr int kLineHeight = 13;
+constexpr int kDesignLineHeight = 13;  // the line height the window's sizes were made for
 constexpr int kChartWidth = 320;
 constexpr int kBarHeight = 18;
 
+// The fixed font at the size of the rest of the program's text: readable beside the chart.
 QFont resultsFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPixelSize(10);
+  const QFont normal = QApplication::font();
+  if (normal.pointSizeF() > 0)
+    font.setPointSizeF(normal.pointSizeF());
+  else
+    font.setPixelSize(normal.pixelSize());
   return font;
 }
+
+int lineHeight() { return resultsLineHeight(); }
 
 // Tab stops, in characters of the fixed font. Names are padded to 25 characters, so the
 // first number column starts past them; headers skip a narrow stop where their caption is
@@ -51,6 +59,7 @@ class ResultsText : public QWidget {
       : lines_(QString::fromLatin1(text.data(), static_cast<int>(text.size())).split('\r')) {
     setObjectName("ResultsText");
   }
+  int lineCount() const { return static_cast<int>(lines_.size()); }
   // The width the longest line needs.
   int neededWidth() const {
     const QFontMetricsF metrics(resultsFont());
@@ -73,7 +82,7 @@ class ResultsText : public QWidget {
     painter.setFont(resultsFont());
     const QTextOption option = textOption(QFontMetricsF(painter.font()));
     for (int i = 0; i < lines_.size(); ++i)
-      painter.drawText(QRectF(kMargin, 6 + i * kLineHeight, width() - kMargin, kLineHeight), lines_[i], option);
+      painter.drawText(QRectF(kMargin, 6 + i * lineHeight(), width() - kMargin, lineHeight()), lines_[i], option);
   }
 
  private:
@@ -82,14 +91,14 @@ class ResultsText : public QWidget {
 
 }  // namespace
 
+int resultsLineHeight() { return std::max(kDesignLineHeight, QFontMetrics(resultsFont()).lineSpacing()); }
+
 QImage standingsChart(const std::vector<tournament::Standing>& standings, int width) {
   const int height = 16 + kBarHeight * static_cast<int>(standings.size()) + 8;
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  QFont font = painter.font();
-  font.setPixelSize(11);
-  painter.setFont(font);
+  painter.setFont(QApplication::font());
   painter.drawText(QRect(0, 0, width, 16), Qt::AlignCenter, "Final standings");
   std::int32_t most = 1;
   for (const auto& s : standings) most = std::max(most, std::abs(s.score));
@@ -122,13 +131,16 @@ ResultsWindow::ResultsWindow(const tournament::ResultsWindowText& results, std::
   auto* text = new ResultsText(results.text);
   text_ = text;
   // A font wider than the window was made for widens it rather than cut the columns off.
-  text_->setFixedSize(std::max(width, text->neededWidth()), layout.heightPixels);
+  // The heights were made for 13-pixel lines: each line after the first adds what the
+  // font's lines take beyond that, and the OK button moves down with them.
+  const int grown = (lineHeight() - kDesignLineHeight) * std::max(0, text->lineCount() - 1);
+  text_->setFixedSize(std::max(width, text->neededWidth()), layout.heightPixels + grown);
   ok_ = new QPushButton("OK", text_);
   ok_->setDefault(true);
   ok_->setAutoDefault(true);
   ok_->resize(81, 25);
   const int okLeft = layout.okLeftPixels > 0 ? layout.okLeftPixels : (text_->width() - ok_->width()) / 2;
-  ok_->move(okLeft, layout.okTopPixels);
+  ok_->move(okLeft, layout.okTopPixels + grown);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* row = new QHBoxLayout(this);

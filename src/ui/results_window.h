@@ -17,6 +17,9 @@ namespace brakmor::ui {
 
 // The standings as horizontal bars, best first, each with its name and score.
 QImage standingsChart(const std::vector<tournament::Standing>& standings, int width);
+// The height of one line of results text, in the program's normal text size (at least the
+// 13 pixels the window's sizes were made for).
+int resultsLineHeight();
 
 class ResultsWindow : public QDialog {
  public:

@@ -47,14 +47,37 @@ RobotFolderBox::RobotFolderBox(app::Prompter& prompter, std::filesystem::path pr
   connect(files_, &QListWidget::itemDoubleClicked, this, [this] {
     if (onFileDoubleClicked) onFileDoubleClicked();
   });
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { relist(); });
 }
 
 void RobotFolderBox::showFolder(const std::filesystem::path& folder) {
   if (folder == folder_) return;  // keeps the player's selection
+  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
   folder_ = folder;
   path_->setText(QString::fromStdString(folder.string()));
   files_->clear();
-  for (const auto& file : tournament::robotFilesIn(folder)) files_->addItem(QString::fromStdString(file.filename().string()));
+  watcher_.addPath(QString::fromStdString(folder.string()));
+  relist();
+}
+
+void RobotFolderBox::relist() {
+  if (folder_.empty()) return;
+  QStringList names;
+  for (const auto& file : tournament::robotFilesIn(folder_)) names << QString::fromStdString(file.filename().string());
+  QStringList shown;
+  for (int i = 0; i < files_->count(); ++i) shown << files_->item(i)->text();
+  if (names == shown) return;  // nothing moves under the pointer
+  const QListWidgetItem* current = files_->currentItem();
+  const QString selected = current && current->isSelected() ? current->text() : QString();
+  files_->clear();
+  files_->addItems(names);
+  if (const int row = static_cast<int>(names.indexOf(selected)); !selected.isEmpty() && row >= 0)
+    files_->setCurrentRow(row);
+}
+
+void RobotFolderBox::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  relist();
 }
 
 std::optional<std::string> RobotFolderBox::selectedFile() const {

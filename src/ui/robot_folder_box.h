@@ -2,6 +2,7 @@
 // The folder and file list of the set-up windows: the folder the robots are read from, a
 // way to choose another or go back to the program's own, and its robot files.
 
+#include <QFileSystemWatcher>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -21,8 +22,10 @@ class RobotFolderBox : public QWidget {
   RobotFolderBox(app::Prompter& prompter, std::filesystem::path programFolder, const QString& homeCaption,
                  QWidget* parent = nullptr);
 
-  // Shows `folder` and its robot files.
+  // Shows `folder` and its robot files. The list is read again whenever the box is shown
+  // and whenever a file in the folder comes, goes or is renamed, keeping the selection.
   void showFolder(const std::filesystem::path& folder);
+  void relist();
   // The selected file's name, as the list shows it.
   std::optional<std::string> selectedFile() const;
 
@@ -36,6 +39,7 @@ class RobotFolderBox : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   app::Prompter& prompter_;
@@ -44,6 +48,7 @@ class RobotFolderBox : public QWidget {
   QLineEdit* path_;
   QListWidget* files_;
   QPushButton* home_;
+  QFileSystemWatcher watcher_;
 };
 
 }  // namespace brakmor::ui

@@ -110,6 +110,7 @@ void RunController::startTournament(const TournamentSetup& setup) {
   const auto n = static_cast<std::int64_t>(robots.size());
   Run run;
   run.robots = setup.robots;
+  run.teams = setup.teamLayout;
   run.battles = setup.teamLayout ? teamBattleCount(n / 3, setup.duels)
                                  : soloBattleCount(n, setup.duels, setup.groups, setup.winnersCircle);
   run.play = [setup, robots = std::move(robots), settings](const RunOptions& options, RunControl& control) {
@@ -134,6 +135,7 @@ void RunController::startTest(const TestSetup& setup) {
   switchArenaSettings(model_.settings(), setup);
   const vm::BattleSettings settings = testBattleSettings(setup, model_.settings().battleSettings(true));
   Run run;
+  run.teams = setup.teams;
   for (const vm::RobotEntry& robot : roster->tested) run.robots.push_back(robot.name);
   for (const vm::RobotEntry& robot : roster->opponents) run.robots.push_back(robot.name);
   run.battles = testRunBattleCount(setup, static_cast<std::int64_t>(roster->opponents.size()));
@@ -169,7 +171,7 @@ void RunController::start(Run run) {
   robots_ = std::move(run.robots);
   fileOf_ = std::move(run.fileOf);
 
-  model_.beginRun();
+  model_.beginRun(run.teams);
   hooks_.refresh();
   clock_.start();
   updateStandings();
@@ -208,12 +210,17 @@ void RunController::finished(std::optional<RunReport> report, const std::string&
   if (thread_.joinable()) thread_.join();
   standingsTimer_.stop();
   updateStandings();
-  model_.endRun();
-  hooks_.setCaption(kArenaCaption);
-  hooks_.refresh();
+  const auto backToArena = [this] {
+    model_.endRun();
+    hooks_.setCaption(kArenaCaption);
+    hooks_.refresh();
+  };
+  const bool resultsFirst = report && report->resultsBeforeArena;
+  if (!resultsFirst) backToArena();
   if (!failure.empty())
     model_.prompter().message({failure, "Tournament", app::Buttons::Ok, app::Answer::Ok, app::Icon::Error});
   if (report) showResults(*report);
+  if (resultsFirst) backToArena();
 }
 
 void RunController::showResults(const RunReport& report) {

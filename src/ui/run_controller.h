@@ -58,6 +58,7 @@ class RunController : public QObject {
  private:
   struct Run {
     std::vector<std::string> robots;  // the list, for the standings before any battle
+    bool teams = false;               // a team tournament or team test run
     std::int64_t battles = 0;
     std::function<std::optional<tournament::RunReport>(const tournament::RunOptions&, tournament::RunControl&)> play;
     std::function<std::filesystem::path(const std::string& name)> fileOf;

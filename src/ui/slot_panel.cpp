@@ -44,6 +44,12 @@ SlotPanel::SlotPanel(int slot, QWidget* parent)
   bold.setBold(true);
   removal_->setFont(bold);
   for (QLabel* caption : {energyCaption_, damageCaption_, pointsCaption_}) caption->setBuddy(nullptr);
+  // Room for the widest text each label shows, so that no panel widens when a team label,
+  // a removal label or a large number appears.
+  const QFontMetrics plain(font()), heavy(bold);
+  team_->setMinimumWidth(heavy.horizontalAdvance("Team 3") + 4);
+  removal_->setMinimumWidth(heavy.horizontalAdvance("Overloaded - Time: 00000"));
+  for (QLabel* value : {energy_, damage_, points_}) value->setMinimumWidth(plain.horizontalAdvance("-000000"));
   // The debugged robot's marker: a tag on the corner of its picture.
   debugMarker_->setObjectName("Image" + n);
   debugMarker_->setToolTip("This robot is being debugged");
@@ -85,17 +91,34 @@ void SlotPanel::show(const app::RobotSlots& slots, const QImage& picture, bool b
   if (battleRunning) return;
   load_->setVisible(slots.loadLabelVisible(slot_));
 
-  const app::TeamLabel team = app::teamLabel(s.team);
+  const app::TeamLabel team = background_.r < 0 ? app::teamLabel(s.team) : app::teamLabel(s.team, background_);
   team_->setText(QString::fromStdString(team.text));
   team_->setStyleSheet(QString("color: rgb(%1,%2,%3); font-weight: bold;").arg(team.colour.r).arg(team.colour.g).arg(team.colour.b));
 
-  for (QWidget* w : std::initializer_list<QWidget*>{energyCaption_, energy_, damageCaption_, damage_, pointsCaption_, points_})
-    w->setVisible(s.displaysShown);
+  const app::SlotDisplays shown = slots.displays(slot_);
+  for (QWidget* w : std::initializer_list<QWidget*>{energyCaption_, damageCaption_, pointsCaption_})
+    w->setVisible(shown.captions);
+  energy_->setVisible(shown.energy);
+  damage_->setVisible(shown.damage);
+  points_->setVisible(shown.points);
   energy_->setText(QString::number(s.energyShown));
   damage_->setText(QString::number(s.damageShown));
   points_->setText(QString::number(s.pointsShown));
   picture_->setPixmap(s.occupied && !picture.isNull() ? QPixmap::fromImage(picture) : QPixmap());
   if (!s.occupied) removal_->clear();
+}
+
+void SlotPanel::setBackground(app::Rgb background) {
+  if (background == background_) return;
+  background_ = background;
+  const app::Rgb text = app::textColourOn(background);
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, QColor(text.r, text.g, text.b));
+  setPalette(p);
+  // The Load link keeps its blue where that reads, as links do.
+  const app::Rgb link = app::readableOn({0, 0, 192}, background);
+  load_->setStyleSheet(
+      QString("color: rgb(%1,%2,%3); text-decoration: underline;").arg(link.r).arg(link.g).arg(link.b));
 }
 
 void SlotPanel::showBattleEnergy(std::int32_t energy) { energy_->setText(QString::number(energy)); }

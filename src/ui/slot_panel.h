@@ -17,6 +17,9 @@ class SlotPanel : public QFrame {
   // Shows the slot as the model holds it; `picture` is the slot's decoded picture. During a
   // battle only the name and selection follow: the figures are the battle's.
   void show(const app::RobotSlots& slots, const QImage& picture, bool battleRunning = false);
+  // The background the panel is drawn on (the arena window's colour): captions and the team
+  // label take colours that read on it.
+  void setBackground(app::Rgb background);
   // During a battle: the energy display, the damage label and the removal label.
   void showBattleEnergy(std::int32_t energy);
   void showDamage(std::int32_t damage);
@@ -37,6 +40,7 @@ class SlotPanel : public QFrame {
 
  private:
   int slot_;
+  app::Rgb background_{-1, -1, -1};  // none yet: the first one applies
   ClickableLabel* picture_;
   ClickableLabel* name_;
   ClickableLabel* load_;

@@ -176,6 +176,15 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
   layout->addWidget(resultsRow_);
   layout->addWidget(runButton, 0, Qt::AlignRight);
 
+  // Rows that come and go keep their room, so the file list never moves under the pointer
+  // when a robot is chosen or the kind changes.
+  for (QWidget* w : std::initializer_list<QWidget*>{picture_, resultsRow_, groupRow_}) {
+    QSizePolicy keep = w->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(keep);
+  }
+  who_->setMinimumHeight(picture_->height());
+
   refresh();
 }
 

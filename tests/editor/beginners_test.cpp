@@ -55,20 +55,25 @@ TEST(Beginners, EachItemInsertsItsPieceAndPutsTheCaretAfterIt) {
        "1 2\rMainLoop:\rrange 0 > shoot if\t\t# If Range is above zero then go to \"Shoot\"\rnop\r"
        "\r\rShoot:\renergy fire' store\t\t# Use all energy to shoot\rReturn\t\t\t# Return to where we came from",
        78},
-      {Kind::TurnNearWalls, program, "1 2\rMainLoop:\r" + kWallLines + "nop\r" + kWallRoutines,
-       14 + kWallLines.size()},
+      {Kind::TurnNearWalls, program, "1 2\rMainLoop:\r" + kWallLines + "nop\r" + kWallRoutines, 14 + kWallLines.size()},
       {Kind::CollisionChecking, program,
        "1 2\rMainLoop:\rcollision kill if\rnop\r"
        "\r\rKill:\raim 45 + aim' store\rrange strongshot if\rcollision not goback if\rkill jump"
        "\r\rGoBack:\rdrop\rreturn"
        "\r\rStrongShot:\r100 fire' store\r50 fire' store\rreturn",
        32},
-      // The label is found whatever its case, and a CR LF after it is kept whole.
+      // Straight after Insert Main Loop: the piece goes in just after "MainLoop:", on a line
+      // of its own so that the label keeps its name.
+      {Kind::RotateTurret, kMainLoop,
+       "\rMainLoop:\raim 9 + aim' store\t\t# Adds 9 degrees to the present aim angle\r\rmainloop jump\t\t"
+       "# Jumps back to the \"MainLoop\" label",
+       73},
+      // The label is found whatever its case, and a CR LF after it ends the piece.
       {Kind::RotateTurret, "mainLOOP:\r\nnop",
-       "mainLOOP:\r\naim 9 + aim' store\t\t# Adds 9 degrees to the present aim angle\rnop", 73},
-      // Code on the label's own line stays there.
+       "mainLOOP:\raim 9 + aim' store\t\t# Adds 9 degrees to the present aim angle\r\nnop", 73},
+      // Code on the label's own line comes after the piece: the piece runs first in the loop.
       {Kind::RotateTurret, "MainLoop: nop\r",
-       "MainLoop: nop\raim 9 + aim' store\t\t# Adds 9 degrees to the present aim angle\r", 76},
+       "MainLoop:\raim 9 + aim' store\t\t# Adds 9 degrees to the present aim angle\r nop\r", 72},
       // A label ending the text gets a line of its own for the piece.
       {Kind::CollisionChecking, "MainLoop:\rKill:\rGoBack:\rStrongShot:\rMainLoop:",
        "MainLoop:\rcollision kill if\rKill:\rGoBack:\rStrongShot:\rMainLoop:", 28},

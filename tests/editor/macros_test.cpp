@@ -404,12 +404,14 @@ TEST(UserMacros, TheFirstSixFilesByNameGetTheFunctionKeys) {
   test::TempFolder folder;
   const app::ProgramFolder program(folder.root());
   std::filesystem::create_directories(program.macros() / "a folder.txt");
-  for (const char* name : {"g7.txt", "b2.txt", "a1.txt", "d4.txt", "c3.txt", "f6.txt", "e5.txt", "abc", ".hidden.txt"}) {
+  // By name as a file list shows them, letter case aside: not capitals first.
+  for (const char* name :
+       {"g7.txt", "B2.txt", "a1.txt", "D4.txt", "c3.txt", "f6.txt", "E5.txt", "abc", ".hidden.txt"}) {
     test::writeBytes(program.macros() / name, name);
   }
   const std::vector<UserMacro> macros = listUserMacros(program);
   ASSERT_EQ(macros.size(), 6u);
-  const char* names[] = {"a1", "b2", "c3", "d4", "e5", "f6"};
+  const char* names[] = {"a1", "B2", "c3", "D4", "E5", "f6"};
   const char* keys[] = {"F6", "F7", "F8", "F9", "F11", "F12"};
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(macros[i].name, names[i]);

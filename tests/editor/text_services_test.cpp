@@ -1,4 +1,4 @@
-// Find, Count Instructions, the font file and the colouring rules of the code editor.
+// Find, Count Instructions, what Print proposes, the font file and the colouring rules of the code editor.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 namespace brakmor::test {
 namespace {
 
+using editor::defaultPrintRange;
+using editor::PrintRange;
 using editor::SourceBox;
 
 TEST(Find, SearchesFromAfterTheSelectionAndWrapsIgnoringLetterCase) {
@@ -39,6 +41,19 @@ TEST(Find, SearchesFromAfterTheSelectionAndWrapsIgnoringLetterCase) {
   prompter.typed = {std::nullopt};
   finder.find(prompter, box);
   EXPECT_EQ(finder.searchText(), "absent");  // Cancel keeps the last search
+}
+
+TEST(Print, ProposesTheSelectionWhenThereIsOne) {
+  const struct {
+    SourceBox box;
+    PrintRange range;
+  } cases[] = {
+      {{"1 2 +\rnop", 2, 3}, PrintRange::Selection},
+      {{"1 2 +\rnop", 4, 0}, PrintRange::All},
+      {{"", 0, 0}, PrintRange::All},
+      {{"abc", 3, 5}, PrintRange::All},  // a selection past the end selects nothing
+  };
+  for (const auto& c : cases) EXPECT_EQ(defaultPrintRange(c.box), c.range) << c.box.text << " " << c.box.selectionStart;
 }
 
 TEST(CountInstructions, CountsWhatTakesTime) {

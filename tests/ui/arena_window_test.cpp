@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -36,7 +38,7 @@ TEST(ArenaWindow, EveryMenuItemHasItsCaptionShortcutAndFirstStartCheckMark) {
     EXPECT_EQ(a->shortcut().toString(),
               QString::fromUtf8(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size())));
     EXPECT_EQ(a->isChecked(), checked.count(item.command) == 1);
-    EXPECT_TRUE(a->isEnabled());
+    EXPECT_EQ(a->isEnabled(), item.command != app::Command::Pause);  // Pause waits for a battle
     if (!a->shortcut().isEmpty()) {
       EXPECT_TRUE(shortcuts.insert(a->shortcut().toString()).second) << "used twice";
     }
@@ -127,6 +129,39 @@ TEST(ArenaWindow, NormalModePacesChrononsOnTheInjectedClock) {
   EXPECT_EQ(chronon(), 3);
 }
 
+TEST(ArenaWindow, PFreezesTheBattleBetweenChrononsAndPAgainGoesOn) {
+  Game g(false);
+  g.load(1, "Spinner");
+  g.load(2, "Tank");
+  g.window->command(app::Command::Normal);
+  g.window->battleButton();
+  const auto chronon = [&] { return g.model->battleState()->chronon; };
+  QTRY_COMPARE_WITH_TIMEOUT(chronon(), 1, 2000);
+  QTest::keyClick(g.window.get(), Qt::Key_P);
+  ASSERT_TRUE(g.model->paused());
+  EXPECT_TRUE(g.window->showsPaused());
+  EXPECT_EQ(g.window->action(app::Command::Pause)->text(), "Resume");
+  // Arena stays open during the battle for Pause alone.
+  QAction* arena = g.window->menuBar()->actions().at(2);
+  EXPECT_EQ(arena->text(), "Arena");
+  EXPECT_TRUE(arena->isEnabled());
+  EXPECT_FALSE(g.window->action(app::Command::ResetHistory)->isEnabled());
+  g.now += 5;
+  QTest::qWait(50);
+  EXPECT_EQ(chronon(), 1);
+  QTest::keyClick(g.window.get(), Qt::Key_P);
+  EXPECT_FALSE(g.model->paused());
+  EXPECT_FALSE(g.window->showsPaused());
+  QTRY_VERIFY_WITH_TIMEOUT(chronon() >= 2, 2000);
+  // Halt still ends a paused battle.
+  g.window->command(app::Command::Pause);
+  g.window->battleButton();
+  g.now += 10;
+  ASSERT_TRUE(g.waitForTheEnd(2000));
+  EXPECT_FALSE(g.window->showsPaused());
+  EXPECT_FALSE(g.window->action(app::Command::Pause)->isEnabled());
+}
+
 TEST(ArenaWindow, UncheckingAutoNoSoundAsksFirstAndTheSoundsItemFollows) {
   Game g;
   g.window->command(app::Command::Fast);
@@ -200,10 +235,16 @@ TEST(ArenaWindow, SlotPanelsFollowTheModelAndTheKeysOfTheBattleButton) {
   g.model->slots().nameLabelClicked(1);
   g.window->refresh();
   QPushButton& button = g.window->button();
+  const int panelWidth = g.window->panel(2).width();
   QTest::keyClick(&button, Qt::Key_PageDown);
   EXPECT_EQ(g.model->slots().selectedRobot(), 2);
   QTest::keyClick(&button, Qt::Key_3, Qt::KeypadModifier);
   EXPECT_EQ(g.window->panel(2).teamLabel()->text(), "Team 3");
+  QApplication::processEvents();
+  EXPECT_EQ(g.window->panel(2).width(), panelWidth);  // the panels keep room for a team label
+  // Readable on the window's grey: Team 3's red is darkened until it is.
+  const QColor red = g.window->panel(2).teamLabel()->palette().color(QPalette::WindowText);
+  EXPECT_GE(app::contrastRatio({red.red(), red.green(), red.blue()}, {192, 192, 192}), app::kReadableContrast);
   QTest::keyClick(&button, Qt::Key_1);
   EXPECT_TRUE(g.window->action(app::Command::Slowest)->isChecked());
   QTest::keyClick(&button, Qt::Key_Minus, Qt::KeypadModifier);

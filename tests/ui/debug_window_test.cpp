@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
+#include "ui/arena_view.h"
 #include "ui/game.h"
 
 namespace brakmor::test {
@@ -69,6 +71,63 @@ TEST(DebugWindow, HaltWhileAStopWaitsEndsTheBattleWithResults) {
   EXPECT_EQ(g.window->button().text(), "Battle");
   EXPECT_LE(g.model->battleState()->chronon, 1);
   EXPECT_EQ(g.model->debugRobot(), 2);  // still debugged in the next battle
+  // Between battles the window says it is idle, and Step and Chronon have nothing to do.
+  auto* debug = g.window->findChild<ui::DebugWindow*>();
+  ASSERT_NE(debug, nullptr);
+  EXPECT_TRUE(debug->isVisible());
+  EXPECT_TRUE(debug->idleText().isVisible());
+  EXPECT_FALSE(debug->button("Step").isEnabled());
+  EXPECT_FALSE(debug->button("Chronon").isEnabled());
+  // Ctrl+B on the debugged robot switches debugging off: the window goes.
+  g.window->command(app::Command::UseDebugger);
+  EXPECT_EQ(g.model->debugRobot(), 0);
+  EXPECT_FALSE(debug->isVisible());
+}
+
+TEST(DebugWindow, StopDebuggingTakesTheMarkerOffWhileTheBattleGoesOn) {
+  DebuggedGame g(1);
+  answerStops(g, [&](ui::DebugWindow& debug, int) {
+    // Slowest from here, so that the battle is still running when the marker is looked at.
+    g.model->settings().chooseSpeedMode(app::SpeedMode::Slowest);
+    QTest::mouseClick(&debug.button("Stop Debugging"), Qt::LeftButton);
+  });
+  g.window->battleButton();
+  QTRY_VERIFY_WITH_TIMEOUT(g.model->debugRobot() == 0, 5000);
+  QApplication::processEvents();
+  EXPECT_TRUE(g.window->battleRunning());
+  EXPECT_FALSE(g.window->panel(1).debugMarker()->isVisibleTo(g.window.get()));
+  g.window->battleButton();  // Halt
+  ASSERT_TRUE(g.waitForTheEnd());
+}
+
+TEST(DebugWindow, ARobotDraggedAtAStopMovesAtOnceAndItsPositionLinesFollow) {
+  DebuggedGame g(1);
+  bool checked = false;
+  answerStops(g, [&](ui::DebugWindow& debug, int) {
+    if (checked) return;
+    checked = true;
+    vm::BattleState& b = *g.model->battleState();
+    const QPoint from(b.robot(1).posX + 1, b.robot(1).posY + 1);
+    const QPoint to = from.x() < 150 ? QPoint(230, 200) : QPoint(70, 200);
+    ui::ArenaView& view = g.window->view();
+    QTest::mousePress(&view, Qt::LeftButton, {}, from);
+    // The robot's square is blank while it is held.
+    EXPECT_EQ(view.image().pixel(from.x() - 1, from.y() - 1) & 0xFFFFFF, 0xFFFFFFu);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+    EXPECT_EQ(b.robot(1).posX, to.x() - 1);
+    // Drawn at its new place at once, and the Debug window's x and y follow.
+    int dark = 0;
+    for (int y = -8; y <= 8; ++y)
+      for (int x = -8; x <= 8; ++x) dark += (view.image().pixel(to.x() - 1 + x, to.y() - 1 + y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(dark, 10);
+    const QString state = debug.stateText().text();
+    EXPECT_TRUE(state.contains(QString("\nx %1\n").arg(to.x() - 1))) << state.toStdString();
+    EXPECT_TRUE(state.contains(QString("\ny %1\n").arg(to.y() - 1))) << state.toStdString();
+    QTest::mouseClick(&debug.button("Stop Debugging"), Qt::LeftButton);
+  });
+  g.window->battleButton();
+  ASSERT_TRUE(g.waitForTheEnd());
+  EXPECT_TRUE(checked);
 }
 
 TEST(DebugWindow, ClosingTheGameWhileAStopWaitsEndsTheBattleFirst) {

@@ -164,5 +164,14 @@ TEST(DraftingBoardWindow, ACharacterARobotFileCannotHoldIsRefusedNotChanged) {
   EXPECT_EQ(stored.sourceBytes, "# caf\xe9 \x80\r1 2 +\r\n");
 }
 
+TEST(DraftingBoardWindow, InTheProgramsOwnDisplayModeTheSourceBoxIs350PixelsHigh) {
+  Editor e;
+  e.model->changeResolution();  // as "Change Resolution" leaves it
+  auto w = e.open();
+  ASSERT_TRUE(w->opened());
+  EXPECT_EQ(w->sourceBox().height(), 350);
+  EXPECT_FALSE(w->machineCode().isVisible());
+}
+
 }  // namespace
 }  // namespace brakmor::test

@@ -2,9 +2,12 @@
 // run's thread, stopped, and ended with results windows, files and the log.
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,10 +16,13 @@
 #include <fstream>
 
 #include "game.h"
+#include "support/temp_folder.h"
 #include "ui/log_window.h"
+#include "ui/qt_prompter.h"
 #include "ui/results_window.h"
 #include "ui/robot_folder_box.h"
 #include "ui/run_controller.h"
+#include "ui/slot_panel.h"
 #include "ui/test_window.h"
 #include "ui/tournament_window.h"
 
@@ -41,6 +47,7 @@ struct ResultsReader {
     QString caption;
     QSize textSize;
     bool chart = false;
+    bool arenaMenusOn = false;  // the arena's File menu while the results show
   };
   std::vector<Seen> seen;
   QTimer timer;
@@ -50,7 +57,9 @@ struct ResultsReader {
       if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
           window && window->objectName() == "TournamentResults") {
         auto* results = static_cast<ui::ResultsWindow*>(window);
-        seen.push_back({results->windowTitle(), results->textArea().size(), results->saveChartButton() != nullptr});
+        auto* arena = qobject_cast<QMainWindow*>(results->parentWidget());
+        seen.push_back({results->windowTitle(), results->textArea().size(), results->saveChartButton() != nullptr,
+                        arena && arena->menuBar()->actions().front()->isEnabled()});
         results->okButton().click();
       }
     });
@@ -118,7 +127,8 @@ TEST_F(RunWindows, ATournamentWithoutDisplayWritesTheResultsBkrWritesForItsSeed)
   // One results window, as tall as its seven lines ask, with the standings chart.
   ASSERT_EQ(reader.seen.size(), 1u);
   EXPECT_EQ(reader.seen[0].caption, "Tournament Results");
-  EXPECT_EQ(reader.seen[0].textSize.height(), 6 * 13 + 93);
+  EXPECT_FALSE(reader.seen[0].arenaMenusOn);  // a solo tournament's results first, then the menus
+  EXPECT_EQ(reader.seen[0].textSize.height(), 6 * ui::resultsLineHeight() + 93);
   EXPECT_TRUE(reader.seen[0].chart);
 
   const fs::path bkrResults = league / "bkr results.txt";
@@ -204,6 +214,7 @@ TEST_F(RunWindows, ATestRunShowsItsDuelResultsAndWritesItsFileAndLog) {
   ASSERT_TRUE(waitForRunEnd());
   ASSERT_EQ(reader.seen.size(), 1u);
   EXPECT_EQ(reader.seen[0].caption, "Testing Results - Duel");
+  EXPECT_TRUE(reader.seen[0].arenaMenusOn);  // a test run brings the arena back first
   // As wide as the robot's name asks, or wider where the font needs it.
   EXPECT_GE(reader.seen[0].textSize.width(), 6 * 4 + 210);
   const std::string results = fileText(game.program.folder().file("Test Results -Tank.txt"));
@@ -218,6 +229,76 @@ TEST_F(RunWindows, ATestRunShowsItsDuelResultsAndWritesItsFileAndLog) {
   EXPECT_EQ(game.window->run().logWindow()->percentLabel().text(), "100 %");
   const std::string log = fileText(game.program.folder().file("TournamentLog.txt"));
   EXPECT_EQ(log.rfind("Name\t\t\t\t Killer", 0), 0u);
+}
+
+TEST_F(RunWindows, TheFileListFollowsTheFolderAndStaysPutWhenARobotIsChosen) {
+  addToLeague({"Tank", "Dodger"});
+  game.window->command(app::Command::TestRobot);
+  ui::TestWindow& w = game.window->testWindow();
+  game.prompter.chosen.push_back(league);
+  child<QPushButton>(w, "ChooseFolder").click();
+  QListWidget& files = w.folderBox().files();
+  ASSERT_EQ(files.count(), 2);
+  // A robot saved into the folder meanwhile appears without choosing the folder again.
+  addToLeague({"Spinner"});
+  QTRY_COMPARE_WITH_TIMEOUT(files.count(), 3, 5000);
+  // Choosing the robot under test moves nothing under the pointer.
+  QApplication::processEvents();
+  const QPoint listAt = files.mapTo(&w, QPoint(0, 0));
+  files.setCurrentRow(2);  // Tank
+  child<QPushButton>(w, "Testing").click();
+  QApplication::processEvents();
+  EXPECT_EQ(files.mapTo(&w, QPoint(0, 0)), listAt);
+  EXPECT_EQ(files.currentItem()->text(), "Tank.BKR");
+  // Shown again, the window reads the folder again; the selection stays on its robot.
+  w.hide();
+  fs::remove(league / "Dodger.BKR");
+  w.show();
+  EXPECT_EQ(files.count(), 2);
+  EXPECT_EQ(files.currentItem()->text(), "Tank.BKR");
+}
+
+TEST_F(RunWindows, EverySlotShowsTheRobotOfTheFirstShownBattle) {
+  addToLeague({"WallHugger", "Spinner"});
+  game.model->settings().chooseSpeedMode(app::SpeedMode::Normal);
+  ui::TournamentWindow& w = openTournament();
+  setUp(w, tournament::RuleClass::Australian, "50", "0");
+  child<QPushButton>(w, "Run").click();
+  QTRY_VERIFY_WITH_TIMEOUT(game.window->battleRunning(), 30000);
+  for (int k = 1; k <= 2; ++k) {
+    SCOPED_TRACE(k);
+    ui::SlotPanel& panel = game.window->panel(k);
+    EXPECT_TRUE(panel.energyValue()->isVisibleTo(game.window.get()));
+    EXPECT_FALSE(panel.picture()->pixmap().isNull());
+  }
+  game.prompter.answers = {app::Answer::Yes};
+  game.window->battleButton();  // Stop Tournament
+  ASSERT_TRUE(waitForRunEnd());
+}
+
+TEST(FileDialogs, FiltersShowAsWrittenAndFindEitherLetterCase) {
+  EXPECT_EQ(ui::nameFilters("Robots|*.BKR|All Files|*.*|"), (QStringList{"Robots (*.BKR)", "All Files (*.*)"}));
+  EXPECT_EQ(ui::nameFilters("Windows Wave|*.wav|"), QStringList{"Windows Wave (*.wav)"});
+  EXPECT_EQ(ui::nameFilters("Text File (*.txt)"), QStringList{"Text File (*.txt)"});
+  // The dialog the prompter shows finds robot.bkr as well as ROBOT.BKR under "*.BKR".
+  TempFolder folder;
+  for (const char* name : {"upper.BKR", "lower.bkr", "notes.txt"}) std::ofstream(folder.root() / name) << "x";
+  QFileDialog dialog(nullptr, "Please choose a Robot");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+  dialog.setNameFilters(ui::nameFilters("Robot|*.BKR|"));
+  dialog.setDirectory(QString::fromStdString(folder.root().string()));
+  auto* list = dialog.findChild<QListView*>("listView");
+  ASSERT_NE(list, nullptr);
+  const auto shown = [&] {
+    QStringList names;
+    const QModelIndex root = list->rootIndex();
+    for (int row = 0; row < list->model()->rowCount(root); ++row)
+      names << list->model()->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{"lower.bkr", "upper.BKR"}), 5000);
 }
 
 TEST(StandingsChart, DrawsABarPerRobotLongestForTheBest) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QClipboard>
 #include <QFrame>
 #include <QGuiApplication>
@@ -114,10 +116,14 @@ TEST(RecordingStudioWindow, ChooseShowsPlayAndDeleteAndCancelYesKeepsTheFile) {
   EXPECT_EQ(row.text->text(), "No Sound");
   EXPECT_TRUE(row.choose->isVisible());
   EXPECT_FALSE(row.play->isVisible());
+  const int width = window.width();
 
   w.prompter.chosen.push_back(wav);
   QTest::mouseClick(row.choose, Qt::LeftButton);
+  EXPECT_EQ(w.prompter.dialogs.back().filter, "Windows Wave|*.wav|");
   EXPECT_EQ(row.text->text(), "Hit");
+  QApplication::processEvents();
+  EXPECT_EQ(window.width(), width);  // room was kept for Play and Delete
   EXPECT_FALSE(row.choose->isVisible());
   EXPECT_TRUE(row.play->isVisible());
   EXPECT_TRUE(row.remove->isVisible());
