@@ -21,6 +21,20 @@ void Standings::clear() {
   points_.clear();
 }
 
+void RunControl::hold() { held_ = true; }
+
+void RunControl::resume() {
+  held_ = false;
+  held_.notify_all();
+}
+
+void RunControl::waitWhileHeld() {
+  if (!held_.load()) return;
+  ++waiting_;
+  held_.wait(true);
+  --waiting_;
+}
+
 TournamentArena::TournamentArena(const vm::BattleSettings& settings, RunControl& control, BattleWatcher* watcher,
                                  vm::BattleObserver* observer, BattleHost* host)
     : settings_(settings),

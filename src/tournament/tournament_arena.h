@@ -37,6 +37,20 @@ struct RunControl {
   std::atomic<bool> stop{false};
   std::atomic<std::int64_t> battlesDone{0};
   Standings* standings = nullptr;  // kept only when someone watches
+
+  // While "Stop Tournament" asks whether to stop, no worker starts another battle: No lets
+  // the run go on from where it was, Yes sets `stop` first.
+  void hold();
+  void resume();
+  bool held() const { return held_.load(); }
+  // How many workers wait at the hold now.
+  int waitingAtHold() const { return waiting_.load(); }
+  // Returns once the run is not held.
+  void waitWhileHeld();
+
+ private:
+  std::atomic<bool> held_{false};
+  std::atomic<int> waiting_{0};
 };
 
 // Told the caption of each battle before it starts (the arena window's caption).
@@ -78,6 +92,7 @@ class TournamentArena {
   // battle's caption; it is called only when someone watches.
   template <class Title>
   bool play(Title&& title) {
+    control_.waitWhileHeld();
     if (control_.stop.load(std::memory_order_relaxed)) return false;
     if (watcher_) {
       watcher_->battleStarting(title());

@@ -173,6 +173,7 @@ void RunController::start(Run run) {
   hooks_.refresh();
   clock_.start();
   updateStandings();
+  sizeBeforeRun_ = window_->size();
   standings_.show();
   standingsTimer_.start();
 
@@ -193,11 +194,15 @@ void RunController::start(Run run) {
 
 void RunController::stopPressed() {
   if (!running()) return;
-  if (model_.prompter().message({"Are you sure?", "Stop the Tournament", app::Buttons::YesNo, app::Answer::No,
-                                 app::Icon::Question}) != app::Answer::Yes)
-    return;
-  control_.stop = true;
-  model_.halt();
+  // The run waits for the answer: no battle starts, and the window steps none meanwhile.
+  control_.hold();
+  const bool stop = model_.prompter().message({"Are you sure?", "Stop the Tournament", app::Buttons::YesNo,
+                                               app::Answer::No, app::Icon::Question}) == app::Answer::Yes;
+  if (stop) {
+    control_.stop = true;
+    model_.halt();
+  }
+  control_.resume();
 }
 
 void RunController::speedModeChanged() {
@@ -214,6 +219,14 @@ void RunController::finished(std::optional<RunReport> report, const std::string&
   if (!failure.empty())
     model_.prompter().message({failure, "Tournament", app::Buttons::Ok, app::Answer::Ok, app::Icon::Error});
   if (report) showResults(*report);
+  hideStandings();
+}
+
+void RunController::hideStandings() {
+  standings_.hide();
+  // The window gives back the column the standings took.
+  if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && sizeBeforeRun_.isValid())
+    window_->resize(sizeBeforeRun_);
 }
 
 void RunController::showResults(const RunReport& report) {
@@ -287,6 +300,7 @@ void RunController::updateStandings() {
 void RunController::shutdown() {
   if (running()) {
     control_.stop = true;
+    control_.resume();
     host_.release();
     thread_.join();
     model_.endRun();

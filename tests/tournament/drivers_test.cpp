@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -242,6 +243,65 @@ TEST(SoloTournament, StoppedRuns) {
     EXPECT_EQ(result.lines.size(), 7u);
     EXPECT_TRUE(result.log.empty());
     EXPECT_EQ(control.battlesDone, 499);
+  }
+}
+
+// "Stop Tournament" asking: the run holds before its next battle on every thread; No lets it
+// go on as if it had never waited, Yes ends it without results.
+TEST(SoloTournament, AHeldRunWaitsAndGoesOnWhereItWas) {
+  // Holds the run as the given battle starts (0: before the run).
+  struct HoldAt : BattleWatcher {
+    RunControl& control;
+    int at, started = 0;
+    HoldAt(RunControl& c, int battle) : control(c), at(battle) {}
+    void battleStarting(const std::string&) override {
+      if (++started == at) control.hold();
+    }
+  };
+  const struct {
+    const char* what;
+    int jobs;
+    int holdAt;
+    bool stop;
+  } cases[] = {{"held at battle 15, then resumed", 1, 15, false},
+               {"held before the run on two threads, then resumed", 2, 0, false},
+               {"held at battle 15, then stopped", 1, 15, true}};
+  const auto robots = crashers(7);
+  RunControl freeControl;
+  const auto unheld = runSoloTournament(soloSetup(3, 2, true), robots, headless(), options(8, 1, nullptr, true), freeControl);
+  ASSERT_TRUE(unheld.completed);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunControl control;
+    HoldAt hold(control, c.holdAt);
+    if (c.holdAt == 0) control.hold();
+    SoloTournamentResult result;
+    std::thread run([&] {
+      result = runSoloTournament(soloSetup(3, 2, true), robots, headless(),
+                                 options(8, c.jobs, c.jobs == 1 ? &hold : nullptr, true), control);
+    });
+    // Every thread of the run comes to the hold and waits there.
+    while (control.waitingAtHold() < c.jobs) std::this_thread::yield();
+    EXPECT_EQ(control.battlesDone, c.holdAt);
+    EXPECT_TRUE(control.held());
+    if (c.stop) control.stop = true;
+    control.resume();
+    run.join();
+    EXPECT_EQ(control.waitingAtHold(), 0);
+    if (c.stop) {
+      EXPECT_FALSE(result.completed);
+      EXPECT_TRUE(result.lines.empty());
+      EXPECT_EQ(control.battlesDone, c.holdAt);
+      continue;
+    }
+    ASSERT_TRUE(result.completed);
+    ASSERT_EQ(result.lines.size(), unheld.lines.size());
+    for (std::size_t i = 0; i < result.lines.size(); ++i) {
+      EXPECT_EQ(result.lines[i].name, unheld.lines[i].name);
+      EXPECT_EQ(result.lines[i].final, unheld.lines[i].final);
+    }
+    EXPECT_EQ(lineUps(result.log), lineUps(unheld.log));
+    EXPECT_EQ(pointsFromLog(result.log), pointsFromLog(unheld.log));
   }
 }
 
