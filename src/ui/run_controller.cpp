@@ -1,6 +1,7 @@
 #include "ui/run_controller.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <algorithm>
 #include <QWidget>
 
@@ -224,7 +225,9 @@ void RunController::finished(std::optional<RunReport> report, const std::string&
 
 void RunController::hideStandings() {
   standings_.hide();
-  // The window gives back the column the standings took.
+  // The window gives back the column the standings took, once its layouts know it is gone.
+  if (QLayout* inner = standings_.parentWidget() ? standings_.parentWidget()->layout() : nullptr) inner->activate();
+  if (QLayout* outer = window_->layout()) outer->activate();
   if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && sizeBeforeRun_.isValid())
     window_->resize(sizeBeforeRun_);
 }

@@ -118,6 +118,7 @@ TEST_F(RunWindows, ATournamentWithoutDisplayWritesTheResultsBkrWritesForItsSeed)
   child<QPushButton>(w, "ChangeLocation").click();
 
   ResultsReader reader;
+  const QSize before = game.window->size();
   child<QPushButton>(w, "Run").click();
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(game.window->button().text(), "Stop Tournament");
@@ -133,6 +134,7 @@ TEST_F(RunWindows, ATournamentWithoutDisplayWritesTheResultsBkrWritesForItsSeed)
   // The standings stay beside the results until their window is closed.
   EXPECT_TRUE(reader.seen[0].standingsShown);
   EXPECT_FALSE(game.window->standings().isVisible());
+  EXPECT_EQ(game.window->size(), before);
 
   const fs::path bkrResults = league / "bkr results.txt";
   const std::string command = std::string("\"") + BRAKMOR_BKR + "\" tournament --folder \"" + league.string() +
