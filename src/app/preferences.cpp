@@ -159,9 +159,7 @@ void Preferences::setAskOverwriteTestResults(bool on) { writeRaw(kAskOverwriteTe
 bool Preferences::askOverwriteTournamentResults() const {
   return readBool(kAskOverwriteTournamentResults);
 }
-void Preferences::setAskOverwriteTournamentResults(bool on) {
-  writeRaw(kAskOverwriteTournamentResults, on ? 1u : 0u);
-}
+void Preferences::setAskOverwriteTournamentResults(bool on) { writeRaw(kAskOverwriteTournamentResults, on ? 1u : 0u); }
 
 bool Preferences::editorMaximised() const { return readBool(kEditorMaximised); }
 void Preferences::setEditorMaximised(bool on) { writeBool(kEditorMaximised, on); }

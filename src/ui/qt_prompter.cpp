@@ -108,9 +108,8 @@ std::optional<std::filesystem::path> QtPrompter::chooseFile(const app::FileDialo
   const QStringList filters = nameFilters(d.filter);
   dialog.setNameFilters(filters);
   // A name that already shows its pattern ("Text File (.txt)") needs no second one beside it.
-  if (!filters.isEmpty() && std::all_of(filters.begin(), filters.end(), [](const QString& f) {
-        return f.indexOf('(') < f.lastIndexOf('(');
-      }))
+  if (!filters.isEmpty() &&
+      std::all_of(filters.begin(), filters.end(), [](const QString& f) { return f.indexOf('(') < f.lastIndexOf('('); }))
     dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setDirectory(d.folder.empty() ? lastFolder_ : fromLocal(d.folder));
   if (!d.fileName.empty()) dialog.selectFile(QString::fromStdString(d.fileName));

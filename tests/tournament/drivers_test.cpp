@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -268,7 +268,8 @@ TEST(SoloTournament, AHeldRunWaitsAndGoesOnWhereItWas) {
                {"held at battle 15, then stopped", 1, 15, true}};
   const auto robots = crashers(7);
   RunControl freeControl;
-  const auto unheld = runSoloTournament(soloSetup(3, 2, true), robots, headless(), options(8, 1, nullptr, true), freeControl);
+  const auto unheld =
+      runSoloTournament(soloSetup(3, 2, true), robots, headless(), options(8, 1, nullptr, true), freeControl);
   ASSERT_TRUE(unheld.completed);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,27 +3,27 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstdlib>
 #include <fstream>
 
 #include "game.h"
 #include "support/temp_folder.h"
-#include "ui/qt_prompter.h"
 #include "ui/log_window.h"
+#include "ui/qt_prompter.h"
 #include "ui/results_window.h"
-#include "ui/standings_panel.h"
 #include "ui/robot_folder_box.h"
 #include "ui/run_controller.h"
+#include "ui/standings_panel.h"
 #include "ui/test_window.h"
 #include "ui/tournament_window.h"
 
@@ -452,7 +452,8 @@ TEST(QtPrompterDialogs, ASaveDialogAddsItsFiltersExtension) {
     EXPECT_EQ(chosen->filename().string(), c.saved);
     EXPECT_EQ(suffix.toStdString(), app::defaultSuffix(d));
     ASSERT_EQ(filters.size(), 1);
-    EXPECT_TRUE(filters[0].startsWith(QString::fromStdString(std::string(c.filter).substr(0, std::string(c.filter).find('|')))));
+    EXPECT_TRUE(filters[0].startsWith(
+        QString::fromStdString(std::string(c.filter).substr(0, std::string(c.filter).find('|')))));
   }
 }
 
