@@ -28,8 +28,7 @@ void RunControl::resume() {
   held_.notify_all();
 }
 
-void RunControl::waitWhileHeld() {
-  if (!held_.load()) return;
+void RunControl::waitHeld() {
   ++waiting_;
   held_.wait(true);
   --waiting_;
@@ -40,7 +39,7 @@ TournamentArena::TournamentArena(const vm::BattleSettings& settings, RunControl&
     : settings_(settings),
       control_(control),
       watcher_(watcher),
-      observer_(observer ? observer : &vm::noObserver()),
+      observer_(observer ? observer : &hold_),
       host_(host) {
   settings_.unattended = true;
   settings_.repeatMode = false;

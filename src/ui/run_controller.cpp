@@ -65,7 +65,7 @@ RunController::RunController(app::ArenaModel& model, QWidget* window, StandingsP
       window_(window),
       standings_(standings),
       hooks_(std::move(hooks)),
-      host_(this, [this](const RunBattle& battle) { hooks_.showBattle(battle); }) {
+      host_(this, control_, [this](const RunBattle& battle) { hooks_.showBattle(battle); }) {
   standingsTimer_.setInterval(kStandingsInterval);
   connect(&standingsTimer_, &QTimer::timeout, this, [this] { updateStandings(); });
 }

@@ -246,10 +246,12 @@ TEST(SoloTournament, StoppedRuns) {
   }
 }
 
-// "Stop Tournament" asking: the run holds before its next battle on every thread; No lets it
-// go on as if it had never waited, Yes ends it without results.
+// "Stop Tournament" asking: every thread of the run holds, between two chronons of its battle
+// or before its next one; No lets the run go on as if it had never waited, Yes ends it
+// without results.
 TEST(SoloTournament, AHeldRunWaitsAndGoesOnWhereItWas) {
-  // Holds the run as the given battle starts (0: before the run).
+  // Holds the run as the given battle starts (0: before the run; -1: from outside, while
+  // battles are being played).
   struct HoldAt : BattleWatcher {
     RunControl& control;
     int at, started = 0;
@@ -265,8 +267,10 @@ TEST(SoloTournament, AHeldRunWaitsAndGoesOnWhereItWas) {
     bool stop;
   } cases[] = {{"held at battle 15, then resumed", 1, 15, false},
                {"held before the run on two threads, then resumed", 2, 0, false},
+               {"held in the middle of battles on two threads, then resumed", 2, -1, false},
                {"held at battle 15, then stopped", 1, 15, true}};
-  const auto robots = crashers(7);
+  const std::vector<vm::RobotEntry> robots{shooter("S1"), shooter("S2"), idle("I1"), shooter("S3"),
+                                           crasher("C1"), shooter("S4"), idle("I2")};
   RunControl freeControl;
   const auto unheld =
       runSoloTournament(soloSetup(3, 2, true), robots, headless(), options(8, 1, nullptr, true), freeControl);
@@ -281,9 +285,17 @@ TEST(SoloTournament, AHeldRunWaitsAndGoesOnWhereItWas) {
       result = runSoloTournament(soloSetup(3, 2, true), robots, headless(),
                                  options(8, c.jobs, c.jobs == 1 ? &hold : nullptr, true), control);
     });
-    // Every thread of the run comes to the hold and waits there.
+    if (c.holdAt < 0) {
+      while (control.battlesDone < 5) std::this_thread::yield();
+      control.hold();
+    }
+    // Every thread of the run comes to the hold (between battles or between chronons) and
+    // waits there.
     while (control.waitingAtHold() < c.jobs) std::this_thread::yield();
-    EXPECT_EQ(control.battlesDone, c.holdAt);
+    // Battle 15 waits after its first chronon.
+    if (c.holdAt >= 0) {
+      EXPECT_EQ(control.battlesDone, std::max(c.holdAt - 1, 0));
+    }
     EXPECT_TRUE(control.held());
     if (c.stop) control.stop = true;
     control.resume();
@@ -292,7 +304,7 @@ TEST(SoloTournament, AHeldRunWaitsAndGoesOnWhereItWas) {
     if (c.stop) {
       EXPECT_FALSE(result.completed);
       EXPECT_TRUE(result.lines.empty());
-      EXPECT_EQ(control.battlesDone, c.holdAt);
+      EXPECT_EQ(control.battlesDone, c.holdAt);  // the battle under way ends, no other starts
       continue;
     }
     ASSERT_TRUE(result.completed);
