@@ -116,7 +116,7 @@ WindowAction perform(ArenaModel& model, Command command) {
     case Command::AutoChangeResolution: s.setAutoChangeResolution(!s.autoChangeResolution()); break;
     case Command::ChangeResolution: model.changeResolution(); break;
     case Command::ShowMoveAndShootMessages: s.setShowMoveAndShootMessages(!s.showMoveAndShootMessages()); break;
-    case Command::DeactivateDebug: s.setDebugDeactivated(!s.debugDeactivated()); break;
+    case Command::DeactivateDebug: model.setDebugDeactivated(!s.debugDeactivated()); break;
     case Command::Help:
     case Command::Tutorial: return WindowAction::OpenHelpPage;
     case Command::About: model.about(); break;

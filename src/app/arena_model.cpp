@@ -117,10 +117,13 @@ arena::BattleResult ArenaModel::finishBattle() {
   // The player's answer to a move-and-shoot report outlives the battle.
   if (battleSettings_.showMoveAndShootMessages && !battle_->state().showMoveAndShootMessages)
     settings_.setShowMoveAndShootMessages(false);
-  // The labels keep what the battle last showed: the final energy and damage.
+  // The labels keep what the battle last showed: the robots' final energy and damage. An
+  // abandoned battle scores nothing, so its result holds no figures: they come from the robots.
   for (int k = 1; k <= result.robotCount; ++k) {
-    slots_.slot(k).energyShown = result.robots[k].energy;
-    slots_.slot(k).damageShown = result.robots[k].damage;
+    const bool abandoned = result.end == arena::BattleEnd::Abandoned;
+    const vm::RobotState& robot = battle_->state().robot(k);
+    slots_.slot(k).energyShown = abandoned ? robot.energy : result.robots[k].energy;
+    slots_.slot(k).damageShown = abandoned ? robot.damage : result.robots[k].damage;
   }
   showTotals();
   // A run's kept values live with the run, which may end before the next battle here.
@@ -163,6 +166,12 @@ void ArenaModel::halt() {
   battle_->halt();
   haltPressed_ = true;
   paused_ = false;  // a paused battle halted goes on to its end at once
+}
+
+void ArenaModel::setDebugDeactivated(bool on) {
+  settings_.setDebugDeactivated(on);
+  battleSettings_.debugInstructionDeactivated = on;
+  if (running_) battle_->setDebugInstructionDeactivated(on);
 }
 
 void ArenaModel::useDebugger() {

@@ -70,10 +70,13 @@ class ArenaModel {
   // --- Tournaments and test runs ---------------------------------------------------------
   // From Run! to the end of the run the button reads "Stop Tournament" and the File, Arena
   // and View menus stay off, between battles too.
-  // A team run hides the slots' points and captions while it lasts.
+  // A team run hides the slots' points and captions while it lasts. A run's battles are
+  // unattended and put other robots in the slots, so the debugged robot's marker would point
+  // at a robot nobody debugs: debugging ends with the run's start.
   void beginRun(bool teams = false) {
     runInProgress_ = true;
     slots_.setTeamRun(teams);
+    endDebugging();
   }
   void endRun() {
     runInProgress_ = false;
@@ -150,6 +153,9 @@ class ArenaModel {
   // no robot selected nobody is debugged. A battle without display has no debugger, so
   // that speed gives way to Normal.
   void useDebugger();
+  // "Deactivate the "Debug" inst", from its menu or Terminate: in force at once, in the
+  // battle running too.
+  void setDebugDeactivated(bool on);
   // Stop Debugging, Terminate, or the debugger window closed.
   void endDebugging() { kept_.debugRobot = 0; }
   // The slot whose robot is debugged (its marker shows), 0 for none.

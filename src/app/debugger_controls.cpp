@@ -14,7 +14,7 @@ void DebuggerControls::stopDebugging() {
 }
 
 void DebuggerControls::terminate() {
-  model_.settings().setDebugDeactivated(true);
+  model_.setDebugDeactivated(true);
   stopDebugging();
 }
 

@@ -153,13 +153,13 @@ void Preferences::setBackgroundColour(std::int32_t colour) {
 }
 
 bool Preferences::askOverwriteTestResults() const { return readBool(kAskOverwriteTestResults); }
-void Preferences::setAskOverwriteTestResults(bool on) { writeBool(kAskOverwriteTestResults, on); }
+// The two set-up windows write their box as 1 or 0, not as the menus' -1; any non-zero
+// value still reads as checked.
+void Preferences::setAskOverwriteTestResults(bool on) { writeRaw(kAskOverwriteTestResults, on ? 1u : 0u); }
 bool Preferences::askOverwriteTournamentResults() const {
   return readBool(kAskOverwriteTournamentResults);
 }
-void Preferences::setAskOverwriteTournamentResults(bool on) {
-  writeBool(kAskOverwriteTournamentResults, on);
-}
+void Preferences::setAskOverwriteTournamentResults(bool on) { writeRaw(kAskOverwriteTournamentResults, on ? 1u : 0u); }
 
 bool Preferences::editorMaximised() const { return readBool(kEditorMaximised); }
 void Preferences::setEditorMaximised(bool on) { writeBool(kEditorMaximised, on); }

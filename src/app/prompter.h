@@ -32,10 +32,25 @@ struct FileDialog {
   enum class Kind { Open, Save, Folder };
   Kind kind = Kind::Open;
   std::string title;
-  std::string filter;  // e.g. "Robot files (*.BKR)"; matched without regard to case
+  // Pairs of a name and its pattern, each ended by "|": "Robot|*.BKR|"; patterns are matched
+  // without regard to case.
+  std::string filter;
   std::filesystem::path folder;
   std::string fileName;
 };
+
+// What a save dialog adds to a name typed without an extension: the extension of the
+// filter's first pattern ("txt" for "Text File (.txt)|*.txt|"), nothing for "*.*".
+inline std::string defaultSuffix(const FileDialog& dialog) {
+  const auto bar = dialog.filter.find('|');
+  if (bar == std::string::npos) return {};
+  const auto end = dialog.filter.find_first_of("|;", bar + 1);
+  const std::string pattern = dialog.filter.substr(bar + 1, end == std::string::npos ? end : end - bar - 1);
+  if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return {};
+  const std::string suffix = pattern.substr(2);
+  if (suffix.find_first_of("*?[") != std::string::npos) return {};
+  return suffix;
+}
 
 class Prompter {
  public:

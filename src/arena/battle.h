@@ -43,6 +43,8 @@ class Battle {
 
   // A displayed battle follows the speed and sound menus while it runs.
   void followMenus(float chrononWait, bool soundsOn);
+  // "Deactivate the "Debug" inst" switched during the battle: the next DEBUG obeys it.
+  void setDebugInstructionDeactivated(bool on) { settings_.debugInstructionDeactivated = on; }
 
   bool finished() const { return state_->chronon == state_->chrononLimit; }
 

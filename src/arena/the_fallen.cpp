@@ -75,12 +75,11 @@ void takeOut(vm::BattleContext& ctx, int r, bool fragments) {
     creditKill(b, r);
   }
   b.deathTime[r] = b.chronon;
-  // The fragments start where the robot stood; then nothing can hit it any more.
-  if (ctx.drawing()) {
-    ctx.observer.robotTakenOut(r, b.removal[r], b.chronon);
-    // Without display there is no countdown: the fragments go with the robot.
-    if (!fragments) ctx.observer.fragmentsHidden(r);
-  }
+  // The fragments start where the robot stood; then nothing can hit it any more. The
+  // removal label shows without a display too.
+  ctx.observer.robotTakenOut(r, b.removal[r], b.chronon);
+  // Without display there is no countdown: the fragments go with the robot.
+  if (!fragments) ctx.observer.fragmentsHidden(r);
   robot.posX = vm::farOutsideArena(r);
 
   // Once the end is set, later falls within its 20 chronons neither count down nor move it.

@@ -21,12 +21,25 @@ void Standings::clear() {
   points_.clear();
 }
 
+void RunControl::hold() { held_ = true; }
+
+void RunControl::resume() {
+  held_ = false;
+  held_.notify_all();
+}
+
+void RunControl::waitHeld() {
+  ++waiting_;
+  held_.wait(true);
+  --waiting_;
+}
+
 TournamentArena::TournamentArena(const vm::BattleSettings& settings, RunControl& control, BattleWatcher* watcher,
                                  vm::BattleObserver* observer, BattleHost* host)
     : settings_(settings),
       control_(control),
       watcher_(watcher),
-      observer_(observer ? observer : &vm::noObserver()),
+      observer_(observer ? observer : &hold_),
       host_(host) {
   settings_.unattended = true;
   settings_.repeatMode = false;

@@ -37,6 +37,24 @@ struct RunControl {
   std::atomic<bool> stop{false};
   std::atomic<std::int64_t> battlesDone{0};
   Standings* standings = nullptr;  // kept only when someone watches
+
+  // While "Stop Tournament" asks whether to stop, no worker starts another battle and an
+  // unseen battle stands between two chronons: No lets the run go on from where it was, Yes
+  // sets `stop` first.
+  void hold();
+  void resume();
+  bool held() const { return held_.load(); }
+  // How many workers wait at the hold now.
+  int waitingAtHold() const { return waiting_.load(); }
+  // Returns once the run is not held.
+  void waitWhileHeld() {
+    if (held_.load(std::memory_order_relaxed)) waitHeld();
+  }
+
+ private:
+  void waitHeld();
+  std::atomic<bool> held_{false};
+  std::atomic<int> waiting_{0};
 };
 
 // Told the caption of each battle before it starts (the arena window's caption).
@@ -54,6 +72,16 @@ class BattleHost {
   virtual ~BattleHost() = default;
   virtual void play(std::span<const vm::RobotEntry> robots, const vm::BattleSettings& settings,
                     vm::KeptAcrossBattles& kept, vm::Random& random) = 0;
+};
+
+// An unseen battle of a run stands still between chronons while the run is held.
+class HoldBetweenChronons final : public vm::BattleObserver {
+ public:
+  explicit HoldBetweenChronons(RunControl& control) : control_(control) {}
+  void chrononEnded(const vm::BattleState&) override { control_.waitWhileHeld(); }
+
+ private:
+  RunControl& control_;
 };
 
 class TournamentArena {
@@ -78,6 +106,7 @@ class TournamentArena {
   // battle's caption; it is called only when someone watches.
   template <class Title>
   bool play(Title&& title) {
+    control_.waitWhileHeld();
     if (control_.stop.load(std::memory_order_relaxed)) return false;
     if (watcher_) {
       watcher_->battleStarting(title());
@@ -100,6 +129,7 @@ class TournamentArena {
   vm::BattleSettings settings_;
   RunControl& control_;
   BattleWatcher* watcher_;
+  HoldBetweenChronons hold_{control_};
   vm::BattleObserver* observer_;
   BattleHost* host_;
   std::vector<vm::RobotEntry> slots_{vm::kMaxRobots};  // slot k is slots_[k - 1]

@@ -74,9 +74,6 @@ ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const ap
   counter->addWidget(perSecond_);
   left->addLayout(counter);
   left->addWidget(battle_);
-  standings_ = new StandingsPanel;
-  standings_->setMaximumWidth(300);
-  left->addWidget(standings_, 1);
   left->addStretch();
   auto* row = new QHBoxLayout(central);
   row->addLayout(left);
@@ -85,6 +82,10 @@ ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const ap
   for (int k = 1; k <= 6; ++k) right->addWidget(panels_[static_cast<std::size_t>(k)]);
   right->addStretch();
   row->addLayout(right, 1);
+  // The standings take a column of their own during a run: nothing may cover the arena.
+  standings_ = new StandingsPanel;
+  standings_->setFixedWidth(240);
+  row->addWidget(standings_);
 
   buildMenus();
   connect(battle_, &QPushButton::clicked, this, [this] { battleButton(); });
@@ -330,9 +331,12 @@ void ArenaWindow::battleButton() {
   if (model_.runInProgress()) {
     // "Stop Tournament": a Yes halts the battle in progress, which then ends at once.
     run_->stopPressed();
-    if (model_.battleRunning() && model_.haltPressed()) {
-      showPaused(false);
-      pacer_.cancel();
+    if (model_.battleRunning()) {
+      // The battle stood still while the question was open; a Yes has halted it.
+      if (model_.haltPressed()) {
+        showPaused(false);
+        pacer_.cancel();
+      }
       stepTimer_.start(0);
     }
     return;
@@ -392,7 +396,8 @@ void ArenaWindow::beginShownBattle() {
 
 void ArenaWindow::step() {
   // The debugger may wait inside a chronon, with this timer's events delivered.
-  if (!model_.battleRunning() || model_.insideChronon() || model_.paused()) return;
+  // Nor does a run's battle go on while "Stop Tournament" asks; the answer restarts it.
+  if (!model_.battleRunning() || model_.insideChronon() || model_.paused() || run_->held()) return;
   bool going = true;
   if (noDisplay_) {
     // Without a display the battle runs flat out and looks at the player's input between

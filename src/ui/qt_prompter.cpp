@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace brakmor::ui {
 
@@ -101,7 +102,12 @@ std::optional<std::filesystem::path> QtPrompter::chooseFile(const app::FileDialo
   QFileDialog dialog(parent_, QString::fromStdString(d.title));
   // "*.BKR" finds robot.bkr too, as it does where robot files come from.
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-  dialog.setNameFilters(nameFilters(d.filter));
+  const QStringList filters = nameFilters(d.filter);
+  dialog.setNameFilters(filters);
+  // A name that already shows its pattern ("Text File (.txt)") needs no second one beside it.
+  if (!filters.isEmpty() &&
+      std::all_of(filters.begin(), filters.end(), [](const QString& f) { return f.indexOf('(') < f.lastIndexOf('('); }))
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setDirectory(d.folder.empty() ? lastFolder_ : fromLocal(d.folder));
   if (!d.fileName.empty()) dialog.selectFile(QString::fromStdString(d.fileName));
   switch (d.kind) {
@@ -112,7 +118,7 @@ std::optional<std::filesystem::path> QtPrompter::chooseFile(const app::FileDialo
     case app::FileDialog::Kind::Save:
       dialog.setFileMode(QFileDialog::AnyFile);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setDefaultSuffix("BKR");
+      dialog.setDefaultSuffix(QString::fromStdString(app::defaultSuffix(d)));
       // The program asks its own "Do you want to replace" question.
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
       break;

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTextLayout>
 #include <QTextOption>
 #include <array>
@@ -89,6 +93,37 @@ class ResultsText : public QWidget {
   QStringList lines_;
 };
 
+QScrollArea* scrolling(QWidget* content) {
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidget(content);
+  area->setWidgetResizable(false);
+  return area;
+}
+
+// The size of a scroll area showing `content` whole where it fits in `room`, with room for
+// the scroll bar across the way it scrolls.
+QSize scrolledSize(QSize content, QSize room, const QScrollArea& area) {
+  const int bar = area.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  QSize size = content;
+  if (content.height() > room.height()) {
+    size.setHeight(room.height());
+    size.rwidth() += bar;
+  }
+  if (size.width() > room.width()) {
+    size.setWidth(room.width());
+    size.rheight() = std::min(size.height() + bar, room.height());
+  }
+  return size;
+}
+
+// What a results window may take of the screen it opens on, less its frame and a margin.
+QSize roomOnScreen(QWidget* parent) {
+  QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const QSize available = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+  return available - QSize(40, 80);
+}
+
 }  // namespace
 
 int resultsLineHeight() { return std::max(kDesignLineHeight, QFontMetrics(resultsFont()).lineSpacing()); }
@@ -143,18 +178,41 @@ ResultsWindow::ResultsWindow(const tournament::ResultsWindowText& results, std::
   ok_->move(okLeft, layout.okTopPixels + grown);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
+  // A long run's results are taller than the screen: the text and the chart then scroll
+  // in a window that fits, and OK and "Save Chart..." stay in sight below them.
+  const QSize room = roomOnScreen(parent);
+  const bool textFits = text_->height() <= room.height();
+  auto* textScroll = scrolling(text_);
+  textScroll->setObjectName("ResultsTextScroll");
+  const QSize textRoom = textFits ? room : room - QSize(0, 40);  // OK goes below the text
+  textScroll->setFixedSize(scrolledSize(text_->size(), textRoom, *textScroll));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(text_, 0, Qt::AlignTop);
+  auto* column = new QVBoxLayout;
+  column->addWidget(textScroll, 0, Qt::AlignTop);
+  if (!textFits) {
+    ok_->setParent(nullptr);
+    ok_->setFixedSize(81, 25);
+    column->addWidget(ok_, 0, Qt::AlignHCenter);
+  }
+  column->addStretch();
+  row->addLayout(column);
   if (!standings_.empty()) {
     auto* side = new QVBoxLayout;
     auto* chart = new QLabel;
     chart->setObjectName("StandingsChart");
-    chart->setPixmap(QPixmap::fromImage(standingsChart(standings_, kChartWidth)));
-    side->addWidget(chart);
+    const QImage picture = standingsChart(standings_, kChartWidth);
+    chart->setPixmap(QPixmap::fromImage(picture));
+    chart->setFixedSize(picture.size());
+    auto* chartScroll = scrolling(chart);
+    chartScroll->setObjectName("StandingsChartScroll");
     saveChart_ = new QPushButton("Save Chart...");
     saveChart_->setAutoDefault(false);
     connect(saveChart_, &QPushButton::clicked, this, [this] { saveChart(); });
+    const int buttonRoom = saveChart_->sizeHint().height() + side->spacing() + 8;
+    chartScroll->setFixedSize(
+        scrolledSize(chart->size(), QSize(room.width(), std::max(room.height() - buttonRoom, 100)), *chartScroll));
+    side->addWidget(chartScroll);
     side->addWidget(saveChart_, 0, Qt::AlignLeft);
     side->addStretch();
     row->addLayout(side);
@@ -166,7 +224,7 @@ bool ResultsWindow::saveChart() {
   app::FileDialog dialog;
   dialog.kind = app::FileDialog::Kind::Save;
   dialog.title = "Save the standings chart";
-  dialog.filter = "PNG picture (*.png)";
+  dialog.filter = "PNG Picture (.png)|*.png|";
   dialog.fileName = "Standings.png";
   const auto file = prompter_.chooseFile(dialog);
   if (!file) return false;

@@ -54,7 +54,7 @@ std::optional<std::filesystem::path> chooseResultsFile(app::Prompter& prompter, 
   app::FileDialog dialog;
   dialog.kind = app::FileDialog::Kind::Save;
   dialog.title = "Please choose a location for the tournament results text file";
-  dialog.filter = "Text File (*.txt)";
+  dialog.filter = "Text File (.txt)|*.txt|";
   dialog.folder = folder;
   dialog.fileName = fileName;
   auto file = prompter.chooseFile(dialog);

@@ -5,21 +5,22 @@
 namespace brakmor::ui {
 
 void playUnseen(std::span<const vm::RobotEntry> robots, vm::BattleSettings settings, vm::KeptAcrossBattles& kept,
-                vm::Random& random) {
+                vm::Random& random, vm::BattleObserver& observer) {
   settings.display = false;
   settings.soundsOn = false;
-  arena::playBattle(robots, settings, kept, random);
+  arena::playBattle(robots, settings, kept, random, observer);
 }
 
-RunBattleHost::RunBattleHost(QObject* context, std::function<void(const RunBattle&)> show)
-    : context_(context), show_(std::move(show)) {}
+RunBattleHost::RunBattleHost(QObject* context, tournament::RunControl& control,
+                             std::function<void(const RunBattle&)> show)
+    : context_(context), show_(std::move(show)), hold_(control) {}
 
 void RunBattleHost::play(std::span<const vm::RobotEntry> robots, const vm::BattleSettings& settings,
                          vm::KeptAcrossBattles& kept, vm::Random& random) {
   std::unique_lock lock(mutex_);
   if (!displayed_ || released_) {
     lock.unlock();
-    playUnseen(robots, settings, kept, random);
+    playUnseen(robots, settings, kept, random, hold_);
     return;
   }
   waiting_ = true;
@@ -38,7 +39,7 @@ void RunBattleHost::play(std::span<const vm::RobotEntry> robots, const vm::Battl
     // Released before the window played it: played here, unseen.
     waiting_ = false;
     lock.unlock();
-    playUnseen(robots, settings, kept, random);
+    playUnseen(robots, settings, kept, random, hold_);
   }
 }
 

@@ -24,12 +24,13 @@ struct RunBattle {
 
 // Plays a run's battle to its end without display or sound, recording it in `kept`.
 void playUnseen(std::span<const vm::RobotEntry> robots, vm::BattleSettings settings, vm::KeptAcrossBattles& kept,
-                vm::Random& random);
+                vm::Random& random, vm::BattleObserver& observer = vm::noObserver());
 
 class RunBattleHost final : public tournament::BattleHost {
  public:
   // `show` starts a battle on `context`'s thread; the window calls ended() when it is over.
-  RunBattleHost(QObject* context, std::function<void(const RunBattle&)> show);
+  // Battles played here unseen stand still while `control` holds the run.
+  RunBattleHost(QObject* context, tournament::RunControl& control, std::function<void(const RunBattle&)> show);
 
   // Whether the next battles are shown (the speed mode is not No Display).
   void setDisplayed(bool displayed) { displayed_ = displayed; }
@@ -46,6 +47,7 @@ class RunBattleHost final : public tournament::BattleHost {
  private:
   QObject* context_;
   std::function<void(const RunBattle&)> show_;
+  tournament::HoldBetweenChronons hold_;
   std::atomic<bool> displayed_{true};
   std::mutex mutex_;
   std::condition_variable changed_;

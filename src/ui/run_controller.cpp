@@ -1,6 +1,7 @@
 #include "ui/run_controller.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <algorithm>
 #include <QWidget>
 
@@ -64,7 +65,7 @@ RunController::RunController(app::ArenaModel& model, QWidget* window, StandingsP
       window_(window),
       standings_(standings),
       hooks_(std::move(hooks)),
-      host_(this, [this](const RunBattle& battle) { hooks_.showBattle(battle); }) {
+      host_(this, control_, [this](const RunBattle& battle) { hooks_.showBattle(battle); }) {
   standingsTimer_.setInterval(kStandingsInterval);
   connect(&standingsTimer_, &QTimer::timeout, this, [this] { updateStandings(); });
 }
@@ -175,6 +176,7 @@ void RunController::start(Run run) {
   hooks_.refresh();
   clock_.start();
   updateStandings();
+  sizeBeforeRun_ = window_->size();
   standings_.show();
   standingsTimer_.start();
 
@@ -195,11 +197,15 @@ void RunController::start(Run run) {
 
 void RunController::stopPressed() {
   if (!running()) return;
-  if (model_.prompter().message({"Are you sure?", "Stop the Tournament", app::Buttons::YesNo, app::Answer::No,
-                                 app::Icon::Question}) != app::Answer::Yes)
-    return;
-  control_.stop = true;
-  model_.halt();
+  // The run waits for the answer: no battle starts, and the window steps none meanwhile.
+  control_.hold();
+  const bool stop = model_.prompter().message({"Are you sure?", "Stop the Tournament", app::Buttons::YesNo,
+                                               app::Answer::No, app::Icon::Question}) == app::Answer::Yes;
+  if (stop) {
+    control_.stop = true;
+    model_.halt();
+  }
+  control_.resume();
 }
 
 void RunController::speedModeChanged() {
@@ -221,6 +227,16 @@ void RunController::finished(std::optional<RunReport> report, const std::string&
     model_.prompter().message({failure, "Tournament", app::Buttons::Ok, app::Answer::Ok, app::Icon::Error});
   if (report) showResults(*report);
   if (resultsFirst) backToArena();
+  hideStandings();
+}
+
+void RunController::hideStandings() {
+  standings_.hide();
+  // The window gives back the column the standings took, once its layouts know it is gone.
+  if (QLayout* inner = standings_.parentWidget() ? standings_.parentWidget()->layout() : nullptr) inner->activate();
+  if (QLayout* outer = window_->layout()) outer->activate();
+  if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && sizeBeforeRun_.isValid())
+    window_->resize(sizeBeforeRun_);
 }
 
 void RunController::showResults(const RunReport& report) {
@@ -294,6 +310,7 @@ void RunController::updateStandings() {
 void RunController::shutdown() {
   if (running()) {
     control_.stop = true;
+    control_.resume();
     host_.release();
     thread_.join();
     model_.endRun();

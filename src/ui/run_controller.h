@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QElapsedTimer>
+#include <QSize>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -44,6 +45,10 @@ class RunController : public QObject {
   void startTest(const tournament::TestSetup& setup);
   // "Stop Tournament": asks first; Yes ends the run, halting the battle in progress.
   void stopPressed();
+  // "Stop Tournament" is asking: the run waits, the battle shown too.
+  bool held() const { return control_.held(); }
+  // What the run has played so far, for tests.
+  std::int64_t battlesDone() const { return control_.battlesDone; }
   // The arena window's side of a displayed battle.
   void battleEnded() { host_.ended(); }
   // The robot files of a displayed battle's entries, for the slots to show.
@@ -70,6 +75,8 @@ class RunController : public QObject {
   void showResults(const tournament::RunReport& report);
   void writeLog(std::vector<vm::LogRecord> log);
   void updateStandings();
+  // After the run's last results window: the standings go and the window shrinks back.
+  void hideStandings();
 
   app::ArenaModel& model_;
   QWidget* window_;
@@ -84,6 +91,7 @@ class RunController : public QObject {
   std::vector<std::string> robots_;
   std::function<std::filesystem::path(const std::string& name)> fileOf_;
   QElapsedTimer clock_;
+  QSize sizeBeforeRun_;
   QTimer standingsTimer_;
   std::thread logThread_;
   std::atomic<bool> logCancelled_{false};

@@ -177,9 +177,9 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
     setup_.askBeforeOverwriting = on;
     model_.preferences().setAskOverwriteTournamentResults(on);
   });
-  auto* runButton = new QPushButton("Run!");
-  runButton->setObjectName("Run");
-  connect(runButton, &QPushButton::clicked, this, [this] { run(); });
+  run_ = new QPushButton("Run!");
+  run_->setObjectName("Run");
+  connect(run_, &QPushButton::clicked, this, [this] { run(); });
 
   auto* listButtons = new QHBoxLayout;
   listButtons->addWidget(addRobot_);
@@ -198,7 +198,7 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
   robotLayout->addLayout(listButtons);
   robotLayout->addLayout(results);
   robotLayout->addWidget(ask_);
-  robotLayout->addWidget(runButton, 0, Qt::AlignRight);
+  robotLayout->addWidget(run_, 0, Qt::AlignRight);
 
   // --- Both pages -----------------------------------------------------------------------
   next_ = new QPushButton("Next");
@@ -241,6 +241,9 @@ void TournamentWindow::countBoxLeft(QLineEdit* box, int which) {
 
 void TournamentWindow::showRobotPage(bool robots) {
   onRobotPage_ = robots;
+  // Enter presses the page's own way on: Next on the class page, Run! on the robot page.
+  (robots ? run_ : next_)->setDefault(true);
+  (robots ? next_ : run_)->setDefault(false);
   refresh();
   adjustSize();
 }
@@ -294,10 +297,10 @@ void TournamentWindow::run() {
   // Count boxes not yet left still hold what the player typed.
   countBoxLeft(duels_, 0);
   countBoxLeft(groups_, 1);
-  if (!checkTournamentRun(setup_, logBeingWritten_(), model_.prompter())) {
-    refresh();
-    return;
-  }
+  const bool accepted = checkTournamentRun(setup_, logBeingWritten_(), model_.prompter());
+  // The checks may have changed the set-up (Winners' Circle off): the boxes show it.
+  refresh();
+  if (!accepted) return;
   hide();
   if (onRun) onRun(setup_);
 }

@@ -45,6 +45,8 @@ class TournamentWindow : public QDialog {
   QLineEdit& groupsBox() { return *groups_; }
   QLineEdit& pointsBox() { return *points_; }
   QLineEdit& servantPointsBox() { return *servantPoints_; }
+  QPushButton& runButton() { return *run_; }
+  QPushButton& nextButton() { return *next_; }
 
  private:
   QCheckBox* customCheck(const char* name, const QString& caption, int option);
@@ -73,6 +75,7 @@ class TournamentWindow : public QDialog {
   QLabel* resultsPath_;
   QCheckBox* ask_;
   QPushButton* next_;
+  QPushButton* run_;
   QPushButton* prev_;
   bool onRobotPage_ = false;
 };

@@ -154,6 +154,26 @@ TEST(ArenaModel, ABattleLeftForTheEditorSelectsTheFaultyRobot) {
   EXPECT_EQ(a.model.slots().selectedRobot(), 2);
   EXPECT_EQ(a.model.gotoInstNr(), 4);
   EXPECT_EQ(a.model.kept().history[1][1], 0);  // nothing recorded
+  // The labels keep the robots' own figures, not a result that was never scored.
+  for (int k = 1; k <= 2; ++k) {
+    SCOPED_TRACE(k);
+    const app::RobotSlot& slot = a.model.slots().slot(k);
+    EXPECT_EQ(slot.damageShown, slot.hardware.damage);
+    EXPECT_EQ(slot.energyShown, slot.hardware.energy);
+  }
+}
+
+// Debugging cannot point at the robots of a run: its battles are unattended, in slots the
+// run fills with its own robots.
+TEST(ArenaModel, ARunEndsDebugging) {
+  Arena a;
+  a.load(1, "One", "loop: SYNC loop JUMP");
+  a.model.slots().nameLabelClicked(1);
+  a.model.useDebugger();
+  ASSERT_EQ(a.model.debugRobot(), 1);
+  a.model.beginRun();
+  EXPECT_EQ(a.model.debugRobot(), 0);
+  a.model.endRun();
 }
 
 TEST(ArenaModel, AFirstStartHasUsableSettingsAndALaterStartKeepsTheChoices) {
@@ -489,6 +509,40 @@ TEST(Debugging, TheButtonsDecideHowTheBattleGoesOn) {
     EXPECT_EQ(window.stops, c.stops);
     EXPECT_EQ(a.model.debugRobot(), c.debugRobotAfter);
     EXPECT_EQ(a.model.settings().debugDeactivated(), c.deactivatedAfter);
+  }
+}
+
+// Switching the DEBUG instruction off during a battle (Terminate, or its menu while the
+// debugger waits) holds for the rest of that battle: the robot's next DEBUG does nothing.
+TEST(Debugging, SwitchingDebugOffHoldsInTheBattleRunning) {
+  const struct {
+    const char* what;
+    std::function<void(app::ArenaModel&, app::DebuggerControls&)> press;
+  } cases[] = {
+      {"Terminate", [](app::ArenaModel&, app::DebuggerControls& c) { c.terminate(); }},
+      {"the menu, then Stop Debugging",
+       [](app::ArenaModel& m, app::DebuggerControls& c) {
+         app::perform(m, app::Command::DeactivateDebug);
+         c.stopDebugging();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Arena a;
+    a.model.settings().chooseSpeedMode(app::SpeedMode::Fast);
+    a.model.settings().setDebugDeactivated(false);
+    a.load(1, "Debugged", "loop: DEBUG SYNC loop JUMP");
+    a.load(2, "Idle", "loop: SYNC loop JUMP");
+    DebuggingWindow window(a.model, [&](app::DebuggerControls& controls, int) { c.press(a.model, controls); });
+    ASSERT_TRUE(a.model.startBattle(window));
+    for (int i = 0; i < 20 && a.model.stepBattle();) ++i;
+    a.model.halt();
+    while (a.model.stepBattle()) {
+    }
+    a.model.finishBattle();
+    EXPECT_EQ(window.stops, 1);
+    EXPECT_EQ(a.model.debugRobot(), 0);
+    EXPECT_TRUE(a.model.settings().debugDeactivated());
   }
 }
 

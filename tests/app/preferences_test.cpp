@@ -44,6 +44,7 @@ TEST(Preferences, EachPreferenceIsWrittenAtItsPosition) {
     std::function<bool(const Preferences&)> readBack;
   };
   const Bytes kTrue{0xFF, 0xFF};
+  const Bytes kOne{0x01, 0x00};  // the set-up windows' boxes
   const Case cases[] = {
       {"Sounds", 1000, [](Preferences& p) { p.setSounds(true); }, kTrue,
        [](const Preferences& p) { return p.sounds(); }},
@@ -51,9 +52,9 @@ TEST(Preferences, EachPreferenceIsWrittenAtItsPosition) {
        [](const Preferences& p) { return p.legacyScoring(); }},
       {"chronon limit", 3000, [](Preferences& p) { p.setChrononLimit(true); }, kTrue,
        [](const Preferences& p) { return p.chrononLimit(); }},
-      {"test results", 3250, [](Preferences& p) { p.setAskOverwriteTestResults(true); }, kTrue,
+      {"test results", 3250, [](Preferences& p) { p.setAskOverwriteTestResults(true); }, kOne,
        [](const Preferences& p) { return p.askOverwriteTestResults(); }},
-      {"tournament results", 3500, [](Preferences& p) { p.setAskOverwriteTournamentResults(true); }, kTrue,
+      {"tournament results", 3500, [](Preferences& p) { p.setAskOverwriteTournamentResults(true); }, kOne,
        [](const Preferences& p) { return p.askOverwriteTournamentResults(); }},
       {"editor maximised", 4000, [](Preferences& p) { p.setEditorMaximised(true); }, kTrue,
        [](const Preferences& p) { return p.editorMaximised(); }},
@@ -126,6 +127,32 @@ TEST(Preferences, ReadsAFullFileWithAnyNonZeroTruth) {
   EXPECT_TRUE(p.autoNoSound());
   EXPECT_FALSE(p.autoChangeResolution());
   EXPECT_EQ(tmp.prefsBytes(), file);  // reading writes nothing
+}
+
+// The set-up windows' ask-before-overwriting boxes: -1 (as an older game wrote them) and 1
+// both read as checked, 0 as unchecked; a click writes 1 or 0.
+TEST(Preferences, AskBeforeOverwritingReadsMinusOneAsOnAndWritesOne) {
+  struct Case {
+    Bytes stored;
+    bool on;
+  };
+  const Case cases[] = {{{0xFF, 0xFF}, true}, {{0x01, 0x00}, true}, {{0x00, 0x00}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.stored[0]));
+    TempProgramFolder tmp;
+    Bytes file(3501, 0);
+    putAt(file, 3250, c.stored);
+    putAt(file, 3500, c.stored);
+    tmp.writePrefs(file);
+    Preferences p(tmp.folder());
+    EXPECT_EQ(p.askOverwriteTestResults(), c.on);
+    EXPECT_EQ(p.askOverwriteTournamentResults(), c.on);
+    p.setAskOverwriteTestResults(!c.on);
+    p.setAskOverwriteTournamentResults(c.on);
+    const Bytes after = tmp.prefsBytes();
+    EXPECT_EQ(bytesAt(after, 3250, 2), (Bytes{static_cast<unsigned char>(c.on ? 0 : 1), 0x00}));
+    EXPECT_EQ(bytesAt(after, 3500, 2), (Bytes{static_cast<unsigned char>(c.on ? 1 : 0), 0x00}));
+  }
 }
 
 // A file that ends inside the game-speed factor: the factor keeps its default, and the

@@ -232,6 +232,20 @@ TEST(TakingOut, WithoutDisplayTheFallenLeaveOneByOne) {
   }
 }
 
+// The removal label is the window's, not a drawing: the engine without display reports it
+// too (the fragments go with the robot at once there).
+TEST(TakingOut, TheRemovalIsReportedWithAndWithoutDisplay) {
+  for (const bool display : {true, false}) {
+    SCOPED_TRACE(display);
+    vm::BattleSettings settings = attendedSettings();
+    settings.display = display;
+    Field t(idleRobots(3), settings);
+    t.fallAt(2, 4, 1);
+    EXPECT_EQ(t.observer.takenOut, std::vector<int>{2});
+    EXPECT_EQ(t.observer.fragmentHides, display ? 0 : 1);
+  }
+}
+
 TEST(TakingOut, DeathIconAndSound) {
   Field t(idleRobots(3));
   t.robot(2).autoIcons.death = true;

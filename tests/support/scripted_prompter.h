@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "app/prompter.h"
@@ -21,9 +22,12 @@ class ScriptedPrompter : public app::Prompter {
   std::deque<std::optional<std::string>> typed;
   std::deque<std::optional<std::filesystem::path>> chosen;
   std::deque<std::optional<std::int32_t>> colours;
+  // Called while a message box is open, before it is answered: what goes on meanwhile.
+  std::function<void(const app::MessageBox&)> whileAsking;
 
   app::Answer message(const app::MessageBox& box) override {
     messages.push_back(box);
+    if (whileAsking) whileAsking(box);
     if (box.buttons == app::Buttons::Ok && answers.empty()) return app::Answer::Ok;
     if (answers.empty()) {
       ADD_FAILURE() << "unexpected question: " << box.title << ": " << box.text;

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -242,6 +243,78 @@ TEST(SoloTournament, StoppedRuns) {
     EXPECT_EQ(result.lines.size(), 7u);
     EXPECT_TRUE(result.log.empty());
     EXPECT_EQ(control.battlesDone, 499);
+  }
+}
+
+// "Stop Tournament" asking: every thread of the run holds, between two chronons of its battle
+// or before its next one; No lets the run go on as if it had never waited, Yes ends it
+// without results.
+TEST(SoloTournament, AHeldRunWaitsAndGoesOnWhereItWas) {
+  // Holds the run as the given battle starts (0: before the run; -1: from outside, while
+  // battles are being played).
+  struct HoldAt : BattleWatcher {
+    RunControl& control;
+    int at, started = 0;
+    HoldAt(RunControl& c, int battle) : control(c), at(battle) {}
+    void battleStarting(const std::string&) override {
+      if (++started == at) control.hold();
+    }
+  };
+  const struct {
+    const char* what;
+    int jobs;
+    int holdAt;
+    bool stop;
+  } cases[] = {{"held at battle 15, then resumed", 1, 15, false},
+               {"held before the run on two threads, then resumed", 2, 0, false},
+               {"held in the middle of battles on two threads, then resumed", 2, -1, false},
+               {"held at battle 15, then stopped", 1, 15, true}};
+  const std::vector<vm::RobotEntry> robots{shooter("S1"), shooter("S2"), idle("I1"), shooter("S3"),
+                                           crasher("C1"), shooter("S4"), idle("I2")};
+  RunControl freeControl;
+  const auto unheld =
+      runSoloTournament(soloSetup(3, 2, true), robots, headless(), options(8, 1, nullptr, true), freeControl);
+  ASSERT_TRUE(unheld.completed);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunControl control;
+    HoldAt hold(control, c.holdAt);
+    if (c.holdAt == 0) control.hold();
+    SoloTournamentResult result;
+    std::thread run([&] {
+      result = runSoloTournament(soloSetup(3, 2, true), robots, headless(),
+                                 options(8, c.jobs, c.jobs == 1 ? &hold : nullptr, true), control);
+    });
+    if (c.holdAt < 0) {
+      while (control.battlesDone < 5) std::this_thread::yield();
+      control.hold();
+    }
+    // Every thread of the run comes to the hold (between battles or between chronons) and
+    // waits there.
+    while (control.waitingAtHold() < c.jobs) std::this_thread::yield();
+    // Battle 15 waits after its first chronon.
+    if (c.holdAt >= 0) {
+      EXPECT_EQ(control.battlesDone, std::max(c.holdAt - 1, 0));
+    }
+    EXPECT_TRUE(control.held());
+    if (c.stop) control.stop = true;
+    control.resume();
+    run.join();
+    EXPECT_EQ(control.waitingAtHold(), 0);
+    if (c.stop) {
+      EXPECT_FALSE(result.completed);
+      EXPECT_TRUE(result.lines.empty());
+      EXPECT_EQ(control.battlesDone, c.holdAt);  // the battle under way ends, no other starts
+      continue;
+    }
+    ASSERT_TRUE(result.completed);
+    ASSERT_EQ(result.lines.size(), unheld.lines.size());
+    for (std::size_t i = 0; i < result.lines.size(); ++i) {
+      EXPECT_EQ(result.lines[i].name, unheld.lines[i].name);
+      EXPECT_EQ(result.lines[i].final, unheld.lines[i].final);
+    }
+    EXPECT_EQ(lineUps(result.log), lineUps(unheld.log));
+    EXPECT_EQ(pointsFromLog(result.log), pointsFromLog(unheld.log));
   }
 }
 

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "arena/the_fallen.h"
 #include "lang/compiler.h"
 #include "ui/game.h"
 #include "ui/history_window.h"
@@ -206,6 +207,16 @@ TEST(ArenaWindow, TheHistoryWindowShowsTheLastBattle) {
   g.window->command(app::Command::NoDisplay);
   g.window->battleButton();
   ASSERT_TRUE(g.waitForTheEnd());
+  // Without a display the slots still say how their robots left.
+  const vm::BattleState& battle = *g.model->battleState();
+  int removals = 0;
+  for (int k = 1; k <= 2; ++k) {
+    SCOPED_TRACE(k);
+    if (battle.removal[k] != vm::Removal::None) ++removals;
+    EXPECT_EQ(g.window->panel(k).removalLabel()->text().toStdString(),
+              arena::removalLabel(battle.removal[k], battle.deathTime[k]));
+  }
+  EXPECT_GT(removals, 0);
   const auto view = g.model->showHistory();
   ASSERT_TRUE(view);
   std::array<QImage, 7> pictures;

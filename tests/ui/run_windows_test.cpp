@@ -11,6 +11,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +26,7 @@
 #include "ui/robot_folder_box.h"
 #include "ui/run_controller.h"
 #include "ui/slot_panel.h"
+#include "ui/standings_panel.h"
 #include "ui/test_window.h"
 #include "ui/tournament_window.h"
 
@@ -47,7 +51,8 @@ struct ResultsReader {
     QString caption;
     QSize textSize;
     bool chart = false;
-    bool arenaMenusOn = false;  // the arena's File menu while the results show
+    bool arenaMenusOn = false;    // the arena's File menu while the results show
+    bool standingsShown = false;  // beside it, in the arena window
   };
   std::vector<Seen> seen;
   QTimer timer;
@@ -58,8 +63,9 @@ struct ResultsReader {
           window && window->objectName() == "TournamentResults") {
         auto* results = static_cast<ui::ResultsWindow*>(window);
         auto* arena = qobject_cast<QMainWindow*>(results->parentWidget());
+        auto* standings = results->parentWidget() ? results->parentWidget()->findChild<QWidget*>("Standings") : nullptr;
         seen.push_back({results->windowTitle(), results->textArea().size(), results->saveChartButton() != nullptr,
-                        arena && arena->menuBar()->actions().front()->isEnabled()});
+                        arena && arena->menuBar()->actions().front()->isEnabled(), standings && standings->isVisible()});
         results->okButton().click();
       }
     });
@@ -117,6 +123,7 @@ TEST_F(RunWindows, ATournamentWithoutDisplayWritesTheResultsBkrWritesForItsSeed)
   child<QPushButton>(w, "ChangeLocation").click();
 
   ResultsReader reader;
+  const QSize before = game.window->size();
   child<QPushButton>(w, "Run").click();
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(game.window->button().text(), "Stop Tournament");
@@ -130,6 +137,10 @@ TEST_F(RunWindows, ATournamentWithoutDisplayWritesTheResultsBkrWritesForItsSeed)
   EXPECT_FALSE(reader.seen[0].arenaMenusOn);  // a solo tournament's results first, then the menus
   EXPECT_EQ(reader.seen[0].textSize.height(), 6 * ui::resultsLineHeight() + 93);
   EXPECT_TRUE(reader.seen[0].chart);
+  // The standings stay beside the results until their window is closed.
+  EXPECT_TRUE(reader.seen[0].standingsShown);
+  EXPECT_FALSE(game.window->standings().isVisible());
+  EXPECT_EQ(game.window->size(), before);
 
   const fs::path bkrResults = league / "bkr results.txt";
   const std::string command = std::string("\"") + BRAKMOR_BKR + "\" tournament --folder \"" + league.string() +
@@ -174,6 +185,124 @@ TEST_F(RunWindows, StopTournamentEndsTheRunWithoutResults) {
   EXPECT_TRUE(game.window->menuBar()->actions().front()->isEnabled());
   // The rules the run switched stay in force.
   EXPECT_TRUE(game.model->settings().chrononLimit());
+}
+
+// Where a widget is drawn in the arena window.
+QRect placeIn(QWidget& window, QWidget& widget) { return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size()); }
+
+TEST_F(RunWindows, StopTournamentHoldsTheRunWhileItAsks) {
+  addToLeague({"WallHugger", "Spinner"});
+  game.model->settings().chooseSpeedMode(app::SpeedMode::Fast);
+  ui::TournamentWindow& w = openTournament();
+  setUp(w, tournament::RuleClass::Australian, "50", "0");
+  ResultsReader reader;
+  child<QPushButton>(w, "Run").click();
+  QElapsedTimer t;
+  t.start();
+  while (!(game.window->battleRunning() && game.model->battleState()->chronon > 5) && t.elapsed() < 60000)
+    QTest::qWait(1);
+  ASSERT_TRUE(game.window->battleRunning());
+
+  // The standings take their own room: the arena, its counter and its button stay clear.
+  ui::ArenaWindow& arena = *game.window;
+  ASSERT_TRUE(arena.standings().isVisible());
+  const QRect standings = placeIn(arena, arena.standings());
+  for (QWidget* widget : {static_cast<QWidget*>(&arena.view()), static_cast<QWidget*>(&arena.button()),
+                          static_cast<QWidget*>(&arena.chrononDisplay())}) {
+    SCOPED_TRACE(widget->objectName().toStdString());
+    EXPECT_FALSE(placeIn(arena, *widget).intersects(standings));
+  }
+  EXPECT_FALSE(placeIn(arena, arena.button()).intersects(placeIn(arena, arena.view())));
+
+  // While the question is open nothing moves, however often the window's events come; in
+  // Fast mode the battle's next chronon would be due at once.
+  struct Moment {
+    const vm::BattleState* battle = nullptr;
+    std::int32_t chronon = -1;
+    std::int64_t battles = -1;
+  };
+  const auto now = [&] {
+    return Moment{game.model->battleState(), game.model->battleState()->chronon, game.window->run().battlesDone()};
+  };
+  Moment asked, answered;
+  game.prompter.whileAsking = [&](const app::MessageBox&) {
+    asked = now();
+    for (int i = 0; i < 500; ++i) QCoreApplication::processEvents();
+    answered = now();
+  };
+  game.prompter.answers = {app::Answer::No};
+  game.window->battleButton();
+  EXPECT_EQ(answered.battle, asked.battle);
+  EXPECT_EQ(answered.chronon, asked.chronon);
+  EXPECT_EQ(answered.battles, asked.battles);
+  EXPECT_GT(asked.chronon, 5);
+
+  // No: the same battle goes on from where it stood.
+  t.restart();
+  while (now().battle == asked.battle && now().chronon == asked.chronon && t.elapsed() < 30000) QTest::qWait(1);
+  EXPECT_TRUE(game.window->run().running());
+  EXPECT_TRUE(now().battle != asked.battle || now().chronon > asked.chronon);
+
+  // Yes: the run ends without results, and the standings go with it.
+  game.prompter.whileAsking = nullptr;
+  game.prompter.answers = {app::Answer::Yes};
+  game.window->battleButton();
+  ASSERT_TRUE(waitForRunEnd());
+  EXPECT_TRUE(reader.seen.empty());
+  EXPECT_FALSE(arena.standings().isVisible());
+}
+
+// Enter on the robot page runs the tournament; a Yes to running without the Winners' Circle
+// unchecks its box.
+TEST_F(RunWindows, EnterRunsFromTheRobotPageAndTheBoxesShowTheSetUp) {
+  addToLeague({"WallHugger", "Spinner", "Dodger", "Tank", "Bombardier", "Laserbot"});
+  game.model->settings().chooseSpeedMode(app::SpeedMode::NoDisplay);
+  ui::TournamentWindow& w = openTournament();
+  EXPECT_TRUE(w.nextButton().isDefault());
+  EXPECT_FALSE(w.runButton().isDefault());
+  w.classOption(tournament::RuleClass::Australian).click();
+  w.duelsBox().setText("1");
+  w.duelsBox().editingFinished();
+  w.groupsBox().setText("0");
+  w.groupsBox().editingFinished();
+  QCheckBox& winnersCircle = child<QCheckBox>(w, "CheckWinnerCircle");
+  ASSERT_TRUE(winnersCircle.isChecked());
+  child<QPushButton>(w, "NextButton").click();
+  EXPECT_TRUE(w.runButton().isDefault());
+  EXPECT_FALSE(w.nextButton().isDefault());
+  game.prompter.chosen.push_back(league);
+  child<QPushButton>(w, "ChooseFolder").click();
+  child<QPushButton>(w, "AddDir").click();
+  ASSERT_EQ(w.robotList().count(), 6);
+
+  QCheckBox& log = child<QCheckBox>(w, "PrintLog");
+  log.click();
+  log.click();
+  ResultsReader reader;
+  game.prompter.answers = {app::Answer::Yes};  // run without the Winners' Circle
+  QTest::keyClick(&log, Qt::Key_Return);
+  ASSERT_FALSE(game.prompter.messages.empty());
+  EXPECT_EQ(game.prompter.messages.back().title, "Can't run with Winner Cirle");
+  EXPECT_FALSE(winnersCircle.isChecked());
+  EXPECT_FALSE(w.setup().winnersCircle);
+  ASSERT_TRUE(waitForRunEnd());
+  EXPECT_EQ(reader.seen.size(), 1u);
+}
+
+// "Change" in both set-up windows: a text file, ".txt" added to a name typed without it.
+TEST_F(RunWindows, ChangeProposesATextFile) {
+  ui::TournamentWindow& w = openTournament();
+  child<QPushButton>(w, "NextButton").click();
+  game.prompter.chosen.push_back(league / "Tournament Results");
+  child<QPushButton>(w, "ChangeLocation").click();
+  ASSERT_EQ(game.prompter.dialogs.size(), 1u);
+  const app::FileDialog& dialog = game.prompter.dialogs.back();
+  EXPECT_EQ(dialog.kind, app::FileDialog::Kind::Save);
+  EXPECT_EQ(dialog.title, "Please choose a location for the tournament results text file");
+  EXPECT_EQ(dialog.filter, "Text File (.txt)|*.txt|");
+  EXPECT_EQ(dialog.fileName, "Tournament Results");
+  EXPECT_EQ(app::defaultSuffix(dialog), "txt");
+  EXPECT_EQ(w.setup().resultsPath, league / "Tournament Results.txt");
 }
 
 TEST_F(RunWindows, ClosingTheWindowInTheMiddleOfAShownBattleEndsTheRun) {
@@ -316,6 +445,93 @@ TEST(StandingsChart, DrawsABarPerRobotLongestForTheBest) {
   EXPECT_GT(barLength(0), 100);
   EXPECT_NEAR(barLength(1), barLength(0) / 2, 2);
   EXPECT_LE(barLength(2), 1);
+}
+
+// A league of 210 robots: the results window fits the screen, its text and chart scroll, and
+// OK and "Save Chart..." are in sight; the chart is saved as a PNG picture.
+TEST(ResultsWindowSize, ALongRunsResultsFitTheScreenAndScroll) {
+  const int robots = 210;
+  tournament::ResultsWindowText results;
+  results.text = "Name\t\t\tSolo\tGroup\tTotal";
+  std::vector<tournament::Standing> standings;
+  for (int i = 0; i < robots; ++i) {
+    const std::string name = "Robot" + std::to_string(i);
+    results.text += "\r" + name + "\t1\t2\t3";
+    standings.push_back({name, robots - i});
+  }
+  results.layout.caption = "Tournament Results";
+  results.layout.heightPixels = robots * 13 + 93;
+  results.layout.okTopPixels = robots * 13 + 33;
+  ScriptedPrompter prompter;
+  ui::ResultsWindow window(results, standings, prompter);
+  window.show();
+  QCoreApplication::processEvents();
+  const QRect screen = window.screen()->availableGeometry();
+  EXPECT_LE(window.height(), screen.height());
+  EXPECT_LE(window.width(), screen.width());
+  EXPECT_EQ(window.textArea().height(), robots * ui::resultsLineHeight() + 93);  // the whole text, scrolled
+  for (const char* name : {"ResultsTextScroll", "StandingsChartScroll"}) {
+    SCOPED_TRACE(name);
+    auto* area = window.findChild<QScrollArea*>(name);
+    ASSERT_NE(area, nullptr);
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+  }
+  ASSERT_NE(window.saveChartButton(), nullptr);
+  for (QWidget* button : {static_cast<QWidget*>(window.saveChartButton()), static_cast<QWidget*>(&window.okButton())}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(window.rect().contains(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())));
+  }
+
+  const TempFolder folder;
+  prompter.chosen.push_back(folder.root() / "Chart.png");
+  EXPECT_TRUE(window.saveChart());
+  ASSERT_EQ(prompter.dialogs.size(), 1u);
+  EXPECT_EQ(prompter.dialogs[0].filter, "PNG Picture (.png)|*.png|");
+  EXPECT_EQ(app::defaultSuffix(prompter.dialogs[0]), "png");
+  EXPECT_FALSE(QImage(QString::fromStdString((folder.root() / "Chart.png").string())).isNull());
+}
+
+// The real save dialog: its filter as the program words it, and the filter's extension added
+// to a name typed without one.
+TEST(QtPrompterDialogs, ASaveDialogAddsItsFiltersExtension) {
+  const struct {
+    const char* filter;
+    const char* typed;
+    const char* saved;
+  } cases[] = {{"Text File (.txt)|*.txt|", "Tournament Results", "Tournament Results.txt"},
+               {"PNG Picture (.png)|*.png|", "Standings", "Standings.png"},
+               {"Robot|*.BKR|", "Tank", "Tank.BKR"}};
+  const TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter);
+    ui::QtPrompter prompter;
+    QString suffix;
+    QStringList filters;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        suffix = dialog->defaultSuffix();
+        filters = dialog->nameFilters();
+        dialog->selectFile(c.typed);
+        static_cast<QDialog*>(dialog)->accept();  // the dialog's own checks and suffix
+      }
+    });
+    answer.start();
+    app::FileDialog d;
+    d.kind = app::FileDialog::Kind::Save;
+    d.title = "Save";
+    d.filter = c.filter;
+    d.folder = folder.root();
+    const auto chosen = prompter.chooseFile(d);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->filename().string(), c.saved);
+    EXPECT_EQ(suffix.toStdString(), app::defaultSuffix(d));
+    ASSERT_EQ(filters.size(), 1);
+    EXPECT_TRUE(filters[0].startsWith(
+        QString::fromStdString(std::string(c.filter).substr(0, std::string(c.filter).find('|')))));
+  }
 }
 
 }  // namespace
