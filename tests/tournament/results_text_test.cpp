@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -67,6 +68,11 @@ TEST(FormatMinutes, ShortestFormWithOneDecimalAtMost) {
       {minutesBetween(0, 7), "0.1"},             // 0.1 is not exact in binary
       {minutesBetween(600, 600 + 210), "3.5"},
       {minutesBetween(86390, 50), "1"},          // past midnight
+      // Beyond whole tenths, as a merge of tampered parts could make them: no overflow.
+      {3e38f, "3e+38"},
+      {-3e38f, "-3e+38"},
+      {std::numeric_limits<float>::infinity(), "inf"},
+      {addMinutes(1.0f, 1e300), "inf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
