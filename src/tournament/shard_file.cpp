@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "app/version.h"
@@ -51,6 +52,17 @@ constexpr std::int64_t kMaxPerBattle = 16;    // a slot's points in one battle: 
 constexpr double kMaxMinutes = 1e7;           // about 19 years of playing
 constexpr std::size_t kMaxText = 4096;        // names, folders, points limits
 constexpr std::size_t kMaxKeyBytes = 4096;
+
+// The parser's own message, but for the token it last read: that is quoted as messages
+// quote input, since it can be a string of megabytes.
+std::string parserReason(std::string_view what) {
+  constexpr std::string_view kLastRead = "; last read: '";
+  const auto at = what.find(kLastRead);
+  if (at == std::string_view::npos) return lang::quotedForMessage(what);
+  std::string_view token = what.substr(at + kLastRead.size());
+  if (!token.empty() && token.back() == '\'') token.remove_suffix(1);
+  return std::string(what.substr(0, std::min<std::size_t>(at, 200))) + "; last read: " + lang::quotedForMessage(token);
+}
 
 [[noreturn]] void notAShardFile(const fs::path& file, const std::string& why) {
   throw std::runtime_error(file.string() + " is not a tournament shard file: " + why);
@@ -472,7 +484,7 @@ ShardFile readShardFile(const fs::path& file, const ShardKey* key) {
       number += static_cast<std::uint64_t>(run.shards);
     }
   } catch (const json::exception& e) {
-    notAShardFile(file, e.what());
+    notAShardFile(file, parserReason(e.what()));
   } catch (const std::out_of_range& e) {
     notAShardFile(file, e.what());
   }
