@@ -258,7 +258,6 @@ TEST(ShardFiles, PartsAreWrittenAsRobotFilesAre) {
   } refused[] = {
       {"a FIFO", fifo, "it is a FIFO, not a file"},
       {"a link to a FIFO", linkToFifo, "it is a FIFO, not a file"},
-      {"a device", "/dev/full", "it is a device, not a file"},
       {"a folder", s.folder.path(""), "it is a folder, not a file"},
       {"a folder that does not exist", s.folder.path("none") / "part.json", "no file can be made beside it"},
   };
@@ -268,6 +267,9 @@ TEST(ShardFiles, PartsAreWrittenAsRobotFilesAre) {
     EXPECT_NE(said.find("cannot write the shard file " + c.file.string() + ": " + c.reason), std::string::npos)
         << said;
   }
+  // Checked without writing: as root a rename would replace the device node.
+  EXPECT_NE(message([] { requireShardFileTarget("/dev/full"); }).find("/dev/full: it is a device, not a file"),
+            std::string::npos);
   EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
   const auto files = std::distance(fs::directory_iterator(s.folder.root()), fs::directory_iterator());
   EXPECT_EQ(files, 4) << "the target, the links and the FIFO; no temporary file left";
