@@ -423,6 +423,10 @@ void writeShardFile(const ShardFile& shardFile, const fs::path& file, const Shar
 ShardFile readShardFile(const fs::path& file, const ShardKey* key) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read the shard file " + file.string());
+  return readShardFile(in, file, key);
+}
+
+ShardFile readShardFile(std::istream& in, const fs::path& file, const ShardKey* key) {
   ShardFile shardFile;
   json document;
   try {
@@ -495,6 +499,8 @@ ShardFile readShardFile(const fs::path& file, const ShardKey* key) {
     const auto found = document.find(name);
     return found != document.end() && found->is_string() ? found->get<std::string>() : std::string();
   };
+  if (seal(kDigestKey).empty())
+    throw std::runtime_error(file.string() + " carries no SHA-256 of its content: it was not written by a shard");
   if (!sameDigest(seal(kDigestKey), sha256(content)))
     throw std::runtime_error(file.string() + " was changed after its shard wrote it: its content does not match its SHA-256");
   if (key) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,8 @@ void writeShardFile(const ShardFile& shardFile, const std::filesystem::path& fil
 // a shard file, holds a number out of range or a size its run does not imply, does not match
 // its SHA-256, was written by another version, or (with `key`) is not signed with the key.
 ShardFile readShardFile(const std::filesystem::path& file, const ShardKey* key = nullptr);
+// The same from a stream; `file` names it in messages.
+ShardFile readShardFile(std::istream& in, const std::filesystem::path& file, const ShardKey* key = nullptr);
 
 // The two runs as JSON, and where the first difference between them lies ("seed: 12
 // against 11"); empty when they are the same run.
