@@ -75,9 +75,20 @@ void leagueTournament(benchmark::State& state) {
   const bool log = state.range(0) != 0;
   const fs::path out = league() / (log ? "with-log" : "without-log");
   fs::create_directories(out);
-  std::vector<std::string> args = {"tournament", "--folder", league().string(), "--allow-drones", "--admit-anyway",
-                                   "--seed", "1", "--jobs", "2", "--duels", std::to_string(state.range(1)),
-                                   "--groups", std::to_string(state.range(2)), "--results",
+  std::vector<std::string> args = {"tournament",
+                                   "--folder",
+                                   league().string(),
+                                   "--allow-drones",
+                                   "--admit-anyway",
+                                   "--seed",
+                                   "1",
+                                   "--jobs",
+                                   "2",
+                                   "--duels",
+                                   std::to_string(state.range(1)),
+                                   "--groups",
+                                   std::to_string(state.range(2)),
+                                   "--results",
                                    (out / "results.txt").string()};
   if (log) args.push_back("--log");
   double peak = 0;

@@ -22,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!shard.holds(unit) || outcome.points.size() != static_cast<std::size_t>(shape.slots)) __builtin_trap();
     }
     (void)runDifference(part.run, part.run);
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   return 0;
 }

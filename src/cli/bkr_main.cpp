@@ -234,7 +234,8 @@ Subcommand registerMerge(CLI::App& app) {
       ->required()
       ->check(CLI::ExistingFile);
   mergeCommand
-      ->add_option("--folder", merge->folder, "Robot files for the Winners' Circle and the replays (default: where part 1 read them)")
+      ->add_option("--folder", merge->folder,
+                   "Robot files for the Winners' Circle and the replays (default: where part 1 read them)")
       ->check(CLI::ExistingDirectory);
   mergeCommand->add_option("--results", merge->results,
                            "Results file (default: \"Tournament Results.txt\" in the program folder)");

@@ -31,7 +31,8 @@ int runMergeCommand(const MergeCommand& c, std::ostream& out, std::ostream& mess
   // The Winners' Circle and the replays need the very robot files the shards played.
   // Without them the names are enough.
   std::vector<vm::RobotEntry> robots;
-  const bool playsCircle = !setup.teamLayout && playsWinnersCircle(setup, static_cast<std::int64_t>(setup.robots.size()));
+  const bool playsCircle =
+      !setup.teamLayout && playsWinnersCircle(setup, static_cast<std::int64_t>(setup.robots.size()));
   if (playsCircle || !replay.empty()) {
     robots = shardedRobots(merged.run, setup.folder);
   } else {
@@ -54,9 +55,9 @@ int runMergeCommand(const MergeCommand& c, std::ostream& out, std::ostream& mess
       }
       return text;
     };
-    const std::string what = replayed.points != part.points
-                                 ? "gives the points " + listed(replayed.points) + ", the part says " + listed(part.points)
-                                 : "gives another log than the part";
+    const std::string what = replayed.points != part.points ? "gives the points " + listed(replayed.points) +
+                                                                  ", the part says " + listed(part.points)
+                                                            : "gives another log than the part";
     throw std::runtime_error(merged.fileOf(unit).string() + " is refused: unit " + std::to_string(unit) +
                              " played again " + what);
   };

@@ -43,7 +43,8 @@ std::int64_t battlesPlayed(const TournamentSetup& setup, std::int64_t n, const R
 std::int64_t battlesToPlay(const TournamentSetup& setup, std::int64_t n, const RunOptions& options) {
   std::int64_t replayed = 0;
   if (options.replayUnits)
-    for (const std::uint64_t u : *options.replayUnits) replayed += unitShape(setup, static_cast<std::uint64_t>(n), u).battles;
+    for (const std::uint64_t u : *options.replayUnits)
+      replayed += unitShape(setup, static_cast<std::uint64_t>(n), u).battles;
   return replayed + battlesPlayed(setup, n, options);
 }
 

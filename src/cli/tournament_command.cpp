@@ -130,8 +130,8 @@ int playTournament(const TournamentSetup& setup, const std::vector<vm::RobotEntr
   logged.logStream = log.get();
   const auto report = [&] {
     RunProgress progress(control, battlesToPlay(setup, static_cast<std::int64_t>(robots.size()), logged), messages);
-    return playTournamentRun(setup, robots, tournamentBattleSettings(setup, headless()), logged, control,
-                             systemClock(), play.earlierMinutes);
+    return playTournamentRun(setup, robots, tournamentBattleSettings(setup, headless()), logged, control, systemClock(),
+                             play.earlierMinutes);
   }();
   if (!report) return messages << "Tournament stopped: no results.\n", kStopped;
   if (options.shard)

@@ -180,7 +180,8 @@ void LogStream::add(std::uint64_t unit, std::vector<vm::LogRecord> records) {
     Waiting& waiting = found->second;
     if (waiting.spilledAt >= 0) {
       std::uint32_t count = 0;
-      bool read = std::fseek(spill_, waiting.spilledAt, SEEK_SET) == 0 && std::fread(&count, sizeof count, 1, spill_) == 1;
+      bool read =
+          std::fseek(spill_, waiting.spilledAt, SEEK_SET) == 0 && std::fread(&count, sizeof count, 1, spill_) == 1;
       waiting.lengths.resize(read ? count : 0);
       read = read && std::fread(waiting.lengths.data(), sizeof(std::uint32_t), count, spill_) == count;
       std::size_t size = 0;

@@ -95,20 +95,23 @@ std::int64_t numberAt(const json& object, const char* key, std::int64_t low, std
 
 bool truthAt(const json& object, const char* key) {
   const json& value = member(object, key);
-  if (!value.is_boolean()) throw std::out_of_range(std::string(key) + ": not true or false: " + lang::quotedJsonForMessage(value));
+  if (!value.is_boolean())
+    throw std::out_of_range(std::string(key) + ": not true or false: " + lang::quotedJsonForMessage(value));
   return value.get<bool>();
 }
 
 std::string textAt(const json& object, const char* key) {
   const json& value = member(object, key);
   if (!value.is_string() || value.get_ref<const std::string&>().size() > kMaxText)
-    throw std::out_of_range(std::string(key) + ": not a text of at most 4096 bytes: " + lang::quotedJsonForMessage(value));
+    throw std::out_of_range(std::string(key) +
+                            ": not a text of at most 4096 bytes: " + lang::quotedJsonForMessage(value));
   return value.get<std::string>();
 }
 
 const json& arrayAt(const json& object, const char* key) {
   const json& value = member(object, key);
-  if (!value.is_array()) throw std::out_of_range(std::string(key) + ": not a list: " + lang::quotedJsonForMessage(value));
+  if (!value.is_array())
+    throw std::out_of_range(std::string(key) + ": not a list: " + lang::quotedJsonForMessage(value));
   return value;
 }
 
@@ -146,7 +149,8 @@ ShardedRun runFromJson(const json& value) {
   for (const json& robot : robots) {
     ShardRobot entry{textAt(robot, "name"), textAt(robot, "sha256")};
     if (entry.name.empty()) throw std::out_of_range("robots: a robot without a name");
-    if (!isDigest(entry.sha256)) throw std::out_of_range("robots: not a SHA-256: " + lang::quotedForMessage(entry.sha256));
+    if (!isDigest(entry.sha256))
+      throw std::out_of_range("robots: not a SHA-256: " + lang::quotedForMessage(entry.sha256));
     run.robots.push_back(std::move(entry));
   }
   const json& seed = member(value, "seed");
@@ -173,7 +177,10 @@ std::vector<std::int64_t> placesOf(const TournamentSetup& setup, std::int64_t n,
   std::int64_t low = 0, high = count - 2;
   while (low < high) {
     const std::int64_t mid = (low + high + 1) / 2;
-    if (firstOf(mid) <= unit) low = mid; else high = mid - 1;
+    if (firstOf(mid) <= unit)
+      low = mid;
+    else
+      high = mid - 1;
   }
   const std::int64_t a = low, b = a + 1 + static_cast<std::int64_t>(unit - firstOf(a));
   if (!setup.teamLayout) return {a, b};
@@ -254,13 +261,14 @@ std::string contentText(const ShardFile& shardFile, const fs::path& file) {
     for (const vm::LogRecord& record : outcome.log) log.push_back(recordJson(record, place));
     units.push_back({{"unit", number}, {"points", outcome.points}, {"log", std::move(log)}});
   }
-  const json document = {{kFormatKey, kFormat},        {"run", shardFile.run},         {"shard", shardFile.shard},
-                         {"folder", shardFile.folder.string()}, {"minutes", shardFile.minutes}, {"units", std::move(units)}};
+  const json document = {{kFormatKey, kFormat},          {"run", shardFile.run},
+                         {"shard", shardFile.shard},     {"folder", shardFile.folder.string()},
+                         {"minutes", shardFile.minutes}, {"units", std::move(units)}};
   try {
     return document.dump();
   } catch (const json::type_error& e) {
-    throw std::runtime_error("cannot write the shard file " + file.string() +
-                             ": a robot's name is not UTF-8 text (" + e.what() + ")");
+    throw std::runtime_error("cannot write the shard file " + file.string() + ": a robot's name is not UTF-8 text (" +
+                             e.what() + ")");
   }
 }
 
@@ -436,8 +444,8 @@ ShardFile readShardFile(std::istream& in, const fs::path& file, const ShardKey* 
       notAShardFile(file, "written in another format, " + lang::quotedJsonForMessage(document.at(kFormatKey)));
     shardFile.run = runFromJson(member(document, "run"));
     if (shardFile.run.version != app::kVersion)
-      throw std::runtime_error(file.string() + " was played by version " + lang::quotedForMessage(shardFile.run.version) +
-                               ", not by this one (" + app::kVersion +
+      throw std::runtime_error(file.string() + " was played by version " +
+                               lang::quotedForMessage(shardFile.run.version) + ", not by this one (" + app::kVersion +
                                "): another build may play the battles differently");
     const ShardedRun& run = shardFile.run;
     shardFile.shard = static_cast<int>(numberAt(document, "shard", 1, run.shards));
@@ -502,7 +510,8 @@ ShardFile readShardFile(std::istream& in, const fs::path& file, const ShardKey* 
   if (seal(kDigestKey).empty())
     throw std::runtime_error(file.string() + " carries no SHA-256 of its content: it was not written by a shard");
   if (!sameDigest(seal(kDigestKey), sha256(content)))
-    throw std::runtime_error(file.string() + " was changed after its shard wrote it: its content does not match its SHA-256");
+    throw std::runtime_error(file.string() +
+                             " was changed after its shard wrote it: its content does not match its SHA-256");
   if (key) {
     const std::string signature = seal(kSignatureKey);
     if (signature.empty()) throw std::runtime_error(file.string() + " is not signed, and the merge was given a key");

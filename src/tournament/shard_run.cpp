@@ -101,8 +101,8 @@ std::vector<std::uint64_t> unitsToReplay(const ShardedRun& run, double fraction,
   for (std::uint64_t shard = 0; shard < shards; ++shard) {
     const std::uint64_t held = Shard{static_cast<int>(shard + 1), run.shards}.heldBelow(run.units);
     if (held == 0 || fraction <= 0) continue;
-    const auto count = std::clamp<std::uint64_t>(
-        static_cast<std::uint64_t>(std::ceil(fraction * static_cast<double>(held))), 1, held);
+    const auto count =
+        std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(fraction * static_cast<double>(held))), 1, held);
     // The k-th unit of the part is unit shard + k * shards.
     std::vector<std::uint64_t> picks;
     if (count == held) {

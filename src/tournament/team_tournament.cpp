@@ -58,7 +58,8 @@ TeamTournamentResult runTeamTournament(const TournamentSetup& setup, std::span<c
   }
   std::stable_sort(result.ranking.begin(), result.ranking.end(),
                    [](const TeamLine& x, const TeamLine& y) { return x.score > y.score; });
-  finishLog(result.log, options, {&outcomes}, static_cast<std::size_t>(teamBattleCount(static_cast<std::int64_t>(T), D)) + 1);
+  finishLog(result.log, options, {&outcomes},
+            static_cast<std::size_t>(teamBattleCount(static_cast<std::int64_t>(T), D)) + 1);
   return result;
 }
 

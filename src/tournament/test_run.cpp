@@ -111,7 +111,8 @@ TestRunResult runTest(const TestSetup& setup, const vm::RobotEntry& robot, std::
     }
     result.groupRanking = groupRanking({robot.name, testedTotal}, std::move(scores));
   }
-  finishLog(result.log, options, {&outcomes}, static_cast<std::size_t>(testBattleCount(static_cast<std::int64_t>(n), D, G)) + 1);
+  finishLog(result.log, options, {&outcomes},
+            static_cast<std::size_t>(testBattleCount(static_cast<std::int64_t>(n), D, G)) + 1);
   return result;
 }
 

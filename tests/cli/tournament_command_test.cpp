@@ -8,8 +8,8 @@
 
 #include "cli/merge_command.h"
 #include "cli/tournament_command.h"
-#include "tournament/shard_file.h"
 #include "support/temp_folder.h"
+#include "tournament/shard_file.h"
 
 namespace brakmor::cli {
 namespace {
@@ -99,7 +99,7 @@ TEST(TournamentCommand, SameSeedSameResultsWhateverTheJobs) {
 TEST(MergeCommand, ReplaysThePartsAndRefusesWorkThatDoesNotReplay) {
   test::TempFolder folder;
   TournamentCommand c;
-  c.robotFiles = {sample("Spinner"), sample("Tank"), sample("Dodger"), sample("WallHugger"),
+  c.robotFiles = {sample("Spinner"),    sample("Tank"),     sample("Dodger"),  sample("WallHugger"),
                   sample("Bombardier"), sample("Sentinel"), sample("Laserbot")};
   c.allowDrones = true;
   c.admitAnyway = true;
@@ -137,7 +137,8 @@ TEST(MergeCommand, ReplaysThePartsAndRefusesWorkThatDoesNotReplay) {
   ASSERT_EQ(honest.status, 0) << honest.messages;
   EXPECT_NE(honest.messages.find("replaying 28 of their 28 units"), std::string::npos) << honest.messages;
   EXPECT_EQ(honest.out, whole.out);
-  EXPECT_EQ(fileBytes(folder.path("merged") / "TournamentLog.txt"), fileBytes(folder.path("whole") / "TournamentLog.txt"));
+  EXPECT_EQ(fileBytes(folder.path("merged") / "TournamentLog.txt"),
+            fileBytes(folder.path("whole") / "TournamentLog.txt"));
 
   const auto tampered = [&](const std::function<void(tournament::ShardFile&)>& edit, const std::string& file) {
     tournament::ShardFile part = tournament::readShardFile(file);

@@ -65,9 +65,9 @@ TEST(FormatMinutes, ShortestFormWithOneDecimalAtMost) {
       {0.5f, "0.5"},
       {59.9f, "59.9"},
       {1234.0f, "1234"},
-      {minutesBetween(0, 7), "0.1"},             // 0.1 is not exact in binary
+      {minutesBetween(0, 7), "0.1"},  // 0.1 is not exact in binary
       {minutesBetween(600, 600 + 210), "3.5"},
-      {minutesBetween(86390, 50), "1"},          // past midnight
+      {minutesBetween(86390, 50), "1"},  // past midnight
       // Beyond whole tenths, as a merge of tampered parts could make them: no overflow.
       {3e38f, "3e+38"},
       {-3e38f, "-3e+38"},

@@ -37,9 +37,8 @@ std::string digestOf(char c) { return std::string(64, c); }
 struct TwoShards {
   test::TempFolder folder;
   ShardedRun run;
-  std::vector<UnitOutcome> outcomes{{{3, 5}, {battle("A", "B", 1234)}},
-                                    {{1, 2}, {battle("A", "C", 9)}},
-                                    {{0, 4}, {battle("C", "B", 7)}}};
+  std::vector<UnitOutcome> outcomes{
+      {{3, 5}, {battle("A", "B", 1234)}}, {{1, 2}, {battle("A", "C", 9)}}, {{0, 4}, {battle("C", "B", 7)}}};
 
   TwoShards() {
     run.version = app::kVersion;
@@ -119,7 +118,8 @@ TEST(ShardFiles, MergeRefusesPartsThatDoNotCoverTheRunOnce) {
   } cases[] = {
       {"a part cut short", cut, s.part(2), "part1.json does not hold exactly the units of part 1 of 2"},
       {"a unit of another shard", stranger, s.part(2), "part1.json does not hold exactly the units of part 1 of 2"},
-      {"a shard beyond the count", s.part(1), third, "part2.json is not a tournament shard file: shard: a number out of range: 3"},
+      {"a shard beyond the count", s.part(1), third,
+       "part2.json is not a tournament shard file: shard: a number out of range: 3"},
       {"another robot file", s.part(1), otherRobot,
        "part2.json is a part of another run than " + s.folder.path("part1.json").string() +
            " (robots[1].sha256: \"bbbbbbbbbb"},
@@ -163,7 +163,8 @@ TEST(ShardFiles, HostilePartsAreRefusedWithTheirReason) {
        "was played by version \"9.9.9\", not by this one"},
       {"2^40 units", changed("\"units\":3", "\"units\":1099511627776"),
        "units: 1099511627776, where its robots and set-up make 3"},
-      {"2^26 units", changed("\"units\":3", "\"units\":67108864"), "units: 67108864, where its robots and set-up make 3"},
+      {"2^26 units", changed("\"units\":3", "\"units\":67108864"),
+       "units: 67108864, where its robots and set-up make 3"},
       {"2^64 duels", changed("\"duels\":1", "\"duels\":18446744073709551615"),
        "duels: a number out of range: 18446744073709551615"},
       {"a log row of a robot outside the pairing", changed("[[0,2,1234", "[[2,2,1234"),
@@ -175,7 +176,8 @@ TEST(ShardFiles, HostilePartsAreRefusedWithTheirReason) {
       {"another format", changed("\"brakmor tournament shard\":2", "\"brakmor tournament shard\":1"),
        "written in another format, 1"},
       {"cut short", good.substr(0, good.size() / 2), "parse error"},
-      {"cut short in a long name", changed("{\"name\":\"A\"", "{\"name\":\"" + std::string(1 << 20, 'A')).substr(0, 500000),
+      {"cut short in a long name",
+       changed("{\"name\":\"A\"", "{\"name\":\"" + std::string(1 << 20, 'A')).substr(0, 500000),
        "last read: \"\\\"AAAA"},
       {"a point nested deep", changed("[3,5]", "[3," + deep + "]"), "not a whole number: an array of 1 entry"},
       {"another format, nested deep", changed("\"brakmor tournament shard\":2", "\"brakmor tournament shard\":" + deep),
@@ -209,11 +211,13 @@ TEST(ShardFiles, KeyedPartsMergeOnlyWithTheirKey) {
 
   EXPECT_EQ(mergeParts({s.write(1, &key), s.write(2, &key)}, &key).outcomes.size(), 3u);
   EXPECT_EQ(mergeParts({s.write(1, &key), s.write(2, &key)}).outcomes.size(), 3u) << "no key asked for, none checked";
-  EXPECT_NE(message([&] { mergeParts({s.write(1, &key), s.write(2)}, &key); })
-                .find("part2.json is not signed, and the merge was given a key"),
+  EXPECT_NE(message([&] {
+              mergeParts({s.write(1, &key), s.write(2)}, &key);
+            }).find("part2.json is not signed, and the merge was given a key"),
             std::string::npos);
-  EXPECT_NE(message([&] { mergeParts({s.write(1, &key), s.write(2, &other)}, &key); })
-                .find("part2.json is not signed with this key"),
+  EXPECT_NE(message([&] {
+              mergeParts({s.write(1, &key), s.write(2, &other)}, &key);
+            }).find("part2.json is not signed with this key"),
             std::string::npos);
 
   const struct {
@@ -264,8 +268,7 @@ TEST(ShardFiles, PartsAreWrittenAsRobotFilesAre) {
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
     const std::string said = message([&] { writeShardFile(s.part(1), c.file); });
-    EXPECT_NE(said.find("cannot write the shard file " + c.file.string() + ": " + c.reason), std::string::npos)
-        << said;
+    EXPECT_NE(said.find("cannot write the shard file " + c.file.string() + ": " + c.reason), std::string::npos) << said;
   }
   // Checked without writing: as root a rename would replace the device node.
   EXPECT_NE(message([] { requireShardFileTarget("/dev/full"); }).find("/dev/full: it is a device, not a file"),
