@@ -124,7 +124,10 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
     std::int64_t line;
     std::string problem;
   };
-  const std::string hugeIcon = "\"" + app::toBase64(robotfile::Bytes(app::kMaxRecordIconBytes + 3, 7)) + "\"";
+  // Built piece by piece: g++ 12 warns falsely (-Wrestrict) on "\"" + std::string.
+  std::string hugeIcon(1, '"');
+  hugeIcon += app::toBase64(robotfile::Bytes(app::kMaxRecordIconBytes + 3, 7));
+  hugeIcon += '"';
   std::string withHugeIcon = kHeader;
   withHugeIcon.replace(withHugeIcon.find("null"), 4, hugeIcon);
   std::string newer = kHeader;
