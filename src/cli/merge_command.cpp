@@ -1,5 +1,6 @@
 #include "cli/merge_command.h"
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -18,15 +19,20 @@ namespace fs = std::filesystem;
 int runMergeCommand(const MergeCommand& c, std::ostream& out, std::ostream& messages) {
   std::optional<ShardKey> key;
   if (!c.key.empty()) key = ShardKey::read(c.key);
-  const MergedParts merged = mergeParts(std::vector<fs::path>(c.parts.begin(), c.parts.end()), key ? &*key : nullptr);
+  const std::vector<fs::path> files(c.parts.begin(), c.parts.end());
+  // The first part names the run: which units to replay, and whether it keeps a log.
+  const ShardedRun run = readShardFile(files.front(), key ? &*key : nullptr).run;
+  // Battles are deterministic, so a part's work can be checked by playing some of it again;
+  // which units is not known in advance to whoever wrote the part.
+  const std::vector<std::uint64_t> replay = unitsToReplay(run, c.verify, std::random_device{}());
+  const fs::path results = resultsPath(c.results, "Tournament Results.txt");
+  // The parts' logs go to the log's file as they are read.
+  const auto log = run.setup.log ? std::make_unique<LogStream>(logPath(results)) : nullptr;
+  const MergedParts merged = mergeParts(files, key ? &*key : nullptr, log.get(), &replay);
   TournamentSetup setup = merged.run.setup;
   setup.folder = c.folder.empty() ? merged.folder : fs::path(c.folder);
   for (const ShardRobot& robot : merged.run.robots) setup.robots.push_back(robot.name);
-  setup.resultsPath = resultsPath(c.results, "Tournament Results.txt");
-
-  // Battles are deterministic, so a part's work can be checked by playing some of it again;
-  // which units is not known in advance to whoever wrote the part.
-  const std::vector<std::uint64_t> replay = unitsToReplay(merged.run, c.verify, std::random_device{}());
+  setup.resultsPath = results;
 
   // The Winners' Circle and the replays need the very robot files the shards played.
   // Without them the names are enough.
@@ -44,6 +50,7 @@ int runMergeCommand(const MergeCommand& c, std::ostream& out, std::ostream& mess
   options.jobs = c.jobs > 0 ? c.jobs : defaultJobs();
   options.logging = setup.log;
   options.mergedOutcomes = &merged.outcomes;
+  options.mergedLogsStreamed = log != nullptr;
   options.replayUnits = &replay;
   options.checkReplay = [&](std::uint64_t unit, const UnitOutcome& replayed, const UnitOutcome& part) {
     if (sameOutcome(replayed, part)) return;
@@ -64,7 +71,7 @@ int runMergeCommand(const MergeCommand& c, std::ostream& out, std::ostream& mess
   messages << "Merging " << merged.run.shards << " parts: " << setup.robots.size() << " robots, seed "
            << merged.run.seed << "; replaying " << replay.size() << " of their " << merged.run.units
            << " units to check them\n";
-  return playTournament(setup, robots, options, {{}, merged.minutes, nullptr}, out, messages);
+  return playTournament(setup, robots, options, {{}, merged.minutes, nullptr, log.get()}, out, messages);
 }
 
 }  // namespace brakmor::cli

@@ -125,9 +125,10 @@ int playTournament(const TournamentSetup& setup, const std::vector<vm::RobotEntr
                    const TournamentPlay& play, std::ostream& out, std::ostream& messages) {
   RunControl control;
   // A shard's log goes into its part.
-  const auto log = logStreamFor(setup.log && !options.shard, setup.resultsPath);
+  const auto owned = play.log ? nullptr : logStreamFor(setup.log && !options.shard, setup.resultsPath);
+  LogStream* log = play.log ? play.log : owned.get();
   RunOptions logged = options;
-  logged.logStream = log.get();
+  logged.logStream = log;
   const auto report = [&] {
     RunProgress progress(control, battlesToPlay(setup, static_cast<std::int64_t>(robots.size()), logged), messages);
     return playTournamentRun(setup, robots, tournamentBattleSettings(setup, headless()), logged, control, systemClock(),
@@ -136,7 +137,7 @@ int playTournament(const TournamentSetup& setup, const std::vector<vm::RobotEntr
   if (!report) return messages << "Tournament stopped: no results.\n", kStopped;
   if (options.shard)
     return writePart(setup, options, report->minutes, report->shardOutcomes, play.part, play.key, messages), 0;
-  writeReport(*report, log.get(), out, messages);
+  writeReport(*report, log, out, messages);
   return 0;
 }
 

@@ -66,6 +66,7 @@ struct TournamentPlay {
   std::filesystem::path part;
   double earlierMinutes = 0;
   const tournament::ShardKey* key = nullptr;  // signs the part
+  tournament::LogStream* log = nullptr;       // the log, when a merge began it; else made here
 };
 
 // Plays a checked tournament of `robots` (the setup's list) and writes what it leaves: the

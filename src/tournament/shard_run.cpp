@@ -11,6 +11,7 @@
 #include "app/robot_entry.h"
 #include "app/version.h"
 #include "tournament/file_digest.h"
+#include "tournament/log_file.h"
 #include "tournament/robot_folder.h"
 
 namespace brakmor::tournament {
@@ -47,28 +48,40 @@ ShardFile shardFile(const ShardedRun& run, const Shard& shard, const std::filesy
   return part;
 }
 
-MergedParts mergeParts(const std::vector<std::filesystem::path>& files, const ShardKey* key) {
+MergedParts mergeParts(const std::vector<std::filesystem::path>& files, const ShardKey* key, LogStream* log,
+                       const std::vector<std::uint64_t>* keepLogs) {
   if (files.empty()) throw std::runtime_error("no shard files to merge");
   std::vector<ShardFile> parts;
-  for (const auto& file : files) parts.push_back(readShardFile(file, key));
-
-  const ShardedRun& run = parts.front().run;
-  const int shards = run.shards;
-  if (shards < 1) throw std::runtime_error(files.front().string() + " names a run of " + std::to_string(shards) + " shards");
   std::map<int, std::size_t> given;  // shard -> its part
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const ShardFile& part = parts[i];
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ShardFile part = readShardFile(files[i], key);
+    const ShardedRun& run = parts.empty() ? part.run : parts.front().run;
+    if (run.shards < 1)
+      throw std::runtime_error(files.front().string() + " names a run of " + std::to_string(run.shards) + " shards");
     const std::string difference = runDifference(run, part.run);
     if (!difference.empty())
       throw std::runtime_error(files[i].string() + " is a part of another run than " + files.front().string() + " (" +
                                difference + ")");
-    if (part.shard < 1 || part.shard > shards)
-      throw std::runtime_error(files[i].string() + " says it is " + partName(part.shard, shards));
+    if (part.shard < 1 || part.shard > run.shards)
+      throw std::runtime_error(files[i].string() + " says it is " + partName(part.shard, run.shards));
     const auto [at, added] = given.emplace(part.shard, i);
     if (!added)
-      throw std::runtime_error(partName(part.shard, shards) + " is given twice: " + files[at->second].string() +
+      throw std::runtime_error(partName(part.shard, run.shards) + " is given twice: " + files[at->second].string() +
                                " and " + files[i].string());
+    // The log goes to its file part by part, not kept whole; a unit to replay keeps a copy.
+    if (log)
+      for (auto& [number, outcome] : part.outcomes) {
+        if (keepLogs && std::binary_search(keepLogs->begin(), keepLogs->end(), number)) {
+          log->add(number, outcome.log);
+        } else {
+          log->add(number, std::move(outcome.log));
+          outcome.log = {};
+        }
+      }
+    parts.push_back(std::move(part));
   }
+  const ShardedRun& run = parts.front().run;
+  const int shards = run.shards;
   for (int shard = 1; shard <= shards; ++shard)
     if (!given.contains(shard)) throw std::runtime_error(partName(shard, shards) + " is missing");
 

@@ -35,8 +35,11 @@ struct MergedParts {
 
 // Reads the shard files (see readShardFile; with `key` each must be signed with it) and
 // refuses, naming the files, parts of different runs, a part given twice, a missing part,
-// and a part that does not hold exactly its shard's units.
-MergedParts mergeParts(const std::vector<std::filesystem::path>& files, const ShardKey* key = nullptr);
+// and a part that does not hold exactly its shard's units. With `log` each part's logs go
+// to it as the part is read, so a large run's log is never held whole; only the units in
+// `keepLogs` (in increasing order) keep theirs in the outcomes too.
+MergedParts mergeParts(const std::vector<std::filesystem::path>& files, const ShardKey* key = nullptr,
+                       LogStream* log = nullptr, const std::vector<std::uint64_t>* keepLogs = nullptr);
 
 // Some units of each part, drawn at random: `fraction` of its units rounded up, at least
 // one of a part that holds any; none for 0, all for 1. In increasing order.

@@ -50,7 +50,7 @@ std::vector<UnitOutcome> UnitRunner::runFirstStage(const std::vector<Unit>& unit
     if (control_.stop) return {};
     for (const std::uint64_t u : replay)
       if (u < merged.size() && options_.checkReplay) options_.checkReplay(u, replayed[u], merged[u]);
-    if (options_.logStream && options_.logging)
+    if (options_.logStream && options_.logging && !options_.mergedLogsStreamed)
       for (std::uint64_t u = 0; u < merged.size(); ++u) options_.logStream->add(first + u, merged[u].log);
     return merged;
   }

@@ -70,6 +70,8 @@ struct RunOptions {
   // With logging: the units' records go here as the units end, instead of into their
   // outcomes, so that a long run's log is not held in memory.
   LogStream* logStream = nullptr;
+  // A merge whose parts' logs went to the log stream as the parts were read.
+  bool mergedLogsStreamed = false;
 };
 
 class UnitRunner {
