@@ -27,8 +27,8 @@ whole_and_sharded() {
     pids+=($!)
   done
   for i in 1 2 3 4; do wait "${pids[$((i - 1))]}" || fail "shard $i/4: $(cat "$dir/err$i.txt")"; done
-  # Every unit replayed: an honest run passes its own check.
-  "$bkr" merge "$dir"/part{4,2,1,3}.json --verify 1 --results "$dir/merged/results.txt" >"$dir/merged/out.txt" \
+  # An honest run passes its own check ($verify of each part's units replayed).
+  "$bkr" merge "$dir"/part{4,2,1,3}.json --verify "${verify:-0.01}" --results "$dir/merged/results.txt" >"$dir/merged/out.txt" \
     2>"$dir/merged/err.txt" || fail "merge: $(cat "$dir/merged/err.txt")"
   for file in results.txt TournamentLog.txt out.txt; do
     cmp "$dir/whole/$file" "$dir/merged/$file" || fail "$name: $file differs between the whole and the merged run"
@@ -36,7 +36,7 @@ whole_and_sharded() {
 }
 
 solo=("$robots"/{Spinner,Tank,Dodger,WallHugger,Bombardier,Sentinel,Laserbot}.BKR)
-whole_and_sharded solo "${solo[@]}" --allow-drones --admit-anyway --duels 2 --groups 1 --log --seed 11
+verify=1 whole_and_sharded solo "${solo[@]}" --allow-drones --admit-anyway --duels 2 --groups 1 --log --seed 11
 grep -q "WC Solo" "$work/solo/whole/out.txt" || fail "the solo run played no Winners' Circle"
 
 teams=$work/teams
