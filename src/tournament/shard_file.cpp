@@ -436,12 +436,18 @@ ShardFile readShardFile(const fs::path& file, const ShardKey* key) {
 
 ShardFile readShardFile(std::istream& in, const fs::path& file, const ShardKey* key) {
   ShardFile shardFile;
-  json document;
+  std::string digest, signature;
   try {
-    document = json::parse(in);
+    json document = json::parse(in);
     if (!document.is_object() || !document.contains(kFormatKey)) notAShardFile(file, "it says nothing of one");
     if (document.at(kFormatKey) != kFormat)
       notAShardFile(file, "written in another format, " + lang::quotedJsonForMessage(document.at(kFormatKey)));
+    const auto seal = [&](const char* name) -> std::string {
+      const auto found = document.find(name);
+      return found != document.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    digest = seal(kDigestKey);
+    signature = seal(kSignatureKey);
     shardFile.run = runFromJson(member(document, "run"));
     if (shardFile.run.version != app::kVersion)
       throw std::runtime_error(file.string() + " was played by version " +
@@ -501,19 +507,15 @@ ShardFile readShardFile(std::istream& in, const fs::path& file, const ShardKey* 
     notAShardFile(file, e.what());
   }
 
-  // The content as read must be the content its shard sealed.
+  // The content as read (the parsed document is gone by now) must be the content its
+  // shard sealed.
   const std::string content = contentText(shardFile, file);
-  const auto seal = [&](const char* name) -> std::string {
-    const auto found = document.find(name);
-    return found != document.end() && found->is_string() ? found->get<std::string>() : std::string();
-  };
-  if (seal(kDigestKey).empty())
+  if (digest.empty())
     throw std::runtime_error(file.string() + " carries no SHA-256 of its content: it was not written by a shard");
-  if (!sameDigest(seal(kDigestKey), sha256(content)))
+  if (!sameDigest(digest, sha256(content)))
     throw std::runtime_error(file.string() +
                              " was changed after its shard wrote it: its content does not match its SHA-256");
   if (key) {
-    const std::string signature = seal(kSignatureKey);
     if (signature.empty()) throw std::runtime_error(file.string() + " is not signed, and the merge was given a key");
     if (!sameDigest(signature, key->hmac(content)))
       throw std::runtime_error(file.string() + " is not signed with this key (or was changed after it was signed)");
