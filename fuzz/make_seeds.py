@@ -55,3 +55,57 @@ edges = {
 }
 for name, text in edges.items():
     (corpus["compile"] / name).write_bytes(text)
+
+# Tournament shard parts: a solo and a team run's parts as bkr writes them (sealed), and
+# parts at the reader's limits: numbers just out of range, sizes the run does not imply.
+import json
+import subprocess
+import tempfile
+
+bkr = build / "bin/bkr"
+shard_parts = here / "corpus" / "shard_part"
+shard_parts.mkdir(parents=True, exist_ok=True)
+with tempfile.TemporaryDirectory() as work:
+    work = pathlib.Path(work)
+    solo = [str(build / "robots" / (name + ".BKR")) for name in ("Spinner", "Tank", "Dodger")]
+    subprocess.run([str(bkr), "tournament", *solo, "--class", "titan", "--duels", "1", "--groups", "0", "--log",
+                    "--seed", "3", "--shard", "1/2", "--out", str(work / "solo.json")], check=True,
+                   stderr=subprocess.DEVNULL)
+    teams = work / "teams"
+    teams.mkdir()
+    for name, source in (("Captain", "Captain"), ("Trooper", "Trooper"), ("Major", "Captain")):
+        (teams / (name + ".BKR")).write_bytes((build / "robots" / (source + ".BKR")).read_bytes())
+    subprocess.run([str(bkr), "tournament", "--folder", str(teams), "--class", "team", "--duels", "1", "--log",
+                    "--seed", "5", "--shard", "1/1", "--out", str(work / "team.json")], check=True,
+                   stderr=subprocess.DEVNULL)
+    for name in ("solo", "team"):
+        (shard_parts / (name + ".json")).write_bytes((work / (name + ".json")).read_bytes())
+
+part = json.loads((shard_parts / "solo.json").read_text())
+
+
+def variant(name, edit):
+    changed = json.loads(json.dumps(part))
+    edit(changed)
+    (shard_parts / (name + ".json")).write_text(json.dumps(changed, separators=(",", ":")))
+
+
+def unit0(edit):
+    return lambda p: edit(p["units"][0])
+
+
+variant("points-int32-max", unit0(lambda u: u["points"].__setitem__(0, 2147483647)))
+variant("points-one-too-many", unit0(lambda u: u["points"].__setitem__(0, 17)))
+variant("points-one-entry", unit0(lambda u: u["points"].pop()))
+variant("minutes-negative", lambda p: p.__setitem__("minutes", -1))
+variant("minutes-huge", lambda p: p.__setitem__("minutes", 1e300))
+variant("version-other", lambda p: p["run"].__setitem__("version", "9.9.9"))
+variant("units-2-40", lambda p: p["run"].__setitem__("units", 2 ** 40))
+variant("units-2-26", lambda p: p["run"].__setitem__("units", 2 ** 26))
+variant("shards-zero", lambda p: p["run"].__setitem__("shards", 0))
+variant("duels-2-64", lambda p: p["run"]["setup"].__setitem__("duels", 2 ** 64 - 1))
+variant("log-row-outsider", unit0(lambda u: u["log"][0][0].__setitem__(0, 2)))
+variant("log-battle-too-many", unit0(lambda u: u["log"].append([])))
+variant("killer-no-slot", unit0(lambda u: u["log"][0][0].__setitem__(1, 7)))
+variant("digest-other", lambda p: p.__setitem__("sha256", "0" * 64))
+variant("unsealed", lambda p: p.pop("sha256"))

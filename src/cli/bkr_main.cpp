@@ -208,8 +208,11 @@ Subcommand registerTournament(CLI::App& app) {
   auto* shardOption = tournamentCommand->add_option(
       "--shard", s->shard, "Play only shard I of N (I/N) of the duels and groups, for `bkr merge`; needs --seed");
   auto* partOption = tournamentCommand->add_option("--out", tourney.part, "The shard's shard file (JSON)");
+  auto* keyOption = tournamentCommand->add_option(
+      "--key", tourney.key, "Sign the shard file with HMAC-SHA256 under the secret in this file (mode 600)");
   shardOption->needs(partOption)->needs(tournamentSeedOption);
   partOption->needs(shardOption);
+  keyOption->needs(shardOption);
   return {tournamentCommand, [s, tournamentSeedOption, shardOption] {
             cli::TournamentCommand& tourney = s->tourney;
             if (*tournamentSeedOption) tourney.seed = s->seed;
@@ -231,11 +234,20 @@ Subcommand registerMerge(CLI::App& app) {
       ->required()
       ->check(CLI::ExistingFile);
   mergeCommand
-      ->add_option("--folder", merge->folder, "Robot files for the Winners' Circle (default: where part 1 read them)")
+      ->add_option("--folder", merge->folder,
+                   "Robot files for the Winners' Circle and the replays (default: where part 1 read them)")
       ->check(CLI::ExistingDirectory);
   mergeCommand->add_option("--results", merge->results,
                            "Results file (default: \"Tournament Results.txt\" in the program folder)");
   mergeCommand->add_option("--jobs", merge->jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);
+  mergeCommand
+      ->add_option("--verify", merge->verify,
+                   "Replay this fraction of each part's units, at least one, and refuse a part they contradict "
+                   "(1: all; 0: none)")
+      ->check(CLI::Range(0.0, 1.0))
+      ->capture_default_str();
+  mergeCommand->add_option("--key", merge->key,
+                           "Refuse parts not signed with HMAC-SHA256 under the secret in this file (mode 600)");
   return {mergeCommand, [merge] { return cli::runMergeCommand(*merge, std::cout, std::cerr); }};
 }
 

@@ -22,15 +22,17 @@ void printResults(std::ostream& out, const std::string& text) {
   out << "\n";
 }
 
-void writeRunFiles(const std::filesystem::path& results, const std::string& fileText, bool logging,
-                   const std::vector<vm::LogRecord>& log, std::ostream& messages) {
+std::filesystem::path logPath(const std::filesystem::path& results) {
+  return results.parent_path() / "TournamentLog.txt";
+}
+
+void writeRunFiles(const std::filesystem::path& results, const std::string& fileText, tournament::LogStream* log,
+                   std::ostream& messages) {
   tournament::writeResultsFile(results, fileText);
   messages << "Results written to " << results.string() << "\n";
-  if (logging) {
-    const std::filesystem::path logFile = results.parent_path() / "TournamentLog.txt";
-    tournament::SilentLogProgress progress;
-    tournament::writeTournamentLog(log, logFile, progress);
-    messages << "Log written to " << logFile.string() << "\n";
+  if (log) {
+    log->commit();
+    messages << "Log written to " << log->file().string() << "\n";
   }
 }
 

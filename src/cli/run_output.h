@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vm/kept_across_battles.h"
+#include "tournament/log_file.h"
 
 namespace brakmor::cli {
 
@@ -18,8 +18,11 @@ std::filesystem::path resultsPath(const std::filesystem::path& chosen, const std
 // A results text as terminal lines (the program's texts separate lines with CR).
 void printResults(std::ostream& out, const std::string& text);
 
-// Writes the results file and, for a logged run, "TournamentLog.txt" beside it; says where.
-void writeRunFiles(const std::filesystem::path& results, const std::string& fileText, bool logging,
-                   const std::vector<vm::LogRecord>& log, std::ostream& messages);
+// Where a run's log goes: "TournamentLog.txt" beside the results.
+std::filesystem::path logPath(const std::filesystem::path& results);
+
+// Writes the results file and, for a logged run, gives the log its name; says where.
+void writeRunFiles(const std::filesystem::path& results, const std::string& fileText, tournament::LogStream* log,
+                   std::ostream& messages);
 
 }  // namespace brakmor::cli

@@ -24,7 +24,10 @@ Shard parseShard(const std::string& text) {
   throw std::invalid_argument("--shard takes I/N, shard I of N with 1 <= I <= N, as in 2/4; not \"" + text + "\"");
 }
 
-std::int64_t battlesToPlay(const TournamentSetup& setup, std::int64_t n, const RunOptions& options) {
+namespace {
+
+// The battles of the run proper (a merge's replays aside).
+std::int64_t battlesPlayed(const TournamentSetup& setup, std::int64_t n, const RunOptions& options) {
   const std::int64_t D = setup.duels, G = setup.groups;
   if (setup.teamLayout) {
     if (options.mergedOutcomes) return 0;
@@ -35,12 +38,24 @@ std::int64_t battlesToPlay(const TournamentSetup& setup, std::int64_t n, const R
   return options.mergedOutcomes ? all - soloBattleCount(n, D, G, false) : all;
 }
 
+}  // namespace
+
+std::int64_t battlesToPlay(const TournamentSetup& setup, std::int64_t n, const RunOptions& options) {
+  std::int64_t replayed = 0;
+  if (options.replayUnits)
+    for (const std::uint64_t u : *options.replayUnits)
+      replayed += unitShape(setup, static_cast<std::uint64_t>(n), u).battles;
+  return replayed + battlesPlayed(setup, n, options);
+}
+
 void writePart(const TournamentSetup& setup, const RunOptions& options, float minutes,
-               const std::vector<UnitOutcome>& outcomes, const std::filesystem::path& file, std::ostream& messages) {
+               const std::vector<UnitOutcome>& outcomes, const std::filesystem::path& file, const ShardKey* key,
+               std::ostream& messages) {
   const Shard& shard = *options.shard;
   const ShardedRun run = shardedRun(setup, options.seed, shard.count, outcomes.size());
-  writeShardFile(shardFile(run, shard, setup.folder, minutes, outcomes), file);
-  messages << "Part " << shard.index << " of " << shard.count << " written to " << file.string() << "\n";
+  writeShardFile(shardFile(run, shard, setup.folder, minutes, outcomes), file, key);
+  messages << "Part " << shard.index << " of " << shard.count << (key ? " signed and" : "") << " written to "
+           << file.string() << "\n";
 }
 
 }  // namespace brakmor::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tournament/setup.h"
+#include "tournament/shard_file.h"
 #include "tournament/unit_runner.h"
 
 namespace brakmor::cli {
@@ -23,6 +24,6 @@ std::int64_t battlesToPlay(const tournament::TournamentSetup& setup, std::int64_
 // Writes the shard's shard file (its outcomes out of the run's `outcomes`) and says where.
 void writePart(const tournament::TournamentSetup& setup, const tournament::RunOptions& options, float minutes,
                const std::vector<tournament::UnitOutcome>& outcomes, const std::filesystem::path& file,
-               std::ostream& messages);
+               const tournament::ShardKey* key, std::ostream& messages);
 
 }  // namespace brakmor::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 
@@ -64,9 +65,14 @@ vm::BattleSettings headless() {
 }
 
 // Prints the run's results windows and writes its results file and log.
-void writeReport(const RunReport& report, std::ostream& out, std::ostream& messages) {
+void writeReport(const RunReport& report, LogStream* log, std::ostream& out, std::ostream& messages) {
   for (const ResultsWindowText& window : report.windows) printResults(out, window.text);
-  writeRunFiles(report.resultsPath, report.fileText, report.writeLog, report.log, messages);
+  writeRunFiles(report.resultsPath, report.fileText, log, messages);
+}
+
+// The log of a logged run, written while it plays, beside the results.
+std::unique_ptr<LogStream> logStreamFor(bool logging, const fs::path& results) {
+  return logging ? std::make_unique<LogStream>(logPath(results)) : nullptr;
 }
 
 void setUpRules(TournamentSetup& setup, const TournamentCommand& c) {
@@ -105,23 +111,33 @@ int runTournamentCommand(const TournamentCommand& c, std::ostream& out, std::ost
   setup.resultsPath = resultsPath(c.results, "Tournament Results.txt");
   if (!checkTournamentRun(setup, false, prompter)) return 1;
 
+  // What a shard cannot write to or sign with is refused before hours of battles.
+  std::optional<ShardKey> key;
+  if (c.shard) requireShardFileTarget(c.part);
+  if (!c.key.empty()) key = ShardKey::read(c.key);
   const std::vector<vm::RobotEntry> robots = loadListed(setup.folder, setup.robots);
   RunOptions options = runOptions(c.seed, c.jobs, setup.log, messages);
   options.shard = c.shard;
-  return playTournament(setup, robots, options, {c.part, 0}, out, messages);
+  return playTournament(setup, robots, options, {c.part, 0, key ? &*key : nullptr}, out, messages);
 }
 
 int playTournament(const TournamentSetup& setup, const std::vector<vm::RobotEntry>& robots, const RunOptions& options,
                    const TournamentPlay& play, std::ostream& out, std::ostream& messages) {
   RunControl control;
+  // A shard's log goes into its part.
+  const auto owned = play.log ? nullptr : logStreamFor(setup.log && !options.shard, setup.resultsPath);
+  LogStream* log = play.log ? play.log : owned.get();
+  RunOptions logged = options;
+  logged.logStream = log;
   const auto report = [&] {
-    RunProgress progress(control, battlesToPlay(setup, static_cast<std::int64_t>(robots.size()), options), messages);
-    return playTournamentRun(setup, robots, tournamentBattleSettings(setup, headless()), options, control,
-                             systemClock(), play.earlierMinutes);
+    RunProgress progress(control, battlesToPlay(setup, static_cast<std::int64_t>(robots.size()), logged), messages);
+    return playTournamentRun(setup, robots, tournamentBattleSettings(setup, headless()), logged, control, systemClock(),
+                             play.earlierMinutes);
   }();
   if (!report) return messages << "Tournament stopped: no results.\n", kStopped;
-  if (options.shard) return writePart(setup, options, report->minutes, report->shardOutcomes, play.part, messages), 0;
-  writeReport(*report, out, messages);
+  if (options.shard)
+    return writePart(setup, options, report->minutes, report->shardOutcomes, play.part, play.key, messages), 0;
+  writeReport(*report, log, out, messages);
   return 0;
 }
 
@@ -157,7 +173,9 @@ int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messag
 
   const auto roster = loadTestRoster(setup, prompter);
   if (!roster) return 1;
-  const RunOptions options = runOptions(c.seed, c.jobs, setup.log, messages);
+  RunOptions options = runOptions(c.seed, c.jobs, setup.log, messages);
+  const auto log = logStreamFor(setup.log, setup.resultsPath);
+  options.logStream = log.get();
   RunControl control;
   const auto report = [&] {
     RunProgress progress(control, testRunBattleCount(setup, static_cast<std::int64_t>(roster->opponents.size())),
@@ -165,7 +183,7 @@ int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messag
     return playTestRun(setup, *roster, testBattleSettings(setup, headless()), options, control, systemClock());
   }();
   if (!report) return messages << "Test run stopped: no results.\n", kStopped;
-  writeReport(*report, out, messages);
+  writeReport(*report, log.get(), out, messages);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tournament/setup.h"
+#include "tournament/shard_file.h"
 #include "tournament/unit_runner.h"
 
 namespace brakmor::cli {
@@ -37,6 +38,7 @@ struct TournamentCommand {
   int jobs = 0;                       // 0: every core
   std::optional<tournament::Shard> shard;  // only this share of the run, written to `part`
   std::string part;
+  std::string key;  // a key file: the part is signed with it
 };
 
 struct TestCommand {
@@ -63,6 +65,8 @@ int runTestCommand(const TestCommand& command, std::ostream& out, std::ostream& 
 struct TournamentPlay {
   std::filesystem::path part;
   double earlierMinutes = 0;
+  const tournament::ShardKey* key = nullptr;  // signs the part
+  tournament::LogStream* log = nullptr;       // the log, when a merge began it; else made here
 };
 
 // Plays a checked tournament of `robots` (the setup's list) and writes what it leaves: the

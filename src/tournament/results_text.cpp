@@ -1,6 +1,7 @@
 #include "tournament/results_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -93,7 +94,15 @@ std::string padLogName(const std::string& name) {
 }
 
 std::string formatMinutes(float minutes) {
-  const long long tenths = std::llround(static_cast<double>(minutes) * 10.0);
+  // Beyond what a whole number of tenths can hold (a run does not last 10^17 minutes) the
+  // minutes are written as the float they are, rather than rounded through an overflow.
+  const double scaled = std::round(static_cast<double>(minutes) * 10.0);
+  if (!(std::fabs(scaled) < 1e17)) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, minutes);
+    return std::string(text, written.ptr);
+  }
+  const auto tenths = static_cast<long long>(scaled);
   std::string text = tenths < 0 ? "-" : "";
   const long long magnitude = std::llabs(tenths);
   text += std::to_string(magnitude / 10);

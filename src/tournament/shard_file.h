@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,12 +41,52 @@ struct ShardFile {
   std::vector<std::pair<std::uint64_t, UnitOutcome>> outcomes;
 };
 
-// Writes the shard file beside `file` first and renames it into place, so that a shard
-// killed mid-write leaves nothing behind. Throws std::runtime_error naming the file.
-void writeShardFile(const ShardFile& shardFile, const std::filesystem::path& file);
+// A secret the shards and the merge share, for parts that come from machines the merge
+// does not control: each part carries an HMAC-SHA256 of its content under this key.
+class ShardKey {
+ public:
+  // The key file's bytes. Refuses, naming only the path (the key is never shown), a file
+  // that is not a regular file, is empty or longer than 4096 bytes, or that others than its
+  // owner may read or write: a secret they can read signs nothing.
+  static ShardKey read(const std::filesystem::path& file);
+  ~ShardKey();
+  ShardKey(const ShardKey&) = default;
+  ShardKey& operator=(const ShardKey&) = default;
+  std::string hmac(const std::string& content) const;  // lower-case hexadecimal
 
-// Throws std::runtime_error naming the file when it cannot be read or is not a shard file.
-ShardFile readShardFile(const std::filesystem::path& file);
+ private:
+  explicit ShardKey(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::string bytes_;
+};
+
+// What unit `unit` of a run's first stage is: how many slots it fills and how many
+// battles it plays.
+struct UnitShape {
+  int slots = 2;
+  std::int32_t battles = 0;
+};
+UnitShape unitShape(const TournamentSetup& setup, std::uint64_t robots, std::uint64_t unit);
+// The units of a run's first stage: the pairings, then (solo) the groups.
+std::uint64_t firstStageUnits(const TournamentSetup& setup, std::uint64_t robots);
+
+// Refuses (std::runtime_error) a path a part must not be written to: a folder, a device,
+// a FIFO or a socket, also behind symbolic links. Checked before a shard plays, and again
+// when it writes.
+void requireShardFileTarget(const std::filesystem::path& file);
+
+// Writes the part as robot files are written: through symbolic links to the file they
+// name, never onto a special file, into a temporary file beside it renamed into place when
+// every byte is written, so a failed or killed write leaves nothing behind. The part
+// carries the SHA-256 of its content and, with `key`, its HMAC. Throws std::runtime_error
+// naming the file.
+void writeShardFile(const ShardFile& shardFile, const std::filesystem::path& file, const ShardKey* key = nullptr);
+
+// Throws std::runtime_error naming the file and the reason when it cannot be read, is not
+// a shard file, holds a number out of range or a size its run does not imply, does not match
+// its SHA-256, was written by another version, or (with `key`) is not signed with the key.
+ShardFile readShardFile(const std::filesystem::path& file, const ShardKey* key = nullptr);
+// The same from a stream; `file` names it in messages.
+ShardFile readShardFile(std::istream& in, const std::filesystem::path& file, const ShardKey* key = nullptr);
 
 // The two runs as JSON, and where the first difference between them lies ("seed: 12
 // against 11"); empty when they are the same run.

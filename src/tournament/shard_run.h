@@ -25,11 +25,28 @@ struct MergedParts {
   std::filesystem::path folder;       // where the first part's shard read the robots
   std::vector<UnitOutcome> outcomes;  // every unit of the first stage, by number
   double minutes = 0;                 // the parts' playing time, summed
+  std::vector<std::filesystem::path> files;  // by shard: files[0] holds part 1
+
+  // The file of the part that holds unit `unit`.
+  const std::filesystem::path& fileOf(std::uint64_t unit) const {
+    return files[static_cast<std::size_t>(unit % static_cast<std::uint64_t>(run.shards))];
+  }
 };
 
-// Reads the shard files and refuses, naming the files, parts of different runs, a part given
-// twice, a missing part, and a part that does not hold exactly its shard's units.
-MergedParts mergeParts(const std::vector<std::filesystem::path>& files);
+// Reads the shard files (see readShardFile; with `key` each must be signed with it) and
+// refuses, naming the files, parts of different runs, a part given twice, a missing part,
+// and a part that does not hold exactly its shard's units. With `log` each part's logs go
+// to it as the part is read, so a large run's log is never held whole; only the units in
+// `keepLogs` (in increasing order) keep theirs in the outcomes too.
+MergedParts mergeParts(const std::vector<std::filesystem::path>& files, const ShardKey* key = nullptr,
+                       LogStream* log = nullptr, const std::vector<std::uint64_t>* keepLogs = nullptr);
+
+// Some units of each part, drawn at random: `fraction` of its units rounded up, at least
+// one of a part that holds any; none for 0, all for 1. In increasing order.
+std::vector<std::uint64_t> unitsToReplay(const ShardedRun& run, double fraction, std::uint64_t seed);
+
+// Whether a replayed unit left what its part says it did: the same points and log.
+bool sameOutcome(const UnitOutcome& a, const UnitOutcome& b);
 
 // The run's robots read again from `folder` for battles after the merge; a file that is not
 // the one the shards played (by its fingerprint) is refused.

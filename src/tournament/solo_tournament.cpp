@@ -2,17 +2,26 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 
 #include "tournament/group_draw.h"
 #include "tournament/joined_text.h"
-#include "vm/robot_numbers.h"
 
 namespace brakmor::tournament {
 namespace {
 
 constexpr int kWinnersCircle = 6;
+
+// A score as the results show it; one they cannot show is refused, never wrapped around.
+std::int32_t score(std::int64_t points) {
+  if (points < std::numeric_limits<std::int32_t>::min() || points > std::numeric_limits<std::int32_t>::max())
+    throw std::overflow_error("a score of " + std::to_string(points) + " points, more than the results can hold");
+  return static_cast<std::int32_t>(points);
+}
 
 std::string duelTitle(std::int64_t pair, std::int64_t pairs, std::int32_t round, std::int32_t rounds) {
   return joinedText("Brakmor 5 - Tournament: Duel ", pair, " of ", pairs, " - Round ", round, " of ", rounds);
@@ -90,12 +99,12 @@ std::vector<UnitOutcome> playWinnersCircle(SoloTournamentResult& result, const s
   for (int k = 1; k <= kWinnersCircle; ++k) {
     SoloLine& line = result.lines[static_cast<std::size_t>(k - 1)];
     line.inWinnersCircle = true;
-    line.wcSolo = static_cast<std::int32_t>((n - 1) * soloPoints[k] * 3 / 80);
+    line.wcSolo = score((n - 1) * soloPoints[k] * 3 / 80);
     if (G > 0) {
       const std::int64_t phase = D > 0 ? D : G;
-      line.wcGroup = static_cast<std::int32_t>(groupPoints[k] * (n - 1) * phase / (G * std::int64_t{384}));
+      line.wcGroup = score(groupPoints[k] * (n - 1) * phase / (G * std::int64_t{384}));
     }
-    line.final = line.wcGroup + line.duel + line.group + line.wcSolo;
+    line.final = score(std::int64_t{line.wcGroup} + line.duel + line.group + line.wcSolo);
   }
   std::stable_sort(result.lines.begin(), result.lines.begin() + kWinnersCircle,
                    [](const SoloLine& x, const SoloLine& y) { return x.final > y.final; });
@@ -172,8 +181,8 @@ SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<c
     return result;
   }
 
-  // Scores and ranking.
-  std::vector<std::int32_t> duel(robots.size()), group(robots.size()), total(robots.size());
+  // Scores and ranking, added up wide: merged parts can hold any points their checks let through.
+  std::vector<std::int64_t> duel(robots.size()), group(robots.size()), total(robots.size());
   std::vector<std::int64_t> rawGroup(robots.size()), appearances(robots.size());
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     duel[pairs[p][0]] += outcomes[p].slot(1);
@@ -187,8 +196,8 @@ SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<c
   for (std::size_t i = 0; i < robots.size(); ++i) {
     if (G > 0 && appearances[i] > 0) {
       const double phase = D > 0 ? D : G;
-      group[i] = vm::roundHalfEven(static_cast<double>(n - 1) * phase * static_cast<double>(rawGroup[i]) /
-                                   (static_cast<double>(appearances[i]) * 12.0));
+      group[i] = std::llrint(static_cast<double>(n - 1) * phase * static_cast<double>(rawGroup[i]) /
+                             (static_cast<double>(appearances[i]) * 12.0));
     }
     total[i] = duel[i] + group[i];
   }
@@ -200,9 +209,9 @@ SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<c
   for (std::size_t i : order) {
     SoloLine line;
     line.name = robots[i].name;
-    line.duel = duel[i];
-    line.group = group[i];
-    line.total = total[i];
+    line.duel = score(duel[i]);
+    line.group = score(group[i]);
+    line.total = score(total[i]);
     result.lines.push_back(line);
   }
   std::vector<UnitOutcome> circleOutcomes;
@@ -210,11 +219,9 @@ SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<c
     circleOutcomes = playWinnersCircle(result, order, robots, D, G, runner);
     result.winnersCirclePlayed = true;
   }
-  if (options.logging && !control.stop) {
-    appendLogs(result.log, outcomes);
-    appendLogs(result.log, circleOutcomes);
-    result.log.resize(static_cast<std::size_t>(soloBattleCount(n, D, G, setup.winnersCircle)) + 1);
-  }
+  if (!control.stop)
+    finishLog(result.log, options, {&outcomes, &circleOutcomes},
+              static_cast<std::size_t>(soloBattleCount(n, D, G, setup.winnersCircle)) + 1);
   return result;
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 #include "tournament/team_battles.h"
 
@@ -41,18 +44,22 @@ TeamTournamentResult runTeamTournament(const TournamentSetup& setup, std::span<c
     result.shardOutcomes = outcomes;
     return result;
   }
-  for (std::size_t t = 0; t < T; ++t) result.ranking.push_back({entries[3 * t].name, 0});
+  // Added up wide: merged parts can hold any points their checks let through.
+  std::vector<std::int64_t> scores(T);
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     const TeamPoints points = teamPoints(outcomes[p]);
-    result.ranking[pairs[p][0]].score += points.home;
-    result.ranking[pairs[p][1]].score += points.visitors;
+    scores[pairs[p][0]] += points.home;
+    scores[pairs[p][1]] += points.visitors;
+  }
+  for (std::size_t t = 0; t < T; ++t) {
+    if (scores[t] > std::numeric_limits<std::int32_t>::max())
+      throw std::overflow_error("a score of " + std::to_string(scores[t]) + " points, more than the results can hold");
+    result.ranking.push_back({entries[3 * t].name, static_cast<std::int32_t>(scores[t])});
   }
   std::stable_sort(result.ranking.begin(), result.ranking.end(),
                    [](const TeamLine& x, const TeamLine& y) { return x.score > y.score; });
-  if (options.logging) {
-    appendLogs(result.log, outcomes);
-    result.log.resize(static_cast<std::size_t>(teamBattleCount(static_cast<std::int64_t>(T), D)) + 1);
-  }
+  finishLog(result.log, options, {&outcomes},
+            static_cast<std::size_t>(teamBattleCount(static_cast<std::int64_t>(T), D)) + 1);
   return result;
 }
 

@@ -111,10 +111,8 @@ TestRunResult runTest(const TestSetup& setup, const vm::RobotEntry& robot, std::
     }
     result.groupRanking = groupRanking({robot.name, testedTotal}, std::move(scores));
   }
-  if (options.logging) {
-    appendLogs(result.log, outcomes);
-    result.log.resize(static_cast<std::size_t>(testBattleCount(static_cast<std::int64_t>(n), D, G)) + 1);
-  }
+  finishLog(result.log, options, {&outcomes},
+            static_cast<std::size_t>(testBattleCount(static_cast<std::int64_t>(n), D, G)) + 1);
   return result;
 }
 
@@ -143,11 +141,8 @@ TestRunResult runTeamTest(const TestSetup& setup, std::span<const vm::RobotEntry
     const TeamPoints points = teamPoints(outcomes[j]);
     result.duels.push_back({opponents[3 * j].name, points.visitors, points.home});
   }
-  if (options.logging) {
-    appendLogs(result.log, outcomes);
-    // Sized by the opponents' entries, not their teams, as the run has always done.
-    result.log.resize(static_cast<std::size_t>(D) * opponents.size() + 1);
-  }
+  // Sized by the opponents' entries, not their teams, as the run has always done.
+  finishLog(result.log, options, {&outcomes}, static_cast<std::size_t>(D) * opponents.size() + 1);
   return result;
 }
 

@@ -38,17 +38,28 @@ std::vector<UnitOutcome> UnitRunner::run(const std::vector<Unit>& units) {
 
 std::vector<UnitOutcome> UnitRunner::runFirstStage(const std::vector<Unit>& units) {
   if (options_.mergedOutcomes) {
-    // Nothing is played, but numbering and turn order move past the stage as if it had been.
-    if (options_.mergedOutcomes->size() != units.size()) throw std::logic_error("merged outcomes of another run");
-    play(units, [](std::uint64_t) { return false; });
-    return *options_.mergedOutcomes;
+    // Only the units to check are played, but numbering and turn order move past the stage
+    // as if it had been.
+    const std::vector<UnitOutcome>& merged = *options_.mergedOutcomes;
+    if (merged.size() != units.size()) throw std::logic_error("merged outcomes of another run");
+    static const std::vector<std::uint64_t> none;
+    const std::vector<std::uint64_t>& replay = options_.replayUnits ? *options_.replayUnits : none;
+    const std::uint64_t first = unitsSoFar_;
+    const std::vector<UnitOutcome> replayed = play(
+        units, [&](std::uint64_t u) { return std::binary_search(replay.begin(), replay.end(), u - first); }, false);
+    if (control_.stop) return {};
+    for (const std::uint64_t u : replay)
+      if (u < merged.size() && options_.checkReplay) options_.checkReplay(u, replayed[u], merged[u]);
+    if (options_.logStream && options_.logging && !options_.mergedLogsStreamed)
+      for (std::uint64_t u = 0; u < merged.size(); ++u) options_.logStream->add(first + u, merged[u].log);
+    return merged;
   }
   if (options_.shard) return play(units, [shard = *options_.shard](std::uint64_t u) { return shard.holds(u); });
   return run(units);
 }
 
 std::vector<UnitOutcome> UnitRunner::play(const std::vector<Unit>& units,
-                                          const std::function<bool(std::uint64_t)>& selected) {
+                                          const std::function<bool(std::uint64_t)>& selected, bool streamed) {
   // Every battle set-up flips the turn order, so a unit starts with the order the battles
   // before it leave.
   std::vector<bool> reverseAtStart(units.size());
@@ -72,6 +83,7 @@ std::vector<UnitOutcome> UnitRunner::play(const std::vector<Unit>& units,
                    [&](std::size_t x, std::size_t y) { return units[x].battles > units[y].battles; });
 
   std::vector<UnitOutcome> outcomes(units.size());
+  LogStream* stream = streamed && options_.logging ? options_.logStream : nullptr;
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::mutex failureMutex;
@@ -84,7 +96,10 @@ std::vector<UnitOutcome> UnitRunner::play(const std::vector<Unit>& units,
         arena.beginUnit(unitSeed(options_.seed, first + u), reverseAtStart[u], options_.logging);
         units[u].play(arena);
         for (int k = 1; k <= arena.robotCount(); ++k) outcomes[u].points.push_back(arena.points(k));
-        outcomes[u].log = arena.takeLog();
+        if (stream)
+          stream->add(first + u, arena.takeLog());
+        else
+          outcomes[u].log = arena.takeLog();
       }
     } catch (...) {
       // The other workers stop too; the caller hears of the first failure.
@@ -112,6 +127,14 @@ std::vector<UnitOutcome> UnitRunner::play(const std::vector<Unit>& units,
 
 void appendLogs(std::vector<vm::LogRecord>& log, const std::vector<UnitOutcome>& outcomes) {
   for (const UnitOutcome& outcome : outcomes) log.insert(log.end(), outcome.log.begin(), outcome.log.end());
+}
+
+void finishLog(std::vector<vm::LogRecord>& log, const RunOptions& options,
+               std::initializer_list<const std::vector<UnitOutcome>*> stages, std::size_t records) {
+  if (!options.logging) return;
+  if (options.logStream) return options.logStream->finish(records);
+  for (const std::vector<UnitOutcome>* stage : stages) appendLogs(log, *stage);
+  log.resize(records);
 }
 
 }  // namespace brakmor::tournament

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
+#include "tournament/log_file.h"
 #include "tournament/tournament_arena.h"
 
 namespace brakmor::tournament {
@@ -60,6 +62,16 @@ struct RunOptions {
   // A merge: the first stage's outcomes gathered from every shard's part, played by none
   // here; the stages after it are played as usual.
   const std::vector<UnitOutcome>* mergedOutcomes = nullptr;
+  // A merge checking the parts' work: these units of the first stage (in increasing order)
+  // are played again and each one's outcome handed to `checkReplay` beside the part's,
+  // which refuses (throws) when they differ.
+  const std::vector<std::uint64_t>* replayUnits = nullptr;
+  std::function<void(std::uint64_t unit, const UnitOutcome& replayed, const UnitOutcome& merged)> checkReplay;
+  // With logging: the units' records go here as the units end, instead of into their
+  // outcomes, so that a long run's log is not held in memory.
+  LogStream* logStream = nullptr;
+  // A merge whose parts' logs went to the log stream as the parts were read.
+  bool mergedLogsStreamed = false;
 };
 
 class UnitRunner {
@@ -82,8 +94,10 @@ class UnitRunner {
   vm::BattleSettings settings_;
   RunOptions options_;
   RunControl& control_;
-  // Plays the units `selected` takes by number; the others' outcomes stay empty.
-  std::vector<UnitOutcome> play(const std::vector<Unit>& units, const std::function<bool(std::uint64_t)>& selected);
+  // Plays the units `selected` takes by number; the others' outcomes stay empty. With
+  // `streamed`, played units' records go to the log stream.
+  std::vector<UnitOutcome> play(const std::vector<Unit>& units, const std::function<bool(std::uint64_t)>& selected,
+                                bool streamed = true);
 
   bool reverseOrder_;
   std::uint64_t unitsSoFar_ = 0;
@@ -91,6 +105,12 @@ class UnitRunner {
 
 // The logs of `outcomes` one after another, in unit order.
 void appendLogs(std::vector<vm::LogRecord>& log, const std::vector<UnitOutcome>& outcomes);
+
+// The log of a logged run that ended whole, `records` long (records never filled stay
+// empty): finished in the options' log stream, or gathered from the stages' outcomes into
+// `log`.
+void finishLog(std::vector<vm::LogRecord>& log, const RunOptions& options,
+               std::initializer_list<const std::vector<UnitOutcome>*> stages, std::size_t records);
 
 // The seed of part `unit` of a run seeded with `runSeed`.
 std::uint64_t unitSeed(std::uint64_t runSeed, std::uint64_t unit);

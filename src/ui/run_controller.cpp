@@ -120,6 +120,7 @@ void RunController::startTournament(const TournamentSetup& setup) {
     return playTournamentRun(setup, robots, settings, logged, control, systemClock());
   };
   run.fileOf = [folder = setup.folder](const std::string& name) { return findRobotFile(folder, name).value_or(fs::path()); };
+  run.log = setup.log;
   start(std::move(run));
 }
 
@@ -152,6 +153,7 @@ void RunController::startTest(const TestSetup& setup) {
     if (auto file = findRobotFile(setup.folder, name)) return *file;
     return findRobotFile(setup.robotUnderTest.parent_path(), name).value_or(fs::path());
   };
+  run.log = setup.log;
   start(std::move(run));
 }
 
@@ -162,7 +164,18 @@ std::vector<fs::path> RunController::filesOf(std::span<const vm::RobotEntry> rob
 }
 
 void RunController::start(Run run) {
+  if (logThread_.joinable()) logThread_.join();
+  logStream_.reset();
+  if (run.log) {
+    try {
+      logStream_ = std::make_unique<LogStream>(model_.folder().file("TournamentLog.txt"));
+    } catch (const std::exception& e) {
+      model_.prompter().message({e.what(), "Tournament Log", app::Buttons::Ok, app::Answer::Ok, app::Icon::Error});
+      return;
+    }
+  }
   RunOptions options = optionsForRun();
+  options.logStream = logStream_.get();
   seed_ = options.seed;
   control_.stop = false;
   control_.battlesDone = 0;
@@ -225,7 +238,10 @@ void RunController::finished(std::optional<RunReport> report, const std::string&
   if (!resultsFirst) backToArena();
   if (!failure.empty())
     model_.prompter().message({failure, "Tournament", app::Buttons::Ok, app::Answer::Ok, app::Icon::Error});
-  if (report) showResults(*report);
+  if (report)
+    showResults(*report);
+  else
+    logStream_.reset();  // a stopped run writes no log
   if (resultsFirst) backToArena();
   hideStandings();
 }
@@ -260,10 +276,11 @@ void RunController::showResults(const RunReport& report) {
     model_.prompter().message({e.what(), "Save Tournament Results", app::Buttons::Ok, app::Answer::Ok,
                                app::Icon::Error});
   }
-  if (report.writeLog) writeLog(report.log);
+  if (report.writeLog && logStream_) writeLog(std::move(logStream_));
 }
 
-void RunController::writeLog(std::vector<vm::LogRecord> log) {
+// The log was written while the run played; what is left is to give it its name.
+void RunController::writeLog(std::unique_ptr<LogStream> log) {
   if (logThread_.joinable()) logThread_.join();
   logCancelled_ = false;
   if (!logWindow_) {
@@ -272,12 +289,12 @@ void RunController::writeLog(std::vector<vm::LogRecord> log) {
   }
   logWindow_->showPercent(0);
   logWindow_->show();
-  const fs::path file = model_.folder().file("TournamentLog.txt");
-  logThread_ = std::thread([this, log = std::move(log), file] {
+  logThread_ = std::thread([this, log = std::move(log)] {
     std::string failure;
     try {
       WindowLogProgress progress(logWindow_, logCancelled_);
-      writeTournamentLog(log, file, progress);
+      progress.report(100);
+      log->commit();
     } catch (const std::exception& e) {
       failure = e.what();
     }

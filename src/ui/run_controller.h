@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/arena_model.h"
+#include "tournament/log_file.h"
 #include "tournament/run_report.h"
 #include "ui/run_battle_host.h"
 
@@ -67,13 +68,14 @@ class RunController : public QObject {
     std::int64_t battles = 0;
     std::function<std::optional<tournament::RunReport>(const tournament::RunOptions&, tournament::RunControl&)> play;
     std::function<std::filesystem::path(const std::string& name)> fileOf;
+    bool log = false;  // Print Log
   };
   bool refuseSecondRun();
   tournament::RunOptions optionsForRun();
   void start(Run run);
   void finished(std::optional<tournament::RunReport> report, const std::string& failure);
   void showResults(const tournament::RunReport& report);
-  void writeLog(std::vector<vm::LogRecord> log);
+  void writeLog(std::unique_ptr<tournament::LogStream> log);
   void updateStandings();
   // After the run's last results window: the standings go and the window shrinks back.
   void hideStandings();
@@ -93,6 +95,7 @@ class RunController : public QObject {
   QElapsedTimer clock_;
   QSize sizeBeforeRun_;
   QTimer standingsTimer_;
+  std::unique_ptr<tournament::LogStream> logStream_;  // the log, written while the run plays
   std::thread logThread_;
   std::atomic<bool> logCancelled_{false};
   LogWindow* logWindow_ = nullptr;

@@ -27,7 +27,8 @@ whole_and_sharded() {
     pids+=($!)
   done
   for i in 1 2 3 4; do wait "${pids[$((i - 1))]}" || fail "shard $i/4: $(cat "$dir/err$i.txt")"; done
-  "$bkr" merge "$dir"/part{4,2,1,3}.json --results "$dir/merged/results.txt" >"$dir/merged/out.txt" \
+  # An honest run passes its own check ($verify of each part's units replayed).
+  "$bkr" merge "$dir"/part{4,2,1,3}.json --verify "${verify:-0.01}" --results "$dir/merged/results.txt" >"$dir/merged/out.txt" \
     2>"$dir/merged/err.txt" || fail "merge: $(cat "$dir/merged/err.txt")"
   for file in results.txt TournamentLog.txt out.txt; do
     cmp "$dir/whole/$file" "$dir/merged/$file" || fail "$name: $file differs between the whole and the merged run"
@@ -35,7 +36,7 @@ whole_and_sharded() {
 }
 
 solo=("$robots"/{Spinner,Tank,Dodger,WallHugger,Bombardier,Sentinel,Laserbot}.BKR)
-whole_and_sharded solo "${solo[@]}" --allow-drones --admit-anyway --duels 2 --groups 1 --log --seed 11
+verify=1 whole_and_sharded solo "${solo[@]}" --allow-drones --admit-anyway --duels 2 --groups 1 --log --seed 11
 grep -q "WC Solo" "$work/solo/whole/out.txt" || fail "the solo run played no Winners' Circle"
 
 teams=$work/teams
@@ -66,4 +67,33 @@ refused "$work/cut.json is not a tournament shard file" "$parts"/part{1,3,4}.jso
 # The Winners' Circle is played at the merge: from the robot files the shards played only.
 cp "${solo[@]}" "$work/" && cp "$robots/Spinner.BKR" "$work/Tank.BKR"
 refused "$work/Tank.BKR is not the robot file the shards played" "$parts"/part{1,2,3,4}.json --folder "$work"
+# Signed parts: the merge with the key takes them, and refuses unsigned ones.
+key=$work/key
+printf 'a secret of this league' >"$key"
+chmod 600 "$key"
+for i in 1 2; do
+  "$bkr" tournament "${solo[@]}" --allow-drones --admit-anyway --duels 2 --groups 1 --seed 11 --jobs 1 \
+    --shard "$i/2" --out "$work/signed$i.json" --key "$key" 2>/dev/null || fail "signed shard $i"
+done
+"$bkr" merge "$work"/signed{1,2}.json --key "$key" --results "$work/signed.txt" >/dev/null 2>&1 ||
+  fail "the merge refused parts signed with its key"
+"$bkr" tournament "${solo[@]}" --allow-drones --admit-anyway --duels 2 --groups 1 --seed 11 --jobs 1 \
+  --shard 2/2 --out "$work/unsigned2.json" 2>/dev/null
+refused "$work/unsigned2.json is not signed" "$work/signed1.json" "$work/unsigned2.json" --key "$key"
+chmod 644 "$key"
+refused "the key file $key may be read or changed by others than its owner" "$work"/signed{1,2}.json --key "$key"
+
+# --out through a symbolic link writes the file it names; onto a FIFO it is refused before
+# any battle, and the FIFO stays.
+ln -s signed-target.json "$work/link.json"
+"$bkr" tournament "${solo[@]}" --allow-drones --admit-anyway --duels 2 --groups 1 --seed 11 --jobs 1 \
+  --shard 1/2 --out "$work/link.json" 2>/dev/null || fail "--out through a link"
+[ -L "$work/link.json" ] && [ -f "$work/signed-target.json" ] || fail "--out replaced the link"
+mkfifo "$work/fifo.json"
+status=0
+out=$("$bkr" tournament "${solo[@]}" --allow-drones --admit-anyway --duels 2 --groups 1 --seed 11 --jobs 1 \
+  --shard 1/2 --out "$work/fifo.json" 2>&1) || status=$?
+[ "$status" -eq 1 ] || fail "--out onto a FIFO ended with $status: $out"
+[[ $out == *"it is a FIFO, not a file"* ]] || fail "--out onto a FIFO said \"$out\""
+[ -p "$work/fifo.json" ] || fail "--out replaced the FIFO"
 echo "shards merged byte for byte; bad merges refused"

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
+#include "cli/merge_command.h"
 #include "cli/tournament_command.h"
 #include "support/temp_folder.h"
+#include "tournament/shard_file.h"
 
 namespace brakmor::cli {
 namespace {
@@ -78,13 +81,89 @@ TEST(TournamentCommand, SameSeedSameResultsWhateverTheJobs) {
     c.groups = 1;
     c.seed = 11;
     c.jobs = jobs;
-    c.results = folder.path("r.txt");
+    c.log = true;
+    fs::create_directory(folder.path(std::to_string(jobs)));
+    c.results = folder.path(std::to_string(jobs)) / "r.txt";
     return tournament(c);
   };
-  const Outcome one = play(1), two = play(2);
+  const Outcome one = play(1), four = play(4);
   ASSERT_EQ(one.status, 0) << one.messages;
   EXPECT_NE(one.out.find("WC Solo"), std::string::npos);
-  EXPECT_EQ(one.out, two.out);
+  EXPECT_EQ(one.out, four.out);
+  // Units end in another order on four threads; the log written as they end is the same.
+  EXPECT_EQ(fileBytes(folder.path("1") / "TournamentLog.txt"), fileBytes(folder.path("4") / "TournamentLog.txt"));
+}
+
+// A merge replays the parts' units and refuses a part whose work does not replay, even when
+// its digest was made again after the edit.
+TEST(MergeCommand, ReplaysThePartsAndRefusesWorkThatDoesNotReplay) {
+  test::TempFolder folder;
+  TournamentCommand c;
+  c.robotFiles = {sample("Spinner"),    sample("Tank"),     sample("Dodger"),  sample("WallHugger"),
+                  sample("Bombardier"), sample("Sentinel"), sample("Laserbot")};
+  c.allowDrones = true;
+  c.admitAnyway = true;
+  c.duels = 1;
+  c.groups = 1;
+  c.seed = 21;
+  c.jobs = 2;
+  c.log = true;
+  fs::create_directory(folder.path("whole"));
+  c.results = folder.path("whole") / "r.txt";
+  const Outcome whole = tournament(c);
+  ASSERT_EQ(whole.status, 0) << whole.messages;
+  for (int i = 1; i <= 2; ++i) {
+    TournamentCommand shard = c;
+    shard.shard = tournament::Shard{i, 2};
+    shard.part = folder.path("part" + std::to_string(i) + ".json").string();
+    ASSERT_EQ(tournament(shard).status, 0);
+  }
+  const auto merge = [&](const std::vector<std::string>& parts) {
+    MergeCommand m;
+    m.parts = parts;
+    m.verify = 1;
+    m.jobs = 2;
+    fs::create_directories(folder.path("merged"));
+    m.results = (folder.path("merged") / "r.txt").string();
+    std::ostringstream out, messages;
+    try {
+      return Outcome{runMergeCommand(m, out, messages), out.str(), messages.str()};
+    } catch (const std::exception& e) {
+      return Outcome{1, out.str(), e.what()};
+    }
+  };
+  const std::string part1 = folder.path("part1.json").string(), part2 = folder.path("part2.json").string();
+  const Outcome honest = merge({part2, part1});
+  ASSERT_EQ(honest.status, 0) << honest.messages;
+  EXPECT_NE(honest.messages.find("replaying 28 of their 28 units"), std::string::npos) << honest.messages;
+  EXPECT_EQ(honest.out, whole.out);
+  EXPECT_EQ(fileBytes(folder.path("merged") / "TournamentLog.txt"),
+            fileBytes(folder.path("whole") / "TournamentLog.txt"));
+
+  const auto tampered = [&](const std::function<void(tournament::ShardFile&)>& edit, const std::string& file) {
+    tournament::ShardFile part = tournament::readShardFile(file);
+    edit(part);
+    const std::string edited = folder.path("edited-" + fs::path(file).filename().string()).string();
+    tournament::writeShardFile(part, edited);  // sealed again, as a forger would
+    return edited;
+  };
+  {
+    SCOPED_TRACE("points edited in one part");
+    const std::string edited = tampered([](tournament::ShardFile& p) { p.outcomes[1].second.points[0] += 1; }, part1);
+    const Outcome refused = merge({edited, part2});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.messages.find(edited + " is refused: unit 2 played again gives the points "), std::string::npos)
+        << refused.messages;
+  }
+  {
+    SCOPED_TRACE("two robots' names and SHA-256 swapped in every part");
+    const auto swap = [](tournament::ShardFile& p) { std::swap(p.run.robots[0], p.run.robots[1]); };
+    const Outcome refused = merge({tampered(swap, part1), tampered(swap, part2)});
+    EXPECT_EQ(refused.status, 1);
+    // The logged rows name robots by their place, so the log gives the swap away first.
+    EXPECT_NE(refused.messages.find(folder.path("edited-part").string()), std::string::npos) << refused.messages;
+    EXPECT_NE(refused.messages.find("who did not fight in the unit"), std::string::npos) << refused.messages;
+  }
 }
 
 TEST(TournamentCommand, AdmissionAndRunRefusals) {

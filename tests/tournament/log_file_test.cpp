@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -201,6 +205,75 @@ TEST(TournamentLog, FailureNamesThePath) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
   }
+}
+
+// A run's units end in any order; the log streamed from them is the log written at the end,
+// piece for piece, with the units that wait for an earlier one kept within a bound.
+TEST(LogStream, WritesWhatTheWholeLogWriterWritesWhateverTheOrderUnitsEnd) {
+  std::mt19937 random(7);
+  std::vector<std::vector<LogRecord>> units(6000);
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    const int records = static_cast<int>(random() % 5);  // some units log nothing
+    for (int r = 0; r < records; ++r) {
+      std::vector<Robot> robots;
+      const int slots = 2 + static_cast<int>(random() % 5);
+      for (int k = 0; k < slots; ++k)
+        robots.push_back({std::string(1 + random() % 30, static_cast<char>('A' + k)),
+                          static_cast<std::int16_t>(random() % 2 ? 1 + k % 2 : 255),
+                          static_cast<std::int16_t>(random() % 2 ? 32767 : random() % 1500), 1, 3});
+      units[u].push_back(battle(robots));
+    }
+  }
+  std::vector<LogRecord> all;
+  for (const auto& unit : units) all.insert(all.end(), unit.begin(), unit.end());
+  const std::size_t records = all.size() + 5;  // the buffer's spare records stay empty
+  all.resize(records);
+  TempFolder whole;
+  SilentLogProgress progress;
+  const std::string expected = writeLog(whole, all, progress);
+  ASSERT_GT(expected.size(), 2u << 20) << "enough to make waiting units go to disk";
+
+  std::vector<std::size_t> shuffled(units.size());
+  std::iota(shuffled.begin(), shuffled.end(), std::size_t{0});
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  std::vector<std::size_t> lastFirst(units.size());
+  std::iota(lastFirst.begin(), lastFirst.end(), std::size_t{0});
+  std::rotate(lastFirst.begin(), lastFirst.begin() + 1, lastFirst.end());  // unit 0 ends last
+  for (const auto* order : {&shuffled, &lastFirst}) {
+    TempFolder tmp;
+    LogStream stream(tmp.path("TournamentLog.txt"));
+    std::size_t mostWaiting = 0;
+    for (const std::size_t u : *order) {
+      stream.add(u, units[u]);
+      mostWaiting = std::max(mostWaiting, stream.waitingBytes());
+    }
+    EXPECT_LE(mostWaiting, (1u << 20) + 4096) << "units waiting for an earlier one stay within about 1 MB";
+    stream.finish(records);
+    EXPECT_FALSE(std::filesystem::exists(tmp.path("TournamentLog.txt"))) << "named only on commit";
+    stream.commit();
+    EXPECT_EQ(fileBytes(tmp.path("TournamentLog.txt")), expected);
+  }
+}
+
+// A stopped or failed run drops its stream: the log that was there stays, nothing is left.
+TEST(LogStream, OnlyACommittedLogReplacesTheLogThere) {
+  TempFolder tmp;
+  const auto file = tmp.path("TournamentLog.txt");
+  test::writeBytes(file, "the last run's log");
+  {
+    LogStream stream(file);
+    stream.add(0, {battle({{"Tank"}})});
+  }
+  EXPECT_EQ(fileBytes(file), "the last run's log");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.root()), std::filesystem::directory_iterator()), 1);
+  {
+    LogStream stream(file);
+    stream.add(0, {battle({{"Tank"}})});
+    stream.finish(2);
+    stream.commit();
+  }
+  EXPECT_EQ(fileBytes(file), kHeader + kTank + "-\t\t\t\t\t-\t\t0\t\t0\r\r\r\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.root()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -64,9 +65,14 @@ TEST(FormatMinutes, ShortestFormWithOneDecimalAtMost) {
       {0.5f, "0.5"},
       {59.9f, "59.9"},
       {1234.0f, "1234"},
-      {minutesBetween(0, 7), "0.1"},             // 0.1 is not exact in binary
+      {minutesBetween(0, 7), "0.1"},  // 0.1 is not exact in binary
       {minutesBetween(600, 600 + 210), "3.5"},
-      {minutesBetween(86390, 50), "1"},          // past midnight
+      {minutesBetween(86390, 50), "1"},  // past midnight
+      // Beyond whole tenths, as a merge of tampered parts could make them: no overflow.
+      {3e38f, "3e+38"},
+      {-3e38f, "-3e+38"},
+      {std::numeric_limits<float>::infinity(), "inf"},
+      {addMinutes(1.0f, 1e300), "inf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "game.h"
@@ -118,6 +119,7 @@ TEST_F(RunWindows, ATournamentWithoutDisplayWritesTheResultsBkrWritesForItsSeed)
   ui::TournamentWindow& w = openTournament();
   setUp(w, tournament::RuleClass::Australian, "1", "1");
   ASSERT_EQ(w.robotList().count(), 6);
+  child<QCheckBox>(w, "PrintLog").click();
   const fs::path results = league / "window results.txt";
   game.prompter.chosen.push_back(results);
   child<QPushButton>(w, "ChangeLocation").click();
@@ -144,13 +146,20 @@ TEST_F(RunWindows, ATournamentWithoutDisplayWritesTheResultsBkrWritesForItsSeed)
 
   const fs::path bkrResults = league / "bkr results.txt";
   const std::string command = std::string("\"") + BRAKMOR_BKR + "\" tournament --folder \"" + league.string() +
-                              "\" --class australian --duels 1 --groups 1 --no-winners-circle --jobs 1 --seed " +
+                              "\" --class australian --duels 1 --groups 1 --no-winners-circle --jobs 1 --log --seed " +
                               std::to_string(*game.window->run().lastSeed()) + " --results \"" +
                               bkrResults.string() + "\" >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::string written = fileText(results);
   EXPECT_NE(written.find("Tournament completed"), std::string::npos);
   EXPECT_EQ(written, fileText(bkrResults));
+  // The window's log, written as its units ended on every core, is bkr's byte for byte.
+  QElapsedTimer t;
+  t.start();
+  while (game.window->run().logBeingWritten() && t.elapsed() < 30000) QTest::qWait(5);
+  const std::string log = fileText(game.program.folder().file("TournamentLog.txt"));
+  EXPECT_NE(log.find("Tank"), std::string::npos);
+  EXPECT_EQ(log, fileText(league / "TournamentLog.txt"));
 }
 
 TEST_F(RunWindows, StopTournamentEndsTheRunWithoutResults) {
@@ -358,6 +367,10 @@ TEST_F(RunWindows, ATestRunShowsItsDuelResultsAndWritesItsFileAndLog) {
   EXPECT_EQ(game.window->run().logWindow()->percentLabel().text(), "100 %");
   const std::string log = fileText(game.program.folder().file("TournamentLog.txt"));
   EXPECT_EQ(log.rfind("Name\t\t\t\t Killer", 0), 0u);
+  // Written while the run played, beside its name: nothing of that is left.
+  for (const auto& entry :
+       std::filesystem::directory_iterator(game.program.folder().file("TournamentLog.txt").parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".TournamentLog.txt"), std::string::npos) << entry.path();
 }
 
 TEST_F(RunWindows, TheFileListFollowsTheFolderAndStaysPutWhenARobotIsChosen) {
