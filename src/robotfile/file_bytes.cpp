@@ -41,19 +41,6 @@ namespace {
 // can be told from those of one still writing.
 constexpr std::string_view kTemporaryMark = ".tmp-";
 
-fs::path temporaryBeside(const fs::path& file) {
-  static std::mt19937_64 generator{std::random_device{}()};
-  char suffix[48];
-  std::snprintf(suffix, sizeof suffix, "%ld-%016llx", static_cast<long>(::getpid()),
-                static_cast<unsigned long long>(generator()));
-  // Built piece by piece: g++ 12 warns falsely (-Wrestrict) on "." + std::string.
-  std::string name(1, '.');
-  name += file.filename().string();
-  name += kTemporaryMark;
-  name += suffix;
-  return file.parent_path() / name;
-}
-
 // The process that made a temporary file, or nullopt for a name of another form.
 std::optional<long> writerOf(const std::string& name) {
   const auto mark = name.rfind(kTemporaryMark);
@@ -80,19 +67,6 @@ void removeLeftTemporaries(const fs::path& folder) {
     std::error_code ignored;
     fs::remove(it->path(), ignored);
   }
-}
-
-// Writing through a symbolic link rewrites the file it names, wherever that lies, instead
-// of replacing the link by a file of its own.
-fs::path finalTarget(const fs::path& file) {
-  fs::path target = file;
-  std::error_code ec;
-  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
-    const fs::path next = fs::read_symlink(target, ec);
-    if (ec) break;
-    target = next.is_absolute() ? next : target.parent_path() / next;
-  }
-  return target;
 }
 
 // A rename replaces a read-only file, and root ignores a folder's rights: the rights are
@@ -130,6 +104,32 @@ void rewriteInPlace(const fs::path& target, const fs::path& file, std::span<cons
 
 }  // namespace
 
+fs::path temporaryBeside(const fs::path& file) {
+  static std::mt19937_64 generator{std::random_device{}()};
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, "%ld-%016llx", static_cast<long>(::getpid()),
+                static_cast<unsigned long long>(generator()));
+  // Built piece by piece: g++ 12 warns falsely (-Wrestrict) on "." + std::string.
+  std::string name(1, '.');
+  name += file.filename().string();
+  name += kTemporaryMark;
+  name += suffix;
+  return file.parent_path() / name;
+}
+
+// Writing through a symbolic link rewrites the file it names, wherever that lies, instead
+// of replacing the link by a file of its own.
+fs::path linkTarget(const fs::path& file) {
+  fs::path target = file;
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
 void requireReadableSize(const fs::path& file, std::uint64_t size) {
   if (size > kMaxFileSize) {
     throw RobotFileError(file, "would become " + std::to_string(size) + " bytes long, more than the " +
@@ -141,7 +141,7 @@ void replaceFile(const fs::path& file, std::span<const std::uint8_t> content) {
   // Nothing is written that the reader would refuse, whichever writer built it.
   requireReadableSize(file, content.size());
   // Errors name the robot as the player named it.
-  const fs::path target = finalTarget(file);
+  const fs::path target = linkTarget(file);
   refuseProtected(target, file);
   std::error_code links;
   if (fs::hard_link_count(target, links) > 1 && !links) {

@@ -24,6 +24,14 @@ void requireReadableSize(const std::filesystem::path& file, std::uint64_t size);
 // so that every name sees the new robot.
 void replaceFile(const std::filesystem::path& file, std::span<const std::uint8_t> content);
 
+// The file a path names once symbolic links are followed: a write goes there, so that a link
+// stays a link.
+std::filesystem::path linkTarget(const std::filesystem::path& file);
+
+// A new name beside `file` for a temporary file, ".NAME.tmp-PID-RANDOM": a later robot write
+// in the folder removes those of writers that were killed.
+std::filesystem::path temporaryBeside(const std::filesystem::path& file);
+
 // Callers check the offset against the size first; these only read and write.
 inline std::uint8_t getU8(std::span<const std::uint8_t> b, std::size_t at) { return b[at]; }
 inline std::int16_t getI16(std::span<const std::uint8_t> b, std::size_t at) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "robotfile/file_bytes.h"
 #include "tournament/results_text.h"
 #include "vm/battle_state.h"
 
@@ -93,22 +94,13 @@ namespace {
 constexpr std::size_t kMaxWaitingBytes = std::size_t{1} << 20;
 const std::string kLogHeader = "Name\t\t\t\t Killer\t\t\t\tDeath Time\tKill Points\tSurvival Points\r";
 
-std::filesystem::path besideLog(const std::filesystem::path& file, const char* what) {
-  // Built piece by piece: g++ 12 warns falsely (-Wrestrict) on "." + std::string.
-  std::string name(1, '.');
-  name += file.filename().string();
-  name += what;
-  name += std::to_string(::getpid());
-  return file.parent_path() / name;
-}
-
 }  // namespace
 
 LogStream::LogStream(std::filesystem::path file)
-    : file_(std::move(file)), partial_(besideLog(file_, ".partial-")), pending_(kLogHeader) {
+    : file_(std::move(file)), partial_(robotfile::detail::temporaryBeside(file_)), pending_(kLogHeader) {
   out_.open(partial_, std::ios::binary | std::ios::trunc);
   if (!out_) fail("Cannot create the tournament log ", file_);
-  const std::filesystem::path spill = besideLog(file_, ".spill-");
+  const std::filesystem::path spill = robotfile::detail::temporaryBeside(file_);
   spill_ = std::fopen(spill.c_str(), "w+b");
   if (spill_) ::unlink(spill.c_str());
 }

@@ -15,13 +15,13 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 
 #include "app/version.h"
 #include "lang/message_quote_json.h"
+#include "robotfile/file_bytes.h"
 
 namespace brakmor::tournament {
 
@@ -272,18 +272,6 @@ std::string contentText(const ShardFile& shardFile, const fs::path& file) {
   }
 }
 
-// Writing through a symbolic link writes the file it names, as robot files are written.
-fs::path finalTarget(const fs::path& file) {
-  fs::path target = file;
-  std::error_code ec;
-  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
-    const fs::path next = fs::read_symlink(target, ec);
-    if (ec) break;
-    target = next.is_absolute() ? next : target.parent_path() / next;
-  }
-  return target;
-}
-
 const char* specialKind(const fs::file_status& status) {
   switch (status.type()) {
     case fs::file_type::directory: return "a folder";
@@ -391,7 +379,7 @@ UnitShape unitShape(const TournamentSetup& setup, std::uint64_t robots, std::uin
 
 void requireShardFileTarget(const fs::path& file) {
   std::error_code ec;
-  const fs::file_status status = fs::status(finalTarget(file), ec);
+  const fs::file_status status = fs::status(robotfile::detail::linkTarget(file), ec);
   if (const char* kind = specialKind(status)) cannotWrite(file, std::string("it is ") + kind + ", not a file");
 }
 
@@ -408,16 +396,9 @@ void writeShardFile(const ShardFile& shardFile, const fs::path& file, const Shar
   text += '\n';
 
   requireShardFileTarget(file);
-  const fs::path target = finalTarget(file);
-  static std::mt19937_64 generator{std::random_device{}()};
-  // Built piece by piece: g++ 12 warns falsely (-Wrestrict) on "." + std::string.
-  std::string name(1, '.');
-  name += target.filename().string();
-  name += ".partial-";
-  name += std::to_string(::getpid());
-  name += '-';
-  name += std::to_string(generator());
-  const fs::path temporary = target.parent_path() / name;
+  // Written as robot files are: through a link to its file, by way of a temporary file.
+  const fs::path target = robotfile::detail::linkTarget(file);
+  const fs::path temporary = robotfile::detail::temporaryBeside(target);
   writeAll(temporary, file, text);
   std::error_code ec;
   fs::rename(temporary, target, ec);
