@@ -34,8 +34,9 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   QImage robotIcon(int robot) const;
   // Hides every fragment: the end of a battle.
   void hideFragments();
-  // A replay's robots bring their own icons; null: the icons of the model's battle.
-  void useIcons(const std::vector<app::BattleResources>* icons) { iconSource_ = icons; }
+  // A replay's robots bring their own icons, decoded here once rather than at every seek;
+  // null: the icons of the model's battle, decoded as each battle starts.
+  void useIcons(const std::vector<app::BattleResources>* icons);
 
   // vm::BattleObserver
   void battleStarted(const vm::BattleState& battle) override;
@@ -79,6 +80,7 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   };
 
   void loadPictures();
+  void decodeIcons(const std::vector<app::BattleResources>& resources);
   QPointF toArena(QPointF widgetPoint) const;
   QRect arenaRect() const;
   void drawRobot(int robot, const vm::RobotState& r);
@@ -90,7 +92,8 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   std::array<int, 7> currentIcon_{};
   std::array<Fragments, 7> fragments_;
   std::unordered_map<const vm::Projectile*, QPointF> droneAt_;
-  const std::vector<app::BattleResources>* iconSource_ = nullptr;
+  bool ownIcons_ = false;                          // useIcons() gave the robots' icons
+  std::array<std::array<QImage, 10>, 7> decoded_;  // those icons as pictures
   int dragged_ = app::kNoRobot;
   double pendingWait_ = 0;
 };
