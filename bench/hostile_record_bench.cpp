@@ -30,7 +30,7 @@ robotfile::Bytes hugePng() {
     QImage image(5700, 5700, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    for (int r = 100; r < 2800; r += 300) {
+    for (int r = 100; r < 2800; r += 900) {
       painter.setPen(QColor(r % 256, 40, 200));
       painter.drawEllipse(QPoint(2850, 2850), r, r);
     }
@@ -140,12 +140,14 @@ void BM_BlastStorm(benchmark::State& state) {
 }
 BENCHMARK(BM_BlastStorm)->Arg(65'536)->Arg(640'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The most a chronon may draw: 65536 nukes 20 chronons old, each covering the arena.
-void BM_NukesAtTheLimit(benchmark::State& state) {
-  openAndSeek(state, header(2, "null") + chronons(0, 20, R"(["clear"])") +
-                         chronons(20, 21, repeated(R"(["shot",1,6,150,150,0,0])", 65'536)), 21);
+// The most a chronon may draw: 2048 blasts 20 chronons old covering the arena (radius 240),
+// 2048 nukes crossing it (radius 100), then hellbores up to 65536 shapes.
+void BM_BlastsAtTheLimit(benchmark::State& state) {
+  std::string calls = repeated(R"(["shot",1,4,150,150,0,0])", 2048) + "," + repeated(R"(["shot",1,6,-50,150,0,0])", 2048) +
+                      "," + repeated(R"(["shot",1,1,150,150,0,0])", 65'536 - 4096);
+  openAndSeek(state, header(2, "null") + chronons(0, 20, R"(["clear"])") + chronons(20, 21, calls), 21);
 }
-BENCHMARK(BM_NukesAtTheLimit)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlastsAtTheLimit)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One line of 1.6 million clears.
 void BM_ClearFlood(benchmark::State& state) {

@@ -225,6 +225,8 @@ class Reader {
       case DrawKind::Robot:
       case DrawKind::TakenOut: bound(perChronon_.robots, kMaxRecordRobotCallsPerChronon, "robots"); break;
       case DrawKind::Shot:
+        if (call.a == vm::kBlast || call.a == vm::kNuke) bound(perChronon_.blasts, kMaxRecordBlastsPerChronon, "blasts and nukes");
+        [[fallthrough]];
       case DrawKind::Strike:
       case DrawKind::Laser: bound(perChronon_.shapes, kMaxRecordShapesPerChronon, "shots, strikes and lasers"); break;
       case DrawKind::Icon:
@@ -342,7 +344,7 @@ class Reader {
   std::uint64_t total_ = 0, read_ = 0;
   std::int64_t line_ = 0;
   struct {
-    std::size_t clears = 0, robots = 0, shapes = 0, icons = 0;
+    std::size_t clears = 0, robots = 0, shapes = 0, icons = 0, blasts = 0;
   } perChronon_;
   bool started_ = false;
   bool drawLineSeen_ = false;

@@ -41,6 +41,9 @@ inline constexpr std::size_t kMaxRecordShapesPerChronon = 2 * vm::kProjectileCap
 inline constexpr std::size_t kMaxRecordRobotCallsPerChronon = 4 * vm::kMaxRobots;       // robots drawn, taken out
 inline constexpr std::size_t kMaxRecordClearsPerChronon = 4;
 inline constexpr std::size_t kMaxRecordIconCallsPerChronon = 4096;  // icons and fragments: no drawing of their own
+// Blasts and nukes are the large shapes: every robot spending all its energy on explosive
+// bullets in one chronon stays below this.
+inline constexpr std::size_t kMaxRecordBlastsPerChronon = 4096;
 
 // One call of the display, with what it needs to draw.
 enum class DrawKind : std::uint8_t {

@@ -97,13 +97,17 @@ void ArenaView::battleStarted(const vm::BattleState& battle) {
   }
   droneAt_.clear();
   arena_.fill(Qt::white);
+  arenaCoveredByBlast_ = false;
   for (int k = 1; k <= battle.robotCount; ++k) drawRobot(k, battle.robot(k));
   update();
 }
 
 void ArenaView::chrononEnded(const vm::BattleState&) { update(); }
 
-void ArenaView::arenaCleared() { arena_.fill(Qt::white); }
+void ArenaView::arenaCleared() {
+  arena_.fill(Qt::white);
+  arenaCoveredByBlast_ = false;
+}
 
 void ArenaView::drawRobot(int robot, const vm::RobotState& r) {
   QPainter p(&arena_);
@@ -215,7 +219,8 @@ void ArenaView::projectileDrawn(const vm::Projectile& q, std::int32_t chronon) {
       const double farX = std::max<double>(std::abs(q.x), std::abs(q.x - kArenaSize));
       const double farY = std::max<double>(std::abs(q.y), std::abs(q.y - kArenaSize));
       if (std::hypot(farX, farY) < radius - 1) {  // the arena lies inside the disc, its rim outside
-        p.fillRect(arena_.rect(), blastFill);
+        if (!arenaCoveredByBlast_) p.fillRect(arena_.rect(), blastFill);
+        arenaCoveredByBlast_ = true;
         break;
       }
       p.setPen(grey);

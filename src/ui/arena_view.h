@@ -86,6 +86,9 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   void drawRobot(int robot, const vm::RobotState& r);
 
   QImage arena_;
+  // Shapes darken by AND, so a second disc over the whole arena changes nothing: it is
+  // drawn once between clears.
+  bool arenaCoveredByBlast_ = false;
   std::array<QImage, 7> defaultIcons_;           // slots 1..6
   std::array<QImage, 8> dronePictures_;          // r, l, u, d, lu, ld, ru, rd
   std::array<std::array<QImage, 10>, 7> icons_;  // per robot, ICON0..ICON9
