@@ -155,6 +155,14 @@ void BM_ClearFlood(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearFlood)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The longest record there may be: a million chronons of a robot moving, then a seek to the
+// end (the game reads it off the window's thread, with a progress window).
+void BM_MillionChronons(benchmark::State& state) {
+  openAndSeek(state, header(1, "null") + chronons(0, app::kMaxRecordChronons, R"(["clear"],["icon",1,2],["robot",1,40,60,1,60,60])"),
+              app::kMaxRecordChronons);
+}
+BENCHMARK(BM_MillionChronons)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Six robot files whose icon 0 is a 5700 x 5700 picture: the arena window's start, then
 // one refresh (what every key and click in the arena does).
 void BM_ArenaWithHugeIconRobots(benchmark::State& state) {

@@ -7,6 +7,14 @@
 namespace brakmor::lang {
 namespace {
 
+// Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "x" + std::string.
+std::string quoted(const std::string& text, const char* end = "\"") {
+  std::string s(1, '"');
+  s += text;
+  s += end;
+  return s;
+}
+
 TEST(MessageQuote, UntrustedTextIsCutEscapedAndKeptOnOneLine) {
   const std::string sixty(60, 'a');
   const struct {
@@ -14,13 +22,13 @@ TEST(MessageQuote, UntrustedTextIsCutEscapedAndKeptOnOneLine) {
     std::string text, quoted;
   } cases[] = {
       {"short", "Tank", "\"Tank\""},
-      {"exactly the limit", sixty, "\"" + sixty + "\""},
-      {"one byte over", sixty + "b", "\"" + sixty + "\"..."},
-      {"a megabyte", std::string(1 << 20, 'z'), "\"" + std::string(60, 'z') + "\"..."},
+      {"exactly the limit", sixty, quoted(sixty)},
+      {"one byte over", sixty + "b", quoted(sixty, "\"...")},
+      {"a megabyte", std::string(1 << 20, 'z'), quoted(std::string(60, 'z'), "\"...")},
       {"quotes and backslashes", R"(say "hi"\)", R"("say \"hi\"\\")"},
       {"line ends and controls", "a\r\nb\x1b[2J\x7f", R"("a\x0D\x0Ab\x1B[2J\x7F")"},
       {"a cut never splits a UTF-8 character", std::string(59, 'a') + "\xC3\xA9" + "tail",
-       "\"" + std::string(59, 'a') + "\"..."},
+       quoted(std::string(59, 'a'), "\"...")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -39,7 +47,7 @@ TEST(MessageQuote, JsonValuesAreShownByKindAndSizeNotWhole) {
       {"negative number", -3.5, "-3.5"},
       {"null", nullptr, "null"},
       {"string", "pictures", "\"pictures\""},
-      {"long string", std::string(5000, 'x'), "\"" + std::string(60, 'x') + "\"..."},
+      {"long string", std::string(5000, 'x'), quoted(std::string(60, 'x'), "\"...")},
       {"array", nlohmann::json::array({1, 2, 3}), "an array of 3 entries"},
       {"object", nlohmann::json{{"a", 1}}, "an object of 1 member"},
       {"nested a hundred thousand deep", deep, "an array of 1 entry"},
