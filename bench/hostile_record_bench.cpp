@@ -5,19 +5,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
-#include "window_bench_support.h"
 #include "app/base64.h"
 #include "app/replay.h"
 #include "ui/arena_window.h"
 #include "ui/replay_window.h"
+#include "window_bench_support.h"
 
 namespace {
 
@@ -110,7 +110,9 @@ void openAndSeek(benchmark::State& state, const std::string& record, int seekTo)
     auto start = std::chrono::steady_clock::now();
     auto replay = app::openBattleRecord(program.prompter, program.model->folder(), file);
     std::unique_ptr<ui::ReplayWindow> window;
-    if (replay) window = std::make_unique<ui::ReplayWindow>(std::move(replay), "hostile", *program.model, program.sound, program.standard);
+    if (replay)
+      window = std::make_unique<ui::ReplayWindow>(std::move(replay), "hostile", *program.model, program.sound,
+                                                  program.standard);
     const double opened = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["open_s"] = opened;
     state.counters["refused"] = window ? 0 : 1;
@@ -135,16 +137,19 @@ BENCHMARK(BM_HugeIcons)->Iterations(1)->Unit(benchmark::kMillisecond);
 // 1000 empty chronons, then one line of blasts each 1000 chronons old (radius 12000).
 void BM_BlastStorm(benchmark::State& state) {
   const auto blasts = static_cast<std::size_t>(state.range(0));
-  openAndSeek(state, header(2, "null") + chronons(0, 1000, R"(["clear"])") +
-                         chronons(1000, 1001, repeated(R"(["shot",1,4,150,150,0,0])", blasts)), 1001);
+  openAndSeek(state,
+              header(2, "null") + chronons(0, 1000, R"(["clear"])") +
+                  chronons(1000, 1001, repeated(R"(["shot",1,4,150,150,0,0])", blasts)),
+              1001);
 }
 BENCHMARK(BM_BlastStorm)->Arg(65'536)->Arg(640'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The most a chronon may draw: 2048 blasts 20 chronons old covering the arena (radius 240),
 // 2048 nukes crossing it (radius 100), then hellbores up to 65536 shapes.
 void BM_BlastsAtTheLimit(benchmark::State& state) {
-  std::string calls = repeated(R"(["shot",1,4,150,150,0,0])", 2048) + "," + repeated(R"(["shot",1,6,-50,150,0,0])", 2048) +
-                      "," + repeated(R"(["shot",1,1,150,150,0,0])", 65'536 - 4096);
+  std::string calls = repeated(R"(["shot",1,4,150,150,0,0])", 2048) + "," +
+                      repeated(R"(["shot",1,6,-50,150,0,0])", 2048) + "," +
+                      repeated(R"(["shot",1,1,150,150,0,0])", 65'536 - 4096);
   openAndSeek(state, header(2, "null") + chronons(0, 20, R"(["clear"])") + chronons(20, 21, calls), 21);
 }
 BENCHMARK(BM_BlastsAtTheLimit)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -158,8 +163,10 @@ BENCHMARK(BM_ClearFlood)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The longest record there may be: a million chronons of a robot moving, then a seek to the
 // end (the game reads it off the window's thread, with a progress window).
 void BM_MillionChronons(benchmark::State& state) {
-  openAndSeek(state, header(1, "null") + chronons(0, app::kMaxRecordChronons, R"(["clear"],["icon",1,2],["robot",1,40,60,1,60,60])"),
-              app::kMaxRecordChronons);
+  openAndSeek(
+      state,
+      header(1, "null") + chronons(0, app::kMaxRecordChronons, R"(["clear"],["icon",1,2],["robot",1,40,60,1,60,60])"),
+      app::kMaxRecordChronons);
 }
 BENCHMARK(BM_MillionChronons)->Iterations(1)->Unit(benchmark::kMillisecond);
 

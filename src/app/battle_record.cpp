@@ -225,13 +225,16 @@ class Reader {
       case DrawKind::Robot:
       case DrawKind::TakenOut: bound(perChronon_.robots, kMaxRecordRobotCallsPerChronon, "robots"); break;
       case DrawKind::Shot:
-        if (call.a == vm::kBlast || call.a == vm::kNuke) bound(perChronon_.blasts, kMaxRecordBlastsPerChronon, "blasts and nukes");
+        if (call.a == vm::kBlast || call.a == vm::kNuke)
+          bound(perChronon_.blasts, kMaxRecordBlastsPerChronon, "blasts and nukes");
         [[fallthrough]];
       case DrawKind::Strike:
       case DrawKind::Laser: bound(perChronon_.shapes, kMaxRecordShapesPerChronon, "shots, strikes and lasers"); break;
       case DrawKind::Icon:
       case DrawKind::FragmentsMoved:
-      case DrawKind::FragmentsHidden: bound(perChronon_.icons, kMaxRecordIconCallsPerChronon, "icons and fragments"); break;
+      case DrawKind::FragmentsHidden:
+        bound(perChronon_.icons, kMaxRecordIconCallsPerChronon, "icons and fragments");
+        break;
     }
     record_.calls.push_back(call);
     ++record_.frames.back().callCount;
@@ -359,7 +362,9 @@ class Reader {
 
 }  // namespace
 
-BattleRecord readBattleRecord(std::istream& in, const RecordProgress& progress) { return Reader(in, progress, 0).read(); }
+BattleRecord readBattleRecord(std::istream& in, const RecordProgress& progress) {
+  return Reader(in, progress, 0).read();
+}
 
 BattleRecord readBattleRecordFile(const std::filesystem::path& file, const RecordProgress& progress) {
   std::ifstream in(file, std::ios::binary);

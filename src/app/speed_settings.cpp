@@ -105,9 +105,9 @@ void ArenaSettings::applyPreferences() {
   // the paced modes; the standard speed replaces it. One beyond what "Set Game Speed"
   // accepts is brought within it.
   const float f = prefs_.gameSpeedFactor();
-  factor_ = std::isfinite(f) && f > 0
-                ? std::clamp(f, static_cast<float>(100.0 / kHighestGameSpeed), static_cast<float>(100.0 / kLowestGameSpeed))
-                : kDefaultGameSpeedFactor;
+  factor_ = std::isfinite(f) && f > 0 ? std::clamp(f, static_cast<float>(100.0 / kHighestGameSpeed),
+                                                   static_cast<float>(100.0 / kLowestGameSpeed))
+                                      : kDefaultGameSpeedFactor;
   // An unknown code leaves Normal checked.
   const std::int32_t code = prefs_.speedMode();
   if (code >= 1 && code <= 7) mode_ = static_cast<SpeedMode>(code);

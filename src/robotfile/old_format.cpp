@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <optional>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "robotfile/file_bytes.h"
 #include "robotfile/robot_file.h"
@@ -221,7 +221,8 @@ void convertOldRobot(const fs::path& file, const fs::path& backupFolder) {
       });
     };
     while (taken(n)) {
-      if (++n > kMostBackupsOfOneName) throw ConversionError(file, "cannot be backed up: too many backups of this name");
+      if (++n > kMostBackupsOfOneName)
+        throw ConversionError(file, "cannot be backed up: too many backups of this name");
     }
     if (!fs::copy_file(file, backupFolder / numberedName(robotName, robotStem, n), fs::copy_options::none, ec) || ec) {
       throw ConversionError(file, "cannot be backed up: " + ec.message());

@@ -12,7 +12,8 @@ namespace {
 // read from the header first: a picture larger than kLargestIconSide either way is refused
 // before a single pixel is decoded, and so is one whose decoder cannot tell its size.
 QImage boundedPicture(const robotfile::Bytes& bytes, const char* format) {
-  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  QByteArray data =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);

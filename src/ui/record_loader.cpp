@@ -44,7 +44,8 @@ void RecordLoader::poll() {
   if (dialog_ && dialog_->wasCanceled()) cancel_ = true;
   if (!finished_) {
     const std::uint64_t total = total_;
-    if (total > 0 && dialog_) dialog_->setValue(static_cast<int>(std::min<std::uint64_t>(read_, total) * kSteps / total));
+    if (total > 0 && dialog_)
+      dialog_->setValue(static_cast<int>(std::min<std::uint64_t>(read_, total) * kSteps / total));
     return;
   }
   poll_.stop();

@@ -195,7 +195,10 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
 TEST(BattleRecord, HostileRecordsAreRefusedOrPlayedWithinTheirBounds) {
   const auto lines = [](int chronons, const std::string& last) {
     std::string text = kHeader + "\n";
-    for (int c = 0; c < chronons; ++c) text += R"({"chronon":)" + std::to_string(c) + R"(,"draw":[["clear"]]})" "\n";
+    for (int c = 0; c < chronons; ++c)
+      text += R"({"chronon":)" + std::to_string(c) +
+              R"(,"draw":[["clear"]]})"
+              "\n";
     return text + R"({"chronon":)" + std::to_string(chronons) + R"(,"draw":[)" + last + "]}\n";
   };
   const auto repeated = [](const std::string& call, std::size_t n) {
@@ -213,16 +216,20 @@ TEST(BattleRecord, HostileRecordsAreRefusedOrPlayedWithinTheirBounds) {
       {"a 15 MB format", R"({"format":")" + std::string(15u << 20, 'f') + "\"}", "the format is \"ffff"},
       {"a 15 MB call name", lines(0, "[\"" + std::string(15u << 20, 'n') + "\"]"), "is an unknown call \"nnnn"},
       {"blasts a thousand chronons old", lines(1000, repeated(storm, 1000)), "a blast 1000 chronons old"},
-      {"a blast storm past what a chronon holds", lines(3, repeated(R"(["shot",1,4,150,150,0,1])", app::kMaxRecordBlastsPerChronon + 1)),
+      {"a blast storm past what a chronon holds",
+       lines(3, repeated(R"(["shot",1,4,150,150,0,1])", app::kMaxRecordBlastsPerChronon + 1)),
        "chronon 3 draws more than 4096 blasts and nukes"},
-      {"shots past what a chronon holds", lines(3, repeated(R"(["shot",1,1,150,150,0,1])", app::kMaxRecordShapesPerChronon + 1)),
+      {"shots past what a chronon holds",
+       lines(3, repeated(R"(["shot",1,1,150,150,0,1])", app::kMaxRecordShapesPerChronon + 1)),
        "chronon 3 draws more than 65536 shots, strikes and lasers"},
       {"a flood of clears", lines(1, repeated(R"(["clear"])", 100'000)), "chronon 1 draws more than 4 clears"},
-      {"a flood of robots", lines(1, repeated(R"(["robot",1,50,60,1,60,60])", 1000)), "chronon 1 draws more than 24 robots"},
+      {"a flood of robots", lines(1, repeated(R"(["robot",1,50,60,1,60,60])", 1000)),
+       "chronon 1 draws more than 24 robots"},
       {"a flood of icons", lines(1, repeated(R"(["icon",1,3])", 100'000)), "draws more than 4096 icons and fragments"},
       {"the most a chronon can draw",
        lines(2, repeated(R"(["shot",1,6,150,150,0,-8])", app::kMaxRecordBlastsPerChronon) + "," +
-                    repeated(R"(["strike",150,150,0])", app::kMaxRecordShapesPerChronon - app::kMaxRecordBlastsPerChronon)),
+                    repeated(R"(["strike",150,150,0])",
+                             app::kMaxRecordShapesPerChronon - app::kMaxRecordBlastsPerChronon)),
        ""},
   };
   for (const Case& c : cases) {
@@ -247,7 +254,10 @@ TEST(BattleRecord, HostileRecordsAreRefusedOrPlayedWithinTheirBounds) {
 
 TEST(BattleRecord, ReadingReportsItsProgressAndStopsWhenCancelled) {
   std::string text = kHeader + "\n";
-  for (int c = 0; c < 2000; ++c) text += R"({"chronon":)" + std::to_string(c) + R"(,"draw":[["clear"]]})" "\n";
+  for (int c = 0; c < 2000; ++c)
+    text += R"({"chronon":)" + std::to_string(c) +
+            R"(,"draw":[["clear"]]})"
+            "\n";
   std::uint64_t last = 0;
   int calls = 0;
   {

@@ -43,7 +43,8 @@ TEST(Preferences, AFolderOrPipeInThePlaceOfTheFileIsSaidAsItIs) {
     std::function<void(const std::filesystem::path&)> make;
     const char* what;
   } cases[] = {
-      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }, " is a folder, not a preferences file"},
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); },
+       " is a folder, not a preferences file"},
       {"pipe", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
        " is a device, pipe or socket, not a preferences file"},
   };

@@ -408,8 +408,9 @@ TEST(StartUp, AStoredSpeedBeyondWhatTheMenuSetsIsBroughtWithinIt) {
     test::TempProgramFolder tmp;
     Bytes file(13001, 0);
     const auto bits = std::bit_cast<std::uint32_t>(c.stored);
-    putAt(file, 12500, {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                        static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)});
+    putAt(file, 12500,
+          {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+           static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)});
     tmp.writePrefs(file);
     Preferences prefs(tmp.folder());
     test::ScriptedPrompter prompter;

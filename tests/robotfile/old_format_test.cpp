@@ -133,7 +133,8 @@ TEST_F(OldRobotConversionTest, ABackupNeverReplacesAnEarlierOne) {
   for (int n = 1; n <= 3; ++n) {
     const auto from = robots_ / std::to_string(n);
     std::filesystem::create_directories(from);
-    texts.push_back(oldRobotText("E " + std::to_string(100 + n) + "\rD 100\rS  25\rP 10\rB 1\rT 1\rM 0\rN 0\rH 0\rI 0\rS 0\rD 0\rL 0\rP 0\r"));
+    texts.push_back(oldRobotText("E " + std::to_string(100 + n) +
+                                 "\rD 100\rS  25\rP 10\rB 1\rT 1\rM 0\rN 0\rH 0\rI 0\rS 0\rD 0\rL 0\rP 0\r"));
     spit(from / "Tank.BKR", texts.back());
     if (n == 2) spit(from / "tank#0.ico", std::string("icon of the second"));
     convertOldRobot(from / "Tank.BKR", backups_);

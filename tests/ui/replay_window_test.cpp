@@ -8,8 +8,8 @@
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QProgressDialog>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -212,7 +212,8 @@ TEST(ReplayWindow, ALongRecordWithHugeIconsOpensWhileTheWindowAnswers) {
   constexpr int kChronons = 100'000;
   for (int c = 0; c < kChronons; ++c)
     text += R"({"chronon":)" + std::to_string(c) + R"(,"draw":[["clear"],["icon",1,)" + std::to_string(c % 2) +
-            R"(],["robot",1,50,60,1,60,60]]})" "\n";
+            R"(],["robot",1,50,60,1,60,60]]})"
+            "\n";
   const fs::path file = g.program.folder().root() / "long.jsonl";
   std::ofstream(file, std::ios::binary) << text;
 
@@ -271,7 +272,7 @@ TEST(ArenaView, BlastsAreClippedToTheArena) {
   EXPECT_EQ(colours(), (std::set<QRgb>{0xFFFFFF}));
   blast.x = -1000;
   view.projectileDrawn(blast, 100);  // its rim crosses the arena
-  EXPECT_EQ(colours().size(), 3u);  // white, the fill and the grey rim
+  EXPECT_EQ(colours().size(), 3u);   // white, the fill and the grey rim
 }
 
 }  // namespace
