@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/base64.h"
+#include "arena/projectiles.h"
 #include "lang/message_quote_json.h"
 #include "vm/directions.h"
 #include "vm/projectile.h"
@@ -19,15 +20,25 @@ using Json = nlohmann::json;
 
 constexpr std::int64_t kInt32Min = INT32_MIN, kInt32Max = INT32_MAX;
 constexpr int kFragmentSteps = 24;
-constexpr std::int64_t kMaxBlastAge = 1000;  // far beyond any fuse: keeps the drawn circle small
+// A blast or nuke is drawn only until its fuse has burnt; twice the longer fuse leaves room
+// and keeps the drawn circle within a few arena widths.
+constexpr std::int64_t kMaxBlastAge = 2 * arena::kNukeFuse;
+
+// Progress is reported every this many lines, and between lines never later than this
+// many bytes: a long line is read in one piece.
+constexpr std::int64_t kProgressEveryLines = 256;
 
 class Reader {
  public:
-  explicit Reader(std::istream& in) : in_(*in.rdbuf()) {}
+  Reader(std::istream& in, const RecordProgress& progress, std::uint64_t total)
+      : in_(*in.rdbuf()), progress_(progress), total_(total) {}
 
   BattleRecord read() {
     std::string text;
     while (nextLine(text)) {
+      read_ += text.size() + 1;
+      if (progress_ && (line_ % kProgressEveryLines == 0 || text.size() > (64u << 10)) && !progress_(read_, total_))
+        throw BattleRecordCancelled();
       if (text.empty()) continue;
       const Json line = parse(text);
       if (line.contains("format")) {
@@ -197,12 +208,34 @@ class Reader {
     frame.firstCall = static_cast<std::uint32_t>(record_.calls.size());
     record_.frames.push_back(frame);
     drawLineSeen_ = false;
+    perChronon_ = {};
     if (!record_.drawingRecorded()) add({DrawKind::Clear});
   }
 
   void add(const DrawCall& call) {
     if (record_.calls.size() == kMaxRecordDrawCalls)
       fail("the record holds more than " + std::to_string(kMaxRecordDrawCalls) + " drawing calls");
+    const auto bound = [&](std::size_t& count, std::size_t limit, const char* what) {
+      if (++count > limit)
+        fail("chronon " + std::to_string(record_.frames.back().chronon) + " draws more than " + std::to_string(limit) +
+             " " + what + ", more than a battle can");
+    };
+    switch (call.kind) {
+      case DrawKind::Clear: bound(perChronon_.clears, kMaxRecordClearsPerChronon, "clears"); break;
+      case DrawKind::Robot:
+      case DrawKind::TakenOut: bound(perChronon_.robots, kMaxRecordRobotCallsPerChronon, "robots"); break;
+      case DrawKind::Shot:
+        if (call.a == vm::kBlast || call.a == vm::kNuke)
+          bound(perChronon_.blasts, kMaxRecordBlastsPerChronon, "blasts and nukes");
+        [[fallthrough]];
+      case DrawKind::Strike:
+      case DrawKind::Laser: bound(perChronon_.shapes, kMaxRecordShapesPerChronon, "shots, strikes and lasers"); break;
+      case DrawKind::Icon:
+      case DrawKind::FragmentsMoved:
+      case DrawKind::FragmentsHidden:
+        bound(perChronon_.icons, kMaxRecordIconCallsPerChronon, "icons and fragments");
+        break;
+    }
     record_.calls.push_back(call);
     ++record_.frames.back().callCount;
   }
@@ -310,7 +343,12 @@ class Reader {
   }
 
   std::streambuf& in_;
+  const RecordProgress& progress_;
+  std::uint64_t total_ = 0, read_ = 0;
   std::int64_t line_ = 0;
+  struct {
+    std::size_t clears = 0, robots = 0, shapes = 0, icons = 0, blasts = 0;
+  } perChronon_;
   bool started_ = false;
   bool drawLineSeen_ = false;
   BattleRecord record_ = unversioned();
@@ -324,12 +362,16 @@ class Reader {
 
 }  // namespace
 
-BattleRecord readBattleRecord(std::istream& in) { return Reader(in).read(); }
+BattleRecord readBattleRecord(std::istream& in, const RecordProgress& progress) {
+  return Reader(in, progress, 0).read();
+}
 
-BattleRecord readBattleRecordFile(const std::filesystem::path& file) {
+BattleRecord readBattleRecordFile(const std::filesystem::path& file, const RecordProgress& progress) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + file.string());
-  return readBattleRecord(in);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  return Reader(in, progress, ec ? 0 : size).read();
 }
 
 }  // namespace brakmor::app

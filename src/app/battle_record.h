@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "robotfile/robot_file.h"
 #include "vm/battle_state.h"
+#include "vm/projectile.h"
 
 namespace brakmor::app {
 
@@ -32,6 +34,16 @@ inline constexpr std::size_t kMaxRecordNameBytes = 1000;
 inline constexpr std::int32_t kMaxRecordChronons = 1'000'000;
 inline constexpr std::size_t kMaxRecordDrawCalls = 8'000'000;
 inline constexpr std::int32_t kMaxRecordCoordinate = 100'000;
+// What one chronon of a battle can draw: every projectile record once and a mark where it
+// strikes, each robot and its fall a few times, one clear. A line beyond these would cost
+// the replay more than any chronon it stands for.
+inline constexpr std::size_t kMaxRecordShapesPerChronon = 2 * vm::kProjectileCapacity;  // shots, strikes, lasers
+inline constexpr std::size_t kMaxRecordRobotCallsPerChronon = 4 * vm::kMaxRobots;       // robots drawn, taken out
+inline constexpr std::size_t kMaxRecordClearsPerChronon = 4;
+inline constexpr std::size_t kMaxRecordIconCallsPerChronon = 4096;  // icons and fragments: no drawing of their own
+// Blasts and nukes are the large shapes: every robot spending all its energy on explosive
+// bullets in one chronon stays below this.
+inline constexpr std::size_t kMaxRecordBlastsPerChronon = 4096;
 
 // One call of the display, with what it needs to draw.
 enum class DrawKind : std::uint8_t {
@@ -102,10 +114,20 @@ class BattleRecordError : public std::runtime_error {
   std::string problem_;
 };
 
+// The reading was stopped by its progress callback.
+class BattleRecordCancelled : public std::runtime_error {
+ public:
+  BattleRecordCancelled() : std::runtime_error("the reading was cancelled") {}
+};
+
+// Told now and then how many bytes of how many (0 when unknown) have been read; false
+// stops the reading with BattleRecordCancelled. May be called from a reading thread.
+using RecordProgress = std::function<bool(std::uint64_t read, std::uint64_t total)>;
+
 // Reads the first battle of a record (`bkr battle --repeat` writes several one after the
 // other). Throws BattleRecordError.
-BattleRecord readBattleRecord(std::istream& in);
+BattleRecord readBattleRecord(std::istream& in, const RecordProgress& progress = {});
 // Also throws std::runtime_error when the file cannot be opened.
-BattleRecord readBattleRecordFile(const std::filesystem::path& file);
+BattleRecord readBattleRecordFile(const std::filesystem::path& file, const RecordProgress& progress = {});
 
 }  // namespace brakmor::app

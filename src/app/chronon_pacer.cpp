@@ -11,7 +11,8 @@ ChrononPacer::ChrononPacer(Clock clock) : clock_(std::move(clock)) {}
 int ChrononPacer::sleepMilliseconds() const {
   // Timers wake late by a fraction of a millisecond: sleep one short, then look again
   // without sleeping until the pause is over.
-  const double left = due_ - clock_();
+  // At most a minute at a time, so that any wait fits the timer's milliseconds.
+  const double left = std::min(due_ - clock_(), 60.0);
   return left <= 0 ? 0 : std::max(0, static_cast<int>(std::floor(left * 1000.0)) - 1);
 }
 

@@ -59,8 +59,17 @@ Preferences::Preferences(const ProgramFolder& folder)
 
   std::error_code ec;
   std::filesystem::create_directories(path_.parent_path(), ec);
-  const bool exists = std::filesystem::exists(path_, ec);
+  const auto status = std::filesystem::status(path_, ec);
+  const bool exists = std::filesystem::exists(status);
   const std::string name = path_.string();
+  if (exists && !std::filesystem::is_regular_file(status)) {
+    // Opening a pipe would wait for a writer, and a folder reads as nothing at all.
+    error_ = name;
+    error_ += std::filesystem::is_directory(status) ? " is a folder, not a preferences file"
+                                                    : " is a device, pipe or socket, not a preferences file";
+    error_ += "; changes last for this run only";
+    return;
+  }
   file_.reset(std::fopen(name.c_str(), exists ? "r+b" : "w+b"));
   if (!file_ && exists) {
     // Still honour the player's choices when the file is read-only.

@@ -169,27 +169,44 @@ void Replay::stepBack(vm::BattleObserver& display) {
   seek(position_ - 1, display);
 }
 
+std::optional<std::filesystem::path> chooseBattleRecord(Prompter& prompter) {
+  FileDialog d;
+  d.kind = FileDialog::Kind::Open;
+  d.title = kOpenBattleRecordTitle;
+  d.filter = "Battle Records|*.jsonl|All Files|*.*|";
+  auto file = prompter.chooseFile(d);
+  if (!file || file->empty()) return std::nullopt;
+  return file;
+}
+
+LoadedRecord loadBattleRecord(const std::filesystem::path& file, const ProgramFolder& folder,
+                              const RecordProgress& progress) {
+  LoadedRecord loaded;
+  try {
+    loaded.replay = std::make_unique<Replay>(readBattleRecordFile(file, progress), folder);
+    loaded.replay->setFile(file);
+  } catch (const BattleRecordCancelled&) {
+    loaded.cancelled = true;
+  } catch (const std::bad_alloc&) {
+    loaded.problem = "the record is too large for the memory left";
+  } catch (const std::exception& e) {
+    loaded.problem = e.what();
+  }
+  return loaded;
+}
+
+void tellRecordRefused(Prompter& prompter, const std::filesystem::path& file, const std::string& problem) {
+  prompter.message({"The battle record " + file.string() + " cannot be played:\r" + problem, kOpenBattleRecordTitle,
+                    Buttons::Ok, Answer::Ok, Icon::Error});
+}
+
 std::unique_ptr<Replay> openBattleRecord(Prompter& prompter, const ProgramFolder& folder,
                                          std::optional<std::filesystem::path> file) {
-  if (!file) {
-    FileDialog d;
-    d.kind = FileDialog::Kind::Open;
-    d.title = kOpenBattleRecordTitle;
-    d.filter = "Battle Records|*.jsonl|All Files|*.*|";
-    file = prompter.chooseFile(d);
-    if (!file || file->empty()) return nullptr;
-  }
-  std::string problem;
-  try {
-    auto replay = std::make_unique<Replay>(readBattleRecordFile(*file), folder);
-    replay->setFile(*file);
-    return replay;
-  } catch (const std::exception& e) {
-    problem = e.what();
-  }
-  prompter.message({"The battle record " + file->string() + " cannot be played:\r" + problem, kOpenBattleRecordTitle,
-                    Buttons::Ok, Answer::Ok, Icon::Error});
-  return nullptr;
+  if (!file) file = chooseBattleRecord(prompter);
+  if (!file) return nullptr;
+  LoadedRecord loaded = loadBattleRecord(*file, folder);
+  if (!loaded.replay && !loaded.cancelled) tellRecordRefused(prompter, *file, loaded.problem);
+  return std::move(loaded.replay);
 }
 
 }  // namespace brakmor::app

@@ -75,8 +75,21 @@ class Replay {
 
 inline constexpr const char* kOpenBattleRecordTitle = "Open Battle Record";
 
-// File -> "Open Battle Record": asks for the file unless one is given, reads it, and tells
-// the player why a record is refused. Nothing when cancelled or refused.
+// File -> "Open Battle Record" in steps, so that a window can read a long record on a thread
+// of its own: the file the player chooses (nothing when cancelled), the record read and
+// prepared for playing (on any thread), and the message that says why a record is refused.
+std::optional<std::filesystem::path> chooseBattleRecord(Prompter& prompter);
+struct LoadedRecord {
+  std::unique_ptr<Replay> replay;  // null when refused or cancelled
+  std::string problem;             // why it was refused
+  bool cancelled = false;
+};
+LoadedRecord loadBattleRecord(const std::filesystem::path& file, const ProgramFolder& folder,
+                              const RecordProgress& progress = {});
+void tellRecordRefused(Prompter& prompter, const std::filesystem::path& file, const std::string& problem);
+
+// The steps above in one: asks for the file unless one is given, reads it, and tells the
+// player why a record is refused. Nothing when cancelled or refused.
 std::unique_ptr<Replay> openBattleRecord(Prompter& prompter, const ProgramFolder& folder,
                                          std::optional<std::filesystem::path> file = std::nullopt);
 

@@ -190,9 +190,13 @@ RobotSlots::LoadOutcome RobotSlots::askToConvert(int k) {
   }
   try {
     robotfile::convertOldRobot(slot(k).path, robotfile::backupFolderFor(folder_.root()));
-  } catch (const robotfile::RobotFileError&) {
-    prompter_.message({"Totally =(. The bot might be destroyed.", "Robot failed conversion", Buttons::Ok, Answer::Ok,
-                       Icon::Warning});
+  } catch (const robotfile::ConversionError& e) {
+    // The specified lament is for a conversion that stopped after it began rewriting the
+    // robot; one that stopped before says so, and why.
+    const std::string text = e.robotUnchanged()
+                                 ? std::string(e.what()) + ".\rThe robot was not converted; nothing was changed."
+                                 : "Totally =(. The bot might be destroyed.";
+    prompter_.message({text, "Robot failed conversion", Buttons::Ok, Answer::Ok, Icon::Warning});
     closeSlot(k);
     return LoadOutcome::Closed;
   }

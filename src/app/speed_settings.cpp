@@ -1,5 +1,6 @@
 #include "app/speed_settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,8 @@ namespace brakmor::app {
 namespace {
 
 constexpr double kHighestGameSpeed = 2000000000.0;
+// A thousandth of the standard speed: Slowest then waits 500 s a chronon. Slower is no game.
+constexpr double kLowestGameSpeed = 0.1;
 
 // A number as the player types it: surrounding spaces, an optional sign, decimals and an
 // exponent are fine; anything else, infinities and NaN included, is not a number.
@@ -99,9 +102,12 @@ void ArenaSettings::applyPreferences() {
   allowOverload_ = prefs_.allowOverload();
   autoChangeResolution_ = prefs_.autoChangeResolution();
   // A factor no one could have typed (zero, negative, not a number) would stop or freeze
-  // the paced modes; the standard speed replaces it.
+  // the paced modes; the standard speed replaces it. One beyond what "Set Game Speed"
+  // accepts is brought within it.
   const float f = prefs_.gameSpeedFactor();
-  factor_ = std::isfinite(f) && f > 0 ? f : kDefaultGameSpeedFactor;
+  factor_ = std::isfinite(f) && f > 0 ? std::clamp(f, static_cast<float>(100.0 / kHighestGameSpeed),
+                                                   static_cast<float>(100.0 / kLowestGameSpeed))
+                                      : kDefaultGameSpeedFactor;
   // An unknown code leaves Normal checked.
   const std::int32_t code = prefs_.speedMode();
   if (code >= 1 && code <= 7) mode_ = static_cast<SpeedMode>(code);
@@ -125,7 +131,7 @@ void ArenaSettings::setGameSpeed() {
     const std::optional<std::string> typed = prompter_.input({prompt, "Set Speed", gameSpeedText()});
     if (!typed || typed->empty()) return;
     const std::optional<double> v = parseNumber(*typed);
-    if (v && *v > 0 && *v <= kHighestGameSpeed) {
+    if (v && *v >= kLowestGameSpeed && *v <= kHighestGameSpeed) {
       factor_ = static_cast<float>(100.0 / *v);
       prefs_.setGameSpeedFactor(factor_);
       // The wait of the checked mode follows from the factor; the fast modes keep none.

@@ -2,9 +2,11 @@
 // <Hardware>, <Icon> and <Machinecode> sections, its icons and sounds in companion files.
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "robotfile/file_bytes.h"
 #include "robotfile/robot_file.h"
@@ -165,17 +167,24 @@ RobotFile convertOldRobotText(std::string_view text, const SlotData& icons, cons
 
 fs::path backupFolderFor(const fs::path& programFolder) { return programFolder / "Backups"; }
 
+namespace {
+
+// `name` with " (n)" after its first `stemLength` bytes; n = 1 leaves it as it is.
+std::string numberedName(const std::string& name, std::size_t stemLength, int n) {
+  if (n == 1) return name;
+  return name.substr(0, stemLength) + " (" + std::to_string(n) + ")" + name.substr(stemLength);
+}
+
+constexpr int kMostBackupsOfOneName = 10000;
+
+}  // namespace
+
 void convertOldRobot(const fs::path& file, const fs::path& backupFolder) {
+  bool written = false;
   try {
     std::error_code ec;
     fs::create_directories(backupFolder, ec);
     if (ec) throw ConversionError(file, "cannot be backed up: " + ec.message());
-    if (!fs::copy_file(file, backupFolder / file.filename(), fs::copy_options::overwrite_existing, ec) || ec) {
-      throw ConversionError(file, "cannot be backed up: " + ec.message());
-    }
-
-    const Bytes raw = detail::readFileBytes(file);
-    const std::string text(raw.begin(), raw.end());
 
     // Companions are "<path without its four-character extension>#<slot>.ico" and ".WAV";
     // their names are matched without regard to letter case.
@@ -189,37 +198,62 @@ void convertOldRobot(const fs::path& file, const fs::path& backupFolder) {
       if (entry.is_regular_file(ec)) folderFiles.emplace(lowerAscii(entry.path().filename().string()), entry.path());
     }
     if (ec) throw ConversionError(file, "has a folder that cannot be listed: " + ec.message());
+    std::array<std::optional<fs::path>, kSlotCount> iconFiles, soundFiles;
+    std::vector<fs::path> companions;
+    for (int i = 0; i < kSlotCount; ++i) {
+      for (auto [files, extension] : {std::pair{&iconFiles, ".ico"}, std::pair{&soundFiles, ".WAV"}}) {
+        const auto found = folderFiles.find(lowerAscii(base + "#" + std::to_string(i) + extension));
+        if (found == folderFiles.end()) continue;
+        (*files)[static_cast<std::size_t>(i)] = found->second;
+        companions.push_back(found->second);
+      }
+    }
 
+    // Backups of robots of the same name from other folders are never replaced: the first
+    // number under which neither the robot nor any of its companions has a backup yet.
+    const std::string robotName = file.filename().string();
+    const std::size_t robotStem = robotName.size() >= 4 ? robotName.size() - 4 : robotName.size();
+    int n = 1;
+    const auto taken = [&](int candidate) {
+      if (fs::exists(backupFolder / numberedName(robotName, robotStem, candidate), ec)) return true;
+      return std::any_of(companions.begin(), companions.end(), [&](const fs::path& c) {
+        return fs::exists(backupFolder / numberedName(c.filename().string(), base.size(), candidate), ec);
+      });
+    };
+    while (taken(n)) {
+      if (++n > kMostBackupsOfOneName)
+        throw ConversionError(file, "cannot be backed up: too many backups of this name");
+    }
+    if (!fs::copy_file(file, backupFolder / numberedName(robotName, robotStem, n), fs::copy_options::none, ec) || ec) {
+      throw ConversionError(file, "cannot be backed up: " + ec.message());
+    }
+
+    const Bytes raw = detail::readFileBytes(file);
+    const std::string text(raw.begin(), raw.end());
     SlotData icons;
     SlotData sounds;
-    std::vector<fs::path> companions;
-    const auto readCompanion = [&](int slot, const char* extension) -> std::optional<Bytes> {
-      const auto found = folderFiles.find(lowerAscii(base + "#" + std::to_string(slot) + extension));
-      if (found == folderFiles.end()) return std::nullopt;
-      companions.push_back(found->second);
-      return detail::readFileBytes(found->second);
-    };
-    for (int i = 0; i < kSlotCount; ++i) {
-      icons[static_cast<std::size_t>(i)] = readCompanion(i, ".ico");
-      sounds[static_cast<std::size_t>(i)] = readCompanion(i, ".WAV");
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kSlotCount); ++i) {
+      if (iconFiles[i]) icons[i] = detail::readFileBytes(*iconFiles[i]);
+      if (soundFiles[i]) sounds[i] = detail::readFileBytes(*soundFiles[i]);
     }
 
     // Replacing the old file in one rename stands for deleting it and writing the new one.
     createRobotFile(file, convertOldRobotText(text, icons, sounds, file));
+    written = true;
 
     for (const fs::path& companion : companions) {
-      if (!fs::copy_file(companion, backupFolder / companion.filename(), fs::copy_options::overwrite_existing, ec) ||
-          ec || !fs::remove(companion, ec)) {
+      const fs::path backup = backupFolder / numberedName(companion.filename().string(), base.size(), n);
+      if (!fs::copy_file(companion, backup, fs::copy_options::none, ec) || ec || !fs::remove(companion, ec)) {
         throw ConversionError(file, "was converted, but its companion file \"" + companion.string() +
                                         "\" could not be moved into the backups: " + ec.message());
       }
     }
-  } catch (const ConversionError&) {
-    throw;
+  } catch (const ConversionError& e) {
+    throw ConversionError(e.file(), e.problem(), !written);
   } catch (const RobotFileError& e) {
-    throw ConversionError(e.file(), e.problem());
+    throw ConversionError(e.file(), e.problem(), !written);
   } catch (const fs::filesystem_error& e) {
-    throw ConversionError(file, std::string("could not be converted: ") + e.what());
+    throw ConversionError(file, std::string("could not be converted: ") + e.what(), !written);
   }
 }
 

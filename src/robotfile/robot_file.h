@@ -62,6 +62,13 @@ class RobotFileError : public std::runtime_error {
 class ConversionError : public RobotFileError {
  public:
   using RobotFileError::RobotFileError;
+  ConversionError(const std::filesystem::path& file, const std::string& problem, bool robotUnchanged)
+      : RobotFileError(file, problem), robotUnchanged_(robotUnchanged) {}
+  // It stopped before the robot file was rewritten: the file is as it was.
+  bool robotUnchanged() const { return robotUnchanged_; }
+
+ private:
+  bool robotUnchanged_ = false;
 };
 
 // The automatic icon choices of the header.
@@ -208,7 +215,9 @@ std::filesystem::path backupFolderFor(const std::filesystem::path& programFolder
 // Converts an old tagged robot at `file` into a robot file at the same path. Backs the
 // old file up into `backupFolder` (created if missing), reads the companion files
 // "<file minus extension>#<i>.ico" and "#<i>.WAV", writes the new file, then moves the
-// companions into `backupFolder`. Throws ConversionError; the backup then remains.
+// companions into `backupFolder`. A backup never replaces an earlier one: when a robot of
+// the same name was backed up before, the robot and its companions are kept as
+// "NAME (2).EXT", "NAME (2)#i.ico" and so on. Throws ConversionError; the backup then remains.
 void convertOldRobot(const std::filesystem::path& file, const std::filesystem::path& backupFolder);
 
 // The new file's content for old tagged text and companion data (no file access).

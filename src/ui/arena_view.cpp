@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "arena/the_fallen.h"
@@ -67,11 +69,14 @@ QImage ArenaView::robotIcon(int robot) const {
   return icons_[static_cast<std::size_t>(robot)][static_cast<std::size_t>(currentIcon_[static_cast<std::size_t>(robot)])];
 }
 
-void ArenaView::battleStarted(const vm::BattleState& battle) {
-  app::AttendedBattle::battleStarted(battle);
-  const auto& resources = iconSource_ ? *iconSource_ : model_.battleResources();
+void ArenaView::useIcons(const std::vector<app::BattleResources>* icons) {
+  ownIcons_ = icons != nullptr;
+  if (icons) decodeIcons(*icons);
+}
+
+void ArenaView::decodeIcons(const std::vector<app::BattleResources>& resources) {
   for (int k = 1; k <= 6; ++k) {
-    auto& own = icons_[static_cast<std::size_t>(k)];
+    auto& own = decoded_[static_cast<std::size_t>(k)];
     for (std::size_t i = 0; i < own.size(); ++i) {
       own[i] = static_cast<std::size_t>(k) <= resources.size()
                    ? iconPicture(resources[static_cast<std::size_t>(k - 1)].icons[i])
@@ -79,18 +84,30 @@ void ArenaView::battleStarted(const vm::BattleState& battle) {
       // A broken or missing icon shows the slot's default picture.
       if (own[i].isNull()) own[i] = defaultIcons_[static_cast<std::size_t>(k)];
     }
+  }
+}
+
+void ArenaView::battleStarted(const vm::BattleState& battle) {
+  app::AttendedBattle::battleStarted(battle);
+  if (!ownIcons_) decodeIcons(model_.battleResources());
+  icons_ = decoded_;
+  for (int k = 1; k <= 6; ++k) {
     currentIcon_[static_cast<std::size_t>(k)] = 0;
     fragments_[static_cast<std::size_t>(k)] = {};
   }
   droneAt_.clear();
   arena_.fill(Qt::white);
+  arenaCoveredByBlast_ = false;
   for (int k = 1; k <= battle.robotCount; ++k) drawRobot(k, battle.robot(k));
   update();
 }
 
 void ArenaView::chrononEnded(const vm::BattleState&) { update(); }
 
-void ArenaView::arenaCleared() { arena_.fill(Qt::white); }
+void ArenaView::arenaCleared() {
+  arena_.fill(Qt::white);
+  arenaCoveredByBlast_ = false;
+}
 
 void ArenaView::drawRobot(int robot, const vm::RobotState& r) {
   QPainter p(&arena_);
@@ -196,6 +213,16 @@ void ArenaView::projectileDrawn(const vm::Projectile& q, std::int32_t chronon) {
     case vm::kNuke:
     case vm::kBlast: {
       const double radius = (q.kind == vm::kNuke ? 5.0 : 12.0) * (chronon - q.stamp);
+      // Clipped to the arena first, so that a disc costs no more than the arena it covers.
+      const double nearX = std::clamp<double>(q.x, 0, kArenaSize), nearY = std::clamp<double>(q.y, 0, kArenaSize);
+      if (std::hypot(q.x - nearX, q.y - nearY) > radius + 1) break;  // wholly outside
+      const double farX = std::max<double>(std::abs(q.x), std::abs(q.x - kArenaSize));
+      const double farY = std::max<double>(std::abs(q.y), std::abs(q.y - kArenaSize));
+      if (std::hypot(farX, farY) < radius - 1) {  // the arena lies inside the disc, its rim outside
+        if (!arenaCoveredByBlast_) p.fillRect(arena_.rect(), blastFill);
+        arenaCoveredByBlast_ = true;
+        break;
+      }
       p.setPen(grey);
       p.setBrush(blastFill);
       p.drawEllipse(at, radius, radius);

@@ -37,8 +37,9 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   QImage robotIcon(int robot) const;
   // Hides every fragment: the end of a battle.
   void hideFragments();
-  // A replay's robots bring their own icons; null: the icons of the model's battle.
-  void useIcons(const std::vector<app::BattleResources>* icons) { iconSource_ = icons; }
+  // A replay's robots bring their own icons, decoded here once rather than at every seek;
+  // null: the icons of the model's battle, decoded as each battle starts.
+  void useIcons(const std::vector<app::BattleResources>* icons);
 
   // vm::BattleObserver
   void battleStarted(const vm::BattleState& battle) override;
@@ -82,19 +83,24 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   };
 
   void loadPictures();
+  void decodeIcons(const std::vector<app::BattleResources>& resources);
   QPointF toArena(QPointF widgetPoint) const;
   QRect arenaRect() const;
   void drawRobot(int robot, const vm::RobotState& r);
   void blankSquare(int x, int y);
 
   QImage arena_;
+  // Shapes darken by AND, so a second disc over the whole arena changes nothing: it is
+  // drawn once between clears.
+  bool arenaCoveredByBlast_ = false;
   std::array<QImage, 7> defaultIcons_;           // slots 1..6
   std::array<QImage, 8> dronePictures_;          // r, l, u, d, lu, ld, ru, rd
   std::array<std::array<QImage, 10>, 7> icons_;  // per robot, ICON0..ICON9
   std::array<int, 7> currentIcon_{};
   std::array<Fragments, 7> fragments_;
   std::unordered_map<const vm::Projectile*, QPointF> droneAt_;
-  const std::vector<app::BattleResources>* iconSource_ = nullptr;
+  bool ownIcons_ = false;                          // useIcons() gave the robots' icons
+  std::array<std::array<QImage, 10>, 7> decoded_;  // those icons as pictures
   int dragged_ = app::kNoRobot;
   bool draggedBlanked_ = false;
   double pendingWait_ = 0;

@@ -22,6 +22,7 @@
 #include "ui/history_window.h"
 #include "ui/open_page.h"
 #include "ui/qt_prompter.h"
+#include "ui/record_loader.h"
 #include "ui/recording_studio_window.h"
 #include "ui/replay_window.h"
 #include "ui/run_controller.h"
@@ -203,7 +204,17 @@ void ArenaWindow::showNotice(const QString& text) {
   statusBar()->addWidget(notice, 1);
 }
 
-QImage ArenaWindow::slotPicture(int k) const { return iconPicture(model_.slots().slot(k).picture); }
+QImage ArenaWindow::slotPicture(int k) const {
+  auto& [bytes, picture] = slotPictures_[static_cast<std::size_t>(k)];
+  const robotfile::Bytes& now = model_.slots().slot(k).picture;
+  if (bytes != now) {
+    bytes = now;
+    picture = iconPicture(now);
+    // A broken or oversized icon shows the slot's own picture, as in the arena.
+    if (picture.isNull() && !now.empty()) picture = iconPicture(model_.slots().defaultPicture(k));
+  }
+  return picture;
+}
 
 void ArenaWindow::refresh() {
   for (int k = 1; k <= 6; ++k) {
@@ -300,16 +311,25 @@ void ArenaWindow::pauseChanged() {
 }
 
 void ArenaWindow::openBattleRecord(std::optional<std::filesystem::path> file) {
-  auto replay = app::openBattleRecord(model_.prompter(), model_.folder(), std::move(file));
-  if (!replay) return;
-  const QString name = QString::fromStdString(replay->file().filename().string());
-  delete replay_;  // one record at a time
-  replay_ = new ReplayWindow(std::move(replay), name, model_, sound_, standard_, this);
-  replay_->setAttribute(Qt::WA_DeleteOnClose);
-  replay_->show();
+  if (!file) file = app::chooseBattleRecord(model_.prompter());
+  if (!file) return;
+  delete loader_.data();  // the record chosen last wins
+  loader_ = new RecordLoader(*file, model_.folder(), this, [this, file = *file](app::LoadedRecord loaded) {
+    if (!loaded.replay) {
+      if (!loaded.cancelled) app::tellRecordRefused(model_.prompter(), file, loaded.problem);
+      return;
+    }
+    const QString name = QString::fromStdString(file.filename().string());
+    delete replay_;  // one record at a time
+    replay_ = new ReplayWindow(std::move(loaded.replay), name, model_, sound_, standard_, this);
+    replay_->setAttribute(Qt::WA_DeleteOnClose);
+    replay_->show();
+  });
 }
 
 ReplayWindow* ArenaWindow::replayWindow() const { return replay_.data(); }
+
+RecordLoader* ArenaWindow::recordLoader() const { return loader_.data(); }
 
 DebugWindow& ArenaWindow::debugWindow() {
   if (!debugWindow_) debugWindow_ = new DebugWindow(model_, this);

@@ -26,6 +26,7 @@ class QPushButton;
 namespace brakmor::ui {
 
 class DebugWindow;
+class RecordLoader;
 class ReplayWindow;
 class RunController;
 class StandingsPanel;
@@ -55,9 +56,12 @@ class ArenaWindow : public QMainWindow {
   QLabel& rateDisplay() { return *rate_; }
   bool showsPaused() const { return rate_->text() == "Paused - P resumes"; }
 
-  // File -> "Open Battle Record" (asks for the file unless one is given): the replay window.
+  // File -> "Open Battle Record" (asks for the file unless one is given): the replay window,
+  // once the record has been read on a thread of its own.
   void openBattleRecord(std::optional<std::filesystem::path> file = std::nullopt);
   ReplayWindow* replayWindow() const;
+  // The reading of a record now, if any.
+  RecordLoader* recordLoader() const;
 
   // The slot's picture as the panels and the history window show it.
   QImage slotPicture(int k) const;
@@ -109,6 +113,9 @@ class ArenaWindow : public QMainWindow {
   DebugWindow* debugWindow_ = nullptr;  // made at the first stop
   const app::StandardSounds& standard_;
   QPointer<ReplayWindow> replay_;  // the record open now, if any
+  QPointer<RecordLoader> loader_;  // the record being read, if any
+  // Each slot's picture with the bytes it was decoded from: a refresh decodes only what changed.
+  mutable std::array<std::pair<robotfile::Bytes, QImage>, 7> slotPictures_;
   StandingsPanel* standings_;
   RunController* run_;
   TournamentWindow* tournamentWindow_ = nullptr;

@@ -10,6 +10,9 @@
 namespace brakmor::ui {
 
 inline constexpr int kIconSize = app::kIconSide;
+// An icon is a 32 x 32 picture; a larger one is scaled down, but one beyond this side is no
+// icon and shows as none (decoding it could take seconds and hundreds of megabytes).
+inline constexpr int kLargestIconSide = 256;
 
 // The picture, transparent parts white; a null image when the bytes are no picture (they
 // come from other players' robot files: Qt's decoders check them).

@@ -192,6 +192,95 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
   }
 }
 
+// Records made to hurt: each is refused with a short message, or read and played, within
+// what a battle can draw.
+TEST(BattleRecord, HostileRecordsAreRefusedOrPlayedWithinTheirBounds) {
+  const auto lines = [](int chronons, const std::string& last) {
+    std::string text = kHeader + "\n";
+    for (int c = 0; c < chronons; ++c)
+      text += R"({"chronon":)" + std::to_string(c) +
+              R"(,"draw":[["clear"]]})"
+              "\n";
+    return text + R"({"chronon":)" + std::to_string(chronons) + R"(,"draw":[)" + last + "]}\n";
+  };
+  const auto repeated = [](const std::string& call, std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += (i ? "," : "") + call;
+    return text;
+  };
+  const std::string storm = R"(["shot",1,4,150,150,0,0])";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string problem;  // empty: played
+  };
+  const Case cases[] = {
+      {"a 15 MB format", R"({"format":")" + std::string(15u << 20, 'f') + "\"}", "the format is \"ffff"},
+      {"a 15 MB call name", lines(0, "[\"" + std::string(15u << 20, 'n') + "\"]"), "is an unknown call \"nnnn"},
+      {"blasts a thousand chronons old", lines(1000, repeated(storm, 1000)), "a blast 1000 chronons old"},
+      {"a blast storm past what a chronon holds",
+       lines(3, repeated(R"(["shot",1,4,150,150,0,1])", app::kMaxRecordBlastsPerChronon + 1)),
+       "chronon 3 draws more than 4096 blasts and nukes"},
+      {"shots past what a chronon holds",
+       lines(3, repeated(R"(["shot",1,1,150,150,0,1])", app::kMaxRecordShapesPerChronon + 1)),
+       "chronon 3 draws more than 65536 shots, strikes and lasers"},
+      {"a flood of clears", lines(1, repeated(R"(["clear"])", 100'000)), "chronon 1 draws more than 4 clears"},
+      {"a flood of robots", lines(1, repeated(R"(["robot",1,50,60,1,60,60])", 1000)),
+       "chronon 1 draws more than 24 robots"},
+      {"a flood of icons", lines(1, repeated(R"(["icon",1,3])", 100'000)), "draws more than 4096 icons and fragments"},
+      {"the most a chronon can draw",
+       lines(2, repeated(R"(["shot",1,6,150,150,0,-8])", app::kMaxRecordBlastsPerChronon) + "," +
+                    repeated(R"(["strike",150,150,0])",
+                             app::kMaxRecordShapesPerChronon - app::kMaxRecordBlastsPerChronon)),
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    if (c.problem.empty()) {
+      app::Replay replay(app::readBattleRecord(in), app::ProgramFolder("/nonexistent"));
+      EXPECT_EQ(replay.length(), 3);
+      replay.seek(3, vm::noObserver());
+      EXPECT_TRUE(replay.atEnd());
+      continue;
+    }
+    try {
+      app::readBattleRecord(in);
+      ADD_FAILURE() << "read";
+    } catch (const app::BattleRecordError& e) {
+      EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
+      EXPECT_LT(e.problem().size(), 200u);
+    }
+  }
+}
+
+TEST(BattleRecord, ReadingReportsItsProgressAndStopsWhenCancelled) {
+  std::string text = kHeader + "\n";
+  for (int c = 0; c < 2000; ++c)
+    text += R"({"chronon":)" + std::to_string(c) +
+            R"(,"draw":[["clear"]]})"
+            "\n";
+  std::uint64_t last = 0;
+  int calls = 0;
+  {
+    std::istringstream in(text);
+    const auto r = app::readBattleRecord(in, [&](std::uint64_t read, std::uint64_t) {
+      EXPECT_GT(read, last);
+      last = read;
+      ++calls;
+      return true;
+    });
+    EXPECT_EQ(r.length(), 2000);
+  }
+  EXPECT_GT(calls, 2);
+  EXPECT_LE(last, text.size());
+  std::istringstream in(text);
+  int before = 0;
+  EXPECT_THROW(app::readBattleRecord(in, [&](std::uint64_t, std::uint64_t) { return ++before < 2; }),
+               app::BattleRecordCancelled);
+  EXPECT_EQ(before, 2);
+}
+
 TEST(BattleRecord, AnOldRecordWithoutHeaderIsDrawnFromItsStateLinesAndEndsAtItsFirstBattle) {
   // As traces were written before the header: robots and records only; a second battle
   // (--repeat) starts at chronon 0 again.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <vector>
 
@@ -31,6 +33,33 @@ TEST(Preferences, MissingFileIsCreatedEmptyAndReadsDefaults) {
   EXPECT_EQ(p.speedMode(), 0);
   EXPECT_EQ(p.gameSpeedFactor(), 1.0f);
   EXPECT_EQ(p.backgroundColour(), kDefaultBackgroundColour);
+}
+
+// A preferences file that is no file: said as it is, the defaults for this run, and a pipe
+// is never opened (reading it would wait for a writer).
+TEST(Preferences, AFolderOrPipeInThePlaceOfTheFileIsSaidAsItIs) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* what;
+  } cases[] = {
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); },
+       " is a folder, not a preferences file"},
+      {"pipe", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       " is a device, pipe or socket, not a preferences file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempProgramFolder tmp;
+    std::filesystem::create_directories(tmp.folder().miscdata());
+    c.make(tmp.prefsPath());
+    Preferences p(tmp.folder());
+    EXPECT_FALSE(p.writable());
+    EXPECT_EQ(p.error(), tmp.prefsPath().string() + c.what + "; changes last for this run only");
+    EXPECT_EQ(p.gameSpeedFactor(), 1.0f);
+    p.setSounds(true);  // in memory only
+    EXPECT_TRUE(p.sounds());
+  }
 }
 
 // Each preference written alone into a new file: the bytes at its position, the file ending

@@ -162,7 +162,10 @@ TEST_F(SlotsTest, AnOldRobotIsConvertedAndLoadedOrItsSlotClosed) {
 
   EXPECT_FALSE(slots.putRobot(2, robot("Garbage")));
   ASSERT_EQ(prompter.messages.size(), 3u);
-  EXPECT_EQ(prompter.messages[2].text, "Totally =(. The bot might be destroyed.");
+  // Nothing was written: the player learns why, and that the file is as it was.
+  const std::string& told = prompter.messages[2].text;
+  EXPECT_NE(told.find("Garbage.BKR\" has no <Code> section"), std::string::npos) << told;
+  EXPECT_TRUE(told.ends_with("\rThe robot was not converted; nothing was changed.")) << told;
   EXPECT_EQ(prompter.messages[2].title, "Robot failed conversion");
   EXPECT_EQ(prompter.messages[2].icon, Icon::Warning);
   EXPECT_EQ(names(), (std::vector<std::string>{"Old", "-", "-", "-", "-", "-"}));

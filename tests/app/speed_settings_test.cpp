@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/chronon_pacer.h"
 #include "app/startup.h"
 #include "app/temp_program_folder.h"
 #include "support/scripted_prompter.h"
@@ -393,6 +395,47 @@ TEST(StartUp, UnusableStoredSpeedsFallBackToTheStandard) {
     EXPECT_EQ(settings.gameSpeedFactor(), 1.0f);
     EXPECT_TRUE(settings.isChecked(SpeedMode::Normal));
   }
+}
+
+// The menu sets factors from 100 / 2000000000 (fastest) to 1000 (a thousandth of the
+// standard speed); a stored factor beyond them is brought within, so paced battles advance.
+TEST(StartUp, AStoredSpeedBeyondWhatTheMenuSetsIsBroughtWithinIt) {
+  const struct {
+    float stored, factor;
+  } cases[] = {{3e38f, 1000.0f}, {1e-30f, static_cast<float>(100.0 / 2000000000.0)}, {250.0f, 250.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    test::TempProgramFolder tmp;
+    Bytes file(13001, 0);
+    const auto bits = std::bit_cast<std::uint32_t>(c.stored);
+    putAt(file, 12500,
+          {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+           static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)});
+    tmp.writePrefs(file);
+    Preferences prefs(tmp.folder());
+    test::ScriptedPrompter prompter;
+    ArenaSettings settings(prefs, prompter);
+    startArenaWindow(prefs, settings);
+    EXPECT_EQ(settings.gameSpeedFactor(), c.factor);
+  }
+  // The menu's own lower end.
+  test::TempProgramFolder tmp;
+  Preferences prefs(tmp.folder());
+  test::ScriptedPrompter prompter;
+  ArenaSettings settings(prefs, prompter);
+  prompter.typed = {"0.05", "0.1"};
+  prompter.answers = {Answer::Yes};
+  settings.setGameSpeed();
+  EXPECT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(settings.gameSpeedFactor(), 1000.0f);
+}
+
+TEST(ChrononPacer, AnyWaitFitsTheTimer) {
+  double now = 0;
+  ChrononPacer pacer([&] { return now; });
+  pacer.waitFor(3e38 / 70);
+  EXPECT_EQ(pacer.sleepMilliseconds(), 59999);
+  EXPECT_FALSE(pacer.due());
 }
 
 TEST(StartUp, RobotArgumentLosesItsQuotes) {

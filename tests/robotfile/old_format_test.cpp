@@ -127,5 +127,25 @@ TEST_F(OldRobotConversionTest, FailureKeepsTheBackupAndTouchesNothingElse) {
   EXPECT_THROW(convertOldRobot(robots_ / "Missing.BKR", backups_), ConversionError);
 }
 
+TEST_F(OldRobotConversionTest, ABackupNeverReplacesAnEarlierOne) {
+  // Three robots named Tank from three folders; the second brings an icon.
+  std::vector<std::string> texts;
+  for (int n = 1; n <= 3; ++n) {
+    const auto from = robots_ / std::to_string(n);
+    std::filesystem::create_directories(from);
+    texts.push_back(oldRobotText("E " + std::to_string(100 + n) +
+                                 "\rD 100\rS  25\rP 10\rB 1\rT 1\rM 0\rN 0\rH 0\rI 0\rS 0\rD 0\rL 0\rP 0\r"));
+    spit(from / "Tank.BKR", texts.back());
+    if (n == 2) spit(from / "tank#0.ico", std::string("icon of the second"));
+    convertOldRobot(from / "Tank.BKR", backups_);
+    EXPECT_TRUE(isRobotFile(from / "Tank.BKR"));
+  }
+  EXPECT_EQ(slurp(backups_ / "Tank.BKR"), bytesOf(texts[0]));
+  EXPECT_EQ(slurp(backups_ / "Tank (2).BKR"), bytesOf(texts[1]));
+  EXPECT_EQ(slurp(backups_ / "tank (2)#0.ico"), bytesOf("icon of the second"));
+  EXPECT_EQ(slurp(backups_ / "Tank (3).BKR"), bytesOf(texts[2]));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(backups_), std::filesystem::directory_iterator{}), 4);
+}
+
 }  // namespace
 }  // namespace brakmor::robotfile::test

@@ -6,17 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "app/base64.h"
 #include "app/battle_recorder.h"
 #include "arena/battle.h"
 #include "ui/game.h"
+#include "ui/icon_picture.h"
+#include "ui/record_loader.h"
 
 namespace brakmor::test {
 namespace {
@@ -127,8 +133,8 @@ TEST(ReplayWindow, TheFileMenuOpensARecordThatPlaysStepsAndSeeks) {
 
   g.prompter.chosen.push_back(file);
   g.window->command(app::Command::OpenBattleRecord);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g.window->replayWindow() != nullptr; }, 60000));
   ui::ReplayWindow* w = g.window->replayWindow();
-  ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->windowTitle(), "Brakmor 5 - Replay - fight.jsonl");
   EXPECT_EQ(w->slider().maximum(), n);
@@ -166,9 +172,107 @@ TEST(ReplayWindow, TheFileMenuOpensARecordThatPlaysStepsAndSeeks) {
   std::ofstream(bad, std::ios::binary) << battle.record.substr(0, battle.record.find('\n') + 1) << "{\"chronon\":3}\n";
   g.prompter.chosen.push_back(bad);
   g.window->command(app::Command::OpenBattleRecord);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !g.prompter.messages.empty(); }, 60000));
   ASSERT_EQ(g.prompter.messages.size(), 1u);
   EXPECT_NE(g.prompter.messages[0].text.find("line 2: the first chronon is 3, not 0"), std::string::npos);
   EXPECT_EQ(g.window->replayWindow(), w);
+}
+
+// A PNG of side x side pixels, one bit each: small to make and to store, slow to decode.
+robotfile::Bytes pngOf(int side) {
+  QImage image(side, side, QImage::Format_Mono);
+  image.fill(0);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return robotfile::Bytes(bytes.begin(), bytes.end());
+}
+
+TEST(IconPicture, AnIconFarLargerThanAnIconIsRefusedAndASmallerPictureScaled) {
+  const robotfile::Bytes huge = pngOf(5700);
+  EXPECT_LT(huge.size(), app::kMaxRecordIconBytes);
+  EXPECT_TRUE(ui::iconPicture(huge).isNull());
+  EXPECT_TRUE(ui::iconPicture(pngOf(ui::kLargestIconSide + 1)).isNull());
+  EXPECT_EQ(ui::iconPicture(pngOf(ui::kLargestIconSide)).size(), QSize(32, 32));
+  EXPECT_EQ(ui::iconPicture(pngOf(64)).size(), QSize(32, 32));
+}
+
+// A long record whose robot shows a 5700 x 5700 icon: the window keeps answering while the
+// record is read, the icon shows as the slot's own picture, and Cancel stops a reading.
+TEST(ReplayWindow, ALongRecordWithHugeIconsOpensWhileTheWindowAnswers) {
+  Game g;
+  std::string icon(1, '"');  // piece by piece: g++ 12 warns falsely (-Wrestrict) on "x" + std::string
+  icon += app::toBase64(pngOf(5700));
+  icon += '"';
+  std::string text =
+      R"({"format":"brakmor battle record","version":2,"robots":[{"robot":1,"name":"A","team":0,"x":50,"y":60,)"
+      R"("turret":1,"turretX":60,"turretY":60,"energy":100,"damage":100,"icons":[)" +
+      icon + "," + icon + ",null,null,null,null,null,null,null,null]}]}\n";
+  constexpr int kChronons = 100'000;
+  for (int c = 0; c < kChronons; ++c)
+    text += R"({"chronon":)" + std::to_string(c) + R"(,"draw":[["clear"],["icon",1,)" + std::to_string(c % 2) +
+            R"(],["robot",1,50,60,1,60,60]]})"
+            "\n";
+  const fs::path file = g.program.folder().root() / "long.jsonl";
+  std::ofstream(file, std::ios::binary) << text;
+
+  int ticks = 0, ticksWithoutWindow = 0;
+  QTimer answering;
+  QObject::connect(&answering, &QTimer::timeout, [&] {
+    ++ticks;
+    if (!g.window->replayWindow()) ++ticksWithoutWindow;
+  });
+  answering.start(0);
+  g.window->openBattleRecord(file);
+  EXPECT_EQ(g.window->replayWindow(), nullptr);  // still reading
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g.window->replayWindow() != nullptr; }, 120000));
+  answering.stop();
+  EXPECT_GT(ticksWithoutWindow, 0);
+  EXPECT_EQ(g.window->recordLoader(), nullptr);
+  ui::ReplayWindow* w = g.window->replayWindow();
+  EXPECT_EQ(w->replay().length(), kChronons);
+  const QImage own = ui::iconPicture(g.model->slots().defaultPicture(1));
+  EXPECT_EQ(w->view().robotIcon(1), own);
+  w->seek(kChronons / 2 + 1);  // icon 1 shows
+  EXPECT_EQ(w->view().robotIcon(1), own);
+
+  // Cancel: no window, no message.
+  w->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g.window->replayWindow() == nullptr; }, 10000));
+  g.window->openBattleRecord(file);
+  ASSERT_NE(g.window->recordLoader(), nullptr);
+  g.window->recordLoader()->dialog().cancel();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g.window->recordLoader() == nullptr; }, 60000));
+  QTest::qWait(100);
+  EXPECT_EQ(g.window->replayWindow(), nullptr);
+  EXPECT_TRUE(g.prompter.messages.empty());
+}
+
+// Blasts are clipped to the arena: one that covers it fills it, one beside it leaves it.
+TEST(ArenaView, BlastsAreClippedToTheArena) {
+  Game g;
+  ui::ArenaView view(*g.model, g.sound, g.standard);
+  vm::Projectile blast;
+  blast.kind = vm::kBlast;
+  blast.stamp = 0;
+  const auto colours = [&] {
+    std::set<QRgb> seen;
+    const QImage& image = view.image();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) seen.insert(image.pixel(x, y) & 0xFFFFFF);
+    return seen;
+  };
+  blast.x = 150, blast.y = 150;
+  view.projectileDrawn(blast, 1000);  // radius 12000
+  EXPECT_EQ(colours(), (std::set<QRgb>{0xA2A1A1}));
+  view.arenaCleared();
+  blast.x = -5000;
+  view.projectileDrawn(blast, 100);  // radius 1200, 4700 away
+  EXPECT_EQ(colours(), (std::set<QRgb>{0xFFFFFF}));
+  blast.x = -1000;
+  view.projectileDrawn(blast, 100);  // its rim crosses the arena
+  EXPECT_EQ(colours().size(), 3u);   // white, the fill and the grey rim
 }
 
 }  // namespace
