@@ -34,7 +34,6 @@ TEST(MessageQuote, UntrustedTextIsCutEscapedAndKeptOnOneLine) {
 }
 
 TEST(MessageQuote, JsonValuesAreShownByKindAndSizeNotWhole) {
-  const auto deep = nlohmann::json::parse(std::string(100000, '[') + std::string(100000, ']'));
   const struct {
     const char* name;
     nlohmann::json value;
@@ -47,12 +46,14 @@ TEST(MessageQuote, JsonValuesAreShownByKindAndSizeNotWhole) {
       {"long string", std::string(5000, 'x'), inQuotes(std::string(60, 'x'), "...")},
       {"array", nlohmann::json::array({1, 2, 3}), "an array of 3 entries"},
       {"object", nlohmann::json{{"a", 1}}, "an object of 1 member"},
-      {"nested a hundred thousand deep", deep, "an array of 1 entry"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(quotedJsonForMessage(c.value), c.shown);
   }
+  // Not in the table: copying a value this deep recurses as deep as the value.
+  const auto deep = nlohmann::json::parse(std::string(100000, '[') + std::string(100000, ']'));
+  EXPECT_EQ(quotedJsonForMessage(deep), "an array of 1 entry");
 }
 
 }  // namespace
