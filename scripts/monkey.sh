@@ -4,7 +4,7 @@
 # the robots, preferences and results it changes are the copy's.
 #   scripts/monkey.sh BIN_FOLDER SECONDS [SEED]
 # e.g. scripts/monkey.sh build-sanitize/bin 300. Exit 1 when the program died or a sanitizer
-# spoke; the program's output is in the copy's monkey.log.
+# spoke; the program's output is in the copy's monkey.log, its last screen in monkey-end.png.
 set -euo pipefail
 bin=$(realpath "$1")
 seconds=$2
@@ -41,6 +41,8 @@ while [ "$SECONDS" -lt "$end" ] && kill -0 "$program_pid" 2>/dev/null; do
   sleep 0.05
 done
 
+# What the monkey left on the screen, for a look afterwards.
+command -v import >/dev/null && import -window root "$copy/monkey-end.png" 2>/dev/null || true
 alive=yes
 kill -0 "$program_pid" 2>/dev/null || alive=no
 echo "$actions actions in $seconds s; program still running: $alive; log: $log"
