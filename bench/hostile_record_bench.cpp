@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -194,12 +193,3 @@ void BM_ArenaWithHugeIconRobots(benchmark::State& state) {
 BENCHMARK(BM_ArenaWithHugeIconRobots)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

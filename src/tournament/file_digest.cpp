@@ -8,19 +8,28 @@
 
 namespace brakmor::tournament {
 
-std::string fileSha256(const std::filesystem::path& file) {
-  const robotfile::Bytes bytes = robotfile::detail::readFileBytes(file);
+std::string hexText(const unsigned char* bytes, std::size_t size) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * size);
+  for (std::size_t i = 0; i < size; ++i) {
+    text += kHex[bytes[i] >> 4];
+    text += kHex[bytes[i] & 0xF];
+  }
+  return text;
+}
+
+std::string sha256Hex(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
   if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("cannot compute the SHA-256 of " + file.string());
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < size; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 0xF];
-  }
-  return hex;
+    throw std::runtime_error("cannot compute a SHA-256");
+  return hexText(digest, size);
+}
+
+std::string fileSha256(const std::filesystem::path& file) {
+  const robotfile::Bytes bytes = robotfile::detail::readFileBytes(file);
+  return sha256Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace brakmor::tournament

@@ -4,10 +4,17 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace brakmor::tournament {
 
 // Lower-case hexadecimal. Throws like a robot file read when the file cannot be read.
 std::string fileSha256(const std::filesystem::path& file);
+
+// The SHA-256 of some bytes, in lower-case hexadecimal.
+std::string sha256Hex(std::string_view bytes);
+
+// Bytes as lower-case hexadecimal, two digits each.
+std::string hexText(const unsigned char* bytes, std::size_t size);
 
 }  // namespace brakmor::tournament

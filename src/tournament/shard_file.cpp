@@ -22,6 +22,7 @@
 #include "app/version.h"
 #include "lang/message_quote_json.h"
 #include "robotfile/file_bytes.h"
+#include "tournament/file_digest.h"
 
 namespace brakmor::tournament {
 
@@ -227,24 +228,6 @@ vm::LogRecord recordFromJson(const json& rows, const std::vector<ShardRobot>& ro
   return record;
 }
 
-std::string hex(const unsigned char* bytes, unsigned int size) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < size; ++i) {
-    text += kHex[bytes[i] >> 4];
-    text += kHex[bytes[i] & 0xF];
-  }
-  return text;
-}
-
-std::string sha256(const std::string& content) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (EVP_Digest(content.data(), content.size(), digest, &size, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("cannot compute a SHA-256");
-  return hex(digest, size);
-}
-
 bool sameDigest(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -357,7 +340,7 @@ std::string ShardKey::hmac(const std::string& content) const {
   if (!HMAC(EVP_sha256(), bytes_.data(), static_cast<int>(bytes_.size()),
             reinterpret_cast<const unsigned char*>(content.data()), content.size(), mac, &size))
     throw std::runtime_error("cannot compute an HMAC-SHA256");
-  return hex(mac, size);
+  return hexText(mac, size);
 }
 
 std::uint64_t firstStageUnits(const TournamentSetup& setup, std::uint64_t robots) {
@@ -385,7 +368,7 @@ void requireShardFileTarget(const fs::path& file) {
 
 void writeShardFile(const ShardFile& shardFile, const fs::path& file, const ShardKey* key) {
   const std::string content = contentText(shardFile, file);
-  json seal = {{kDigestKey, sha256(content)}};
+  json seal = {{kDigestKey, sha256Hex(content)}};
   if (key) seal[kSignatureKey] = key->hmac(content);
   // The seal goes in as the last members of the same object, so the file stays one JSON
   // document; readers rebuild the content from what they read.
@@ -493,7 +476,7 @@ ShardFile readShardFile(std::istream& in, const fs::path& file, const ShardKey* 
   const std::string content = contentText(shardFile, file);
   if (digest.empty())
     throw std::runtime_error(file.string() + " carries no SHA-256 of its content: it was not written by a shard");
-  if (!sameDigest(digest, sha256(content)))
+  if (!sameDigest(digest, sha256Hex(content)))
     throw std::runtime_error(file.string() +
                              " was changed after its shard wrote it: its content does not match its SHA-256");
   if (key) {
