@@ -110,7 +110,8 @@ arena::BattleResult ArenaModel::finishBattle() {
   paused_ = false;
   slots_.setLocked(false);
 
-  if (result.end == arena::BattleEnd::Abandoned) {
+  const bool abandoned = result.end == arena::BattleEnd::Abandoned;
+  if (abandoned) {
     slots_.nameLabelClicked(result.editorRobot);
     gotoInstNr_ = result.gotoInstNr;
   }
@@ -120,7 +121,6 @@ arena::BattleResult ArenaModel::finishBattle() {
   // The labels keep what the battle last showed: the robots' final energy and damage. An
   // abandoned battle scores nothing, so its result holds no figures: they come from the robots.
   for (int k = 1; k <= result.robotCount; ++k) {
-    const bool abandoned = result.end == arena::BattleEnd::Abandoned;
     const vm::RobotState& robot = battle_->state().robot(k);
     slots_.slot(k).energyShown = abandoned ? robot.energy : result.robots[k].energy;
     slots_.slot(k).damageShown = abandoned ? robot.damage : result.robots[k].damage;
