@@ -16,8 +16,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "window_bench_support.h"
 #include "ui/arena_window.h"
+#include "window_bench_support.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ struct Game {
   }
   // What the program does before its window: preferences, standard sounds, six robots.
   void start() {
-    model = std::make_unique<app::ArenaModel>(prompter, app::ProgramFolder(root), 1);
+    model = std::make_unique<app::ArenaModel>(prompter, host::ProgramFolder(root), 1);
     std::ostringstream quiet;
     standard = app::loadStandardSounds(model->folder(), quiet);
     int k = 1;

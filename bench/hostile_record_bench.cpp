@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/base64.h"
-#include "app/replay.h"
+#include "record/base64.h"
+#include "record/replay.h"
 #include "ui/arena_window.h"
 #include "ui/replay_window.h"
 #include "window_bench_support.h"
@@ -49,7 +49,7 @@ struct Program {
   std::unique_ptr<app::ArenaModel> model;
   bench::Silence sound;
   app::StandardSounds standard;
-  Program() { model = std::make_unique<app::ArenaModel>(prompter, app::ProgramFolder(root), 1); }
+  Program() { model = std::make_unique<app::ArenaModel>(prompter, host::ProgramFolder(root), 1); }
   ~Program() {
     model.reset();
     fs::remove_all(root);
@@ -107,7 +107,7 @@ void openAndSeek(benchmark::State& state, const std::string& record, int seekTo)
   const fs::path file = program.write("hostile.jsonl", record);
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    auto replay = app::openBattleRecord(program.prompter, program.model->folder(), file);
+    auto replay = record::openBattleRecord(program.prompter, program.model->folder(), file);
     std::unique_ptr<ui::ReplayWindow> window;
     if (replay)
       window = std::make_unique<ui::ReplayWindow>(std::move(replay), "hostile", *program.model, program.sound,
@@ -126,7 +126,7 @@ void openAndSeek(benchmark::State& state, const std::string& record, int seekTo)
 // Six robots, each with ten 5700 x 5700 icons; 100 chronons that switch icons.
 void BM_HugeIcons(benchmark::State& state) {
   std::string icon(1, '"');  // piece by piece: g++ 12 warns falsely (-Wrestrict) on "x" + std::string
-  icon += app::toBase64(hugePng());
+  icon += record::toBase64(hugePng());
   icon += '"';
   openAndSeek(state, header(6, icon) + chronons(0, 100, R"(["clear"],["icon",1,3],["robot",1,40,60,1,60,60])"), 50);
   state.counters["icon_KB"] = static_cast<double>(hugePng().size()) / 1024;
@@ -164,8 +164,8 @@ BENCHMARK(BM_ClearFlood)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_MillionChronons(benchmark::State& state) {
   openAndSeek(
       state,
-      header(1, "null") + chronons(0, app::kMaxRecordChronons, R"(["clear"],["icon",1,2],["robot",1,40,60,1,60,60])"),
-      app::kMaxRecordChronons);
+      header(1, "null") + chronons(0, record::kMaxRecordChronons, R"(["clear"],["icon",1,2],["robot",1,40,60,1,60,60])"),
+      record::kMaxRecordChronons);
 }
 BENCHMARK(BM_MillionChronons)->Iterations(1)->Unit(benchmark::kMillisecond);
 

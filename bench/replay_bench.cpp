@@ -8,12 +8,12 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "window_bench_support.h"
-#include "app/battle_recorder.h"
-#include "app/replay.h"
-#include "app/robot_entry.h"
 #include "arena/battle.h"
+#include "host/robot_entry.h"
+#include "record/battle_recorder.h"
+#include "record/replay.h"
 #include "ui/arena_view.h"
+#include "window_bench_support.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ using bench::Silence;
 const std::string& fullLengthRecord() {
   static const std::string record = [] {
     std::vector<vm::RobotEntry> robots;
-    std::vector<app::BattleRecorder::Icons> icons;
+    std::vector<record::BattleRecorder::Icons> icons;
     for (const char* name : {"WallHugger", "Spinner", "Dodger", "Tank", "Bombardier", "Laserbot"}) {
       const fs::path file = fs::path(BRAKMOR_ROBOTS_DIR) / (std::string(name) + ".BKR");
       const robotfile::RobotFile robot = robotfile::readRobotFile(file);
-      robots.push_back(app::robotEntry(robot, name));
+      robots.push_back(host::robotEntry(robot, name));
       auto& own = icons.emplace_back();
       for (std::size_t i = 0; i < own.size(); ++i)
         if (robot.icons[i]) own[i] = *robot.icons[i];
@@ -44,7 +44,7 @@ const std::string& fullLengthRecord() {
     std::string busiest;
     for (std::uint64_t seed = 1; seed <= 60; ++seed) {
       std::ostringstream out;
-      app::BattleRecorder recorder(out, "record", icons);
+      record::BattleRecorder recorder(out, "record", icons);
       vm::KeptAcrossBattles kept;
       vm::Random random(seed);
       arena::Battle battle(robots, settings, kept, random, recorder);
@@ -68,7 +68,7 @@ struct Program {
   app::StandardSounds standard;
 
   Program() {
-    model = std::make_unique<app::ArenaModel>(prompter, app::ProgramFolder(root), 1);
+    model = std::make_unique<app::ArenaModel>(prompter, host::ProgramFolder(root), 1);
   }
   ~Program() {
     model.reset();
@@ -80,7 +80,7 @@ struct Program {
 void BM_SeekToRandomChronon(benchmark::State& state) {
   Program program;
   std::istringstream in(fullLengthRecord());
-  app::Replay replay(app::readBattleRecord(in), program.model->folder());
+  record::Replay replay(record::readBattleRecord(in), program.model->folder());
   ui::ArenaView view(*program.model, program.sound, program.standard);
   view.useIcons(&replay.resources());
   view.show();
@@ -99,7 +99,7 @@ BENCHMARK(BM_SeekToRandomChronon)->Unit(benchmark::kMillisecond);
 void BM_SeekToTheEnd(benchmark::State& state) {
   Program program;
   std::istringstream in(fullLengthRecord());
-  app::Replay replay(app::readBattleRecord(in), program.model->folder());
+  record::Replay replay(record::readBattleRecord(in), program.model->folder());
   ui::ArenaView view(*program.model, program.sound, program.standard);
   view.useIcons(&replay.resources());
   view.show();
@@ -115,7 +115,7 @@ void BM_ReadRecord(benchmark::State& state) {
   const std::string& text = fullLengthRecord();
   for (auto _ : state) {
     std::istringstream in(text);
-    benchmark::DoNotOptimize(app::readBattleRecord(in));
+    benchmark::DoNotOptimize(record::readBattleRecord(in));
   }
   state.counters["MiB"] = static_cast<double>(text.size()) / (1 << 20);
 }

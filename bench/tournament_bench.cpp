@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/robot_entry.h"
+#include "host/robot_entry.h"
 #include "tournament/solo_tournament.h"
 
 namespace {
@@ -20,7 +20,7 @@ std::vector<vm::RobotEntry> sampleRobots() {
   std::vector<vm::RobotEntry> robots;
   for (const char* name : {"WallHugger", "Spinner", "Dodger", "Tank", "Bombardier", "Laserbot", "Sentinel"}) {
     robots.push_back(
-        app::robotEntryFromFile(std::filesystem::path(BRAKMOR_ROBOTS_DIR) / (std::string(name) + ".BKR")));
+        host::robotEntryFromFile(std::filesystem::path(BRAKMOR_ROBOTS_DIR) / (std::string(name) + ".BKR")));
   }
   return robots;
 }

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/prompter.h"
 #include "app/battle_sounds.h"
+#include "host/prompter.h"
 
 namespace brakmor::bench {
 
@@ -25,10 +25,10 @@ inline std::filesystem::path programFolderCopy(const std::string& name) {
   return root;
 }
 
-struct NoQuestions : app::Prompter {
-  app::Answer message(const app::MessageBox& box) override { return box.defaultButton; }
-  std::optional<std::string> input(const app::InputBox&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> chooseFile(const app::FileDialog&) override { return std::nullopt; }
+struct NoQuestions : host::Prompter {
+  host::Answer message(const host::MessageBox& box) override { return box.defaultButton; }
+  std::optional<std::string> input(const host::InputBox&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> chooseFile(const host::FileDialog&) override { return std::nullopt; }
   std::optional<std::int32_t> chooseColour(std::int32_t) override { return std::nullopt; }
 };
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/robot_entry.h"
 #include "arena/battle.h"
+#include "host/robot_entry.h"
 #include "robotfile/robot_file.h"
 
 namespace {
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const robotfile::RobotFileError&) {
     return 0;  // flag bytes other than 0 and 1: no battle would start
   }
-  std::vector<vm::RobotEntry> robots = {app::robotEntry(robot, "Fuzzed"), shooter()};
+  std::vector<vm::RobotEntry> robots = {host::robotEntry(robot, "Fuzzed"), shooter()};
   if (switches & 1) robots.push_back(robots[0]);  // two copies meet each other too
   if (switches & 2) robots[0].team = robots[1].team = 1;
 

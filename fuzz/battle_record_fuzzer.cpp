@@ -6,13 +6,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/replay.h"
+#include "record/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brakmor;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   try {
-    app::Replay replay(app::readBattleRecord(in), app::ProgramFolder("/nonexistent-brakmor-fuzz"));
+    record::Replay replay(record::readBattleRecord(in), host::ProgramFolder("/nonexistent-brakmor-fuzz"));
     vm::BattleObserver& display = vm::noObserver();
     replay.seek(replay.length(), display);
     replay.stepBack(display);
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (replay.advance(display)) {
     }
     for (int k = 1; k <= replay.record().robotCount(); ++k) (void)replay.removalLabel(k);
-  } catch (const app::BattleRecordError&) {
+  } catch (const record::BattleRecordError&) {
   }
   return 0;
 }

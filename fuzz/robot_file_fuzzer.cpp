@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/robot_entry.h"
+#include "host/robot_entry.h"
 #include "robotfile/robot_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const robotfile::RobotFile robot = robotfile::parseRobotFile(std::span(data, size), "fuzzed.BKR");
     // What every command does next with a readable file.
     (void)robot.editorText();
-    (void)app::robotEntry(robot, "fuzzed");
+    (void)host::robotEntry(robot, "fuzzed");
     // A file the reader accepts must survive being written back and read again. Code
     // without END reads on into whatever follows it, so only code with END compares.
     const robotfile::Bytes rebuilt = robotfile::buildRobotFile(robot, "fuzzed.BKR");

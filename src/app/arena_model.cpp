@@ -1,11 +1,11 @@
 #include "app/arena_model.h"
 
 #include "app/startup.h"
-#include "app/version.h"
+#include "host/version.h"
 
 namespace brakmor::app {
 
-ArenaModel::ArenaModel(Prompter& prompter, ProgramFolder folder, std::optional<std::uint64_t> seed)
+ArenaModel::ArenaModel(host::Prompter& prompter, host::ProgramFolder folder, std::optional<std::uint64_t> seed)
     : prompter_(prompter),
       folder_(std::move(folder)),
       preferences_(folder_),
@@ -150,15 +150,15 @@ void ArenaModel::chooseColour() {
 
 void ArenaModel::about() {
   std::string text = "Version ";
-  text += kVersion;
+  text += host::kVersion;
   text += "\r\rA programming game: robots written in a small stack language fight in the arena.";
   text += "\rBuilt by the Brakmor 5 team.";
-  prompter_.message({text, "Brakmor 5 for Windows.", Buttons::Ok, Answer::Ok, Icon::Information});
+  prompter_.message({text, "Brakmor 5 for Windows.", host::Buttons::Ok, host::Answer::Ok, host::Icon::Information});
 }
 
 void ArenaModel::knownBugs() {
   prompter_.message({"No known bugs. If a robot finds one, the Bug Alert says where.", "Know Bugs",
-                     Buttons::Ok, Answer::Ok, Icon::Information});
+                     host::Buttons::Ok, host::Answer::Ok, host::Icon::Information});
 }
 
 void ArenaModel::halt() {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/history_view.h"
-#include "app/preferences.h"
-#include "app/program_folder.h"
-#include "app/prompter.h"
 #include "app/robot_slots.h"
 #include "app/speed_settings.h"
 #include "arena/battle.h"
+#include "host/preferences.h"
+#include "host/program_folder.h"
+#include "host/prompter.h"
 
 namespace brakmor::app {
 
@@ -24,7 +24,7 @@ class ArenaModel {
  public:
   // Opens the preferences and applies them; the random source is seeded from the clock
   // unless a seed is given.
-  ArenaModel(Prompter& prompter, ProgramFolder folder, std::optional<std::uint64_t> seed = std::nullopt);
+  ArenaModel(host::Prompter& prompter, host::ProgramFolder folder, std::optional<std::uint64_t> seed = std::nullopt);
 
   ArenaModel(const ArenaModel&) = delete;
   ArenaModel& operator=(const ArenaModel&) = delete;
@@ -32,12 +32,12 @@ class ArenaModel {
   // The program's arguments: a robot file for slot 1 (or several for slots 1, 2, ...).
   void start(const std::vector<std::string>& arguments);
 
-  Prompter& prompter() { return prompter_; }
+  host::Prompter& prompter() { return prompter_; }
   RobotSlots& slots() { return slots_; }
   ArenaSettings& settings() { return settings_; }
-  Preferences& preferences() { return preferences_; }
+  host::Preferences& preferences() { return preferences_; }
   vm::KeptAcrossBattles& kept() { return kept_; }
-  const ProgramFolder& folder() const { return folder_; }
+  const host::ProgramFolder& folder() const { return folder_; }
 
   // The Battle button, for a window that steps the battle from its event loop: set-up,
   // then one chronon per call, then the record. While the battle runs the button reads
@@ -107,7 +107,7 @@ class ArenaModel {
   // The battle running or last run, for drawing and dragging; null before the first.
   vm::BattleState* battleState() { return battle_ ? &battle_->state() : nullptr; }
   // The icons and sounds of the battle's robots, in slot order.
-  const std::vector<BattleResources>& battleResources() const { return resources_; }
+  const std::vector<record::BattleResources>& battleResources() const { return resources_; }
 
   // "Repeat Battle": the battle menu's check mark, which also stops loading a robot from
   // resetting the history.
@@ -170,16 +170,16 @@ class ArenaModel {
   bool beginBattle(std::span<const vm::RobotEntry> entries, vm::KeptAcrossBattles& kept, vm::Random& random,
                    vm::BattleObserver& observer);
 
-  Prompter& prompter_;
-  ProgramFolder folder_;
-  Preferences preferences_;
+  host::Prompter& prompter_;
+  host::ProgramFolder folder_;
+  host::Preferences preferences_;
   ArenaSettings settings_;
   vm::KeptAcrossBattles kept_;
   vm::KeptAcrossBattles* battleKept_ = &kept_;  // the run's during a run's battle
   RobotSlots slots_;
   vm::Random random_;
   std::unique_ptr<arena::Battle> battle_;
-  std::vector<BattleResources> resources_;
+  std::vector<record::BattleResources> resources_;
   vm::BattleSettings battleSettings_;
   arena::BattleEnd end_ = arena::BattleEnd::ChrononLimit;
   bool running_ = false;

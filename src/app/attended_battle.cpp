@@ -8,7 +8,7 @@ vm::PrintAnswer AttendedBattle::printValue(int robot, std::int32_t value) {
   std::string title = "Print ";
   title += battle_ ? battle_->names[robot] : std::string();
   const std::string text = std::to_string(value) + "\r\rWould you like to stop the Battle?";
-  return model_.prompter().message({text, title, Buttons::YesNo, Answer::No, Icon::Information}) == Answer::Yes
+  return model_.prompter().message({text, title, host::Buttons::YesNo, host::Answer::No, host::Icon::Information}) == host::Answer::Yes
              ? vm::PrintAnswer::StopBattle
              : vm::PrintAnswer::Continue;
 }
@@ -16,16 +16,16 @@ vm::PrintAnswer AttendedBattle::printValue(int robot, std::int32_t value) {
 vm::ErrorAnswer AttendedBattle::robotStopped(const vm::RobotStop& stop) {
   const std::string text =
       vm::bugAlertText(stop, vm::runtimeErrorMessage(stop.errorNumber, stop.wordAtIp, stop.token));
-  switch (model_.prompter().message({text, vm::kBugAlertTitle, Buttons::YesNoCancel, Answer::No, Icon::Error})) {
-    case Answer::Yes: return vm::ErrorAnswer::ShowInEditor;
-    case Answer::Cancel: return vm::ErrorAnswer::StopBattle;
+  switch (model_.prompter().message({text, vm::kBugAlertTitle, host::Buttons::YesNoCancel, host::Answer::No, host::Icon::Error})) {
+    case host::Answer::Yes: return vm::ErrorAnswer::ShowInEditor;
+    case host::Answer::Cancel: return vm::ErrorAnswer::StopBattle;
     default: return vm::ErrorAnswer::Continue;
   }
 }
 
 bool AttendedBattle::moveAndShootViolation(const vm::MoveAndShoot& report) {
-  return model_.prompter().message({vm::moveAndShootText(report), vm::kMoveAndShootTitle, Buttons::YesNo,
-                                    Answer::No, Icon::Warning}) == Answer::Yes;
+  return model_.prompter().message({vm::moveAndShootText(report), vm::kMoveAndShootTitle, host::Buttons::YesNo,
+                                    host::Answer::No, host::Icon::Warning}) == host::Answer::Yes;
 }
 
 void AttendedBattle::robotSound(int robot, int n) {

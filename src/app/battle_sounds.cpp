@@ -24,7 +24,7 @@ const char* standardSoundFile(vm::StandardSound sound) {
   return "";
 }
 
-StandardSounds loadStandardSounds(const ProgramFolder& folder, std::ostream& warnings) {
+StandardSounds loadStandardSounds(const host::ProgramFolder& folder, std::ostream& warnings) {
   StandardSounds sounds;
   for (int i = 0; i < kStandardSoundCount; ++i) {
     const auto file = folder.miscdata(standardSoundFile(static_cast<vm::StandardSound>(i)));

@@ -5,7 +5,7 @@
 #include <array>
 #include <iosfwd>
 
-#include "app/program_folder.h"
+#include "host/program_folder.h"
 #include "robotfile/robot_file.h"
 #include "vm/battle_observer.h"
 
@@ -28,6 +28,6 @@ const char* standardSoundFile(vm::StandardSound sound);
 
 // Reads the standard sounds; a missing or unreadable file stays silent and is named in one
 // line on `warnings`.
-StandardSounds loadStandardSounds(const ProgramFolder& folder, std::ostream& warnings);
+StandardSounds loadStandardSounds(const host::ProgramFolder& folder, std::ostream& warnings);
 
 }  // namespace brakmor::app

@@ -17,8 +17,8 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 std::optional<fs::path> RobotSlots::askOpenPath() {
-  FileDialog d;
-  d.kind = FileDialog::Kind::Open;
+  host::FileDialog d;
+  d.kind = host::FileDialog::Kind::Open;
   d.title = "Please choose a Robot";
   d.filter = "Robots|*.BKR|All Files|*.*|";
   auto chosen = prompter_.chooseFile(d);
@@ -27,8 +27,8 @@ std::optional<fs::path> RobotSlots::askOpenPath() {
 }
 
 std::optional<fs::path> RobotSlots::askSavePath(const std::string& title) {
-  FileDialog d;
-  d.kind = FileDialog::Kind::Save;
+  host::FileDialog d;
+  d.kind = host::FileDialog::Kind::Save;
   d.title = title;
   d.filter = "Robot|*.BKR|";
   auto chosen = prompter_.chooseFile(d);
@@ -42,8 +42,8 @@ bool RobotSlots::confirmReplace(const std::string& what) {
   std::string text = "Do you want to replace ";
   text += what;
   text += "?";
-  return prompter_.message({text, "Robot already exists", Buttons::OkCancel, Answer::Cancel, Icon::Question}) ==
-         Answer::Ok;
+  return prompter_.message({text, "Robot already exists", host::Buttons::OkCancel, host::Answer::Cancel, host::Icon::Question}) ==
+         host::Answer::Ok;
 }
 
 void RobotSlots::loadFinished() {
@@ -111,7 +111,7 @@ int RobotSlots::duplicateSelected() {
 void RobotSlots::duplicate() {
   if (locked_) return;
   if (!slot(1).occupied) {
-    prompter_.message({"No robot present to duplicate.", "No Robot Present", Buttons::Ok, Answer::Ok, Icon::Warning});
+    prompter_.message({"No robot present to duplicate.", "No Robot Present", host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
     return;
   }
   // Robots are present but none is selected (New Robot does not select): nothing to copy.
@@ -123,7 +123,7 @@ void RobotSlots::saveRobotAs() {
   if (locked_) return;
   if (!hasSelectedRobot()) {
     prompter_.message(
-        {"There is no Robot present as source.", "No Robot Present", Buttons::Ok, Answer::Ok, Icon::Warning});
+        {"There is no Robot present as source.", "No Robot Present", host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
     return;
   }
   const auto file = askSavePath("Save Robot As");
@@ -150,7 +150,7 @@ void RobotSlots::renameRobot() {
   if (locked_) return;
   if (!hasSelectedRobot()) {
     prompter_.message(
-        {"There is no robot present to rename.", "Can't rename", Buttons::Ok, Answer::Ok, Icon::Warning});
+        {"There is no robot present to rename.", "Can't rename", host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
     return;
   }
   RobotSlot& s = slot(selected_);
@@ -168,8 +168,8 @@ void RobotSlots::renameRobot() {
     const std::string text =
         "The name you've specified contain a character that Windows doesn't allow to be used in filenames.\r\n"
         "The following characters can't be used: ? / \\ : * \"";
-    if (prompter_.message({text, "Illegal character in the new file name", Buttons::RetryCancel, Answer::Retry,
-                           Icon::Warning}) != Answer::Retry)
+    if (prompter_.message({text, "Illegal character in the new file name", host::Buttons::RetryCancel, host::Answer::Retry,
+                           host::Icon::Warning}) != host::Answer::Retry)
       return;
   }
   const fs::path target = s.path.parent_path() / (newName + ".BKR");
@@ -198,14 +198,14 @@ void RobotSlots::deleteRobot() {
   if (locked_) return;
   if (!hasSelectedRobot()) {
     prompter_.message(
-        {"There is no Robot present to delete.", "No Robot Present", Buttons::Ok, Answer::Ok, Icon::Warning});
+        {"There is no Robot present to delete.", "No Robot Present", host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
     return;
   }
   const RobotSlot& s = slot(selected_);
   std::string text = "Are you sure you want to delete '";
   text += s.name;
   text += "'?";
-  if (prompter_.message({text, "Delete", Buttons::YesNo, Answer::No, Icon::Question}) != Answer::Yes) return;
+  if (prompter_.message({text, "Delete", host::Buttons::YesNo, host::Answer::No, host::Icon::Question}) != host::Answer::Yes) return;
   std::error_code ec;
   fs::remove(s.path, ec);  // a file already gone is no reason to keep its slot
   if (ec) {

@@ -9,9 +9,9 @@ constexpr std::array<std::uint32_t, vm::kMaxRobots + 1> kSlotColours = {
 
 }  // namespace
 
-MessageBox noRobotLoadedMessage() {
-  return {"To load a robot, choose 'Load Robot' from the file menu.", "No Robot Loaded", Buttons::Ok,
-          Answer::Ok, Icon::None};
+host::MessageBox noRobotLoadedMessage() {
+  return {"To load a robot, choose 'Load Robot' from the file menu.", "No Robot Loaded", host::Buttons::Ok,
+          host::Answer::Ok, host::Icon::None};
 }
 
 HistoryView historyView(const vm::KeptAcrossBattles& kept,

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/prompter.h"
+#include "host/prompter.h"
 #include "vm/kept_across_battles.h"
 
 namespace brakmor::app {
@@ -27,7 +27,7 @@ struct HistoryView {
 };
 
 // The message shown instead of the window when slot 1 is empty.
-MessageBox noRobotLoadedMessage();
+host::MessageBox noRobotLoadedMessage();
 
 // `names[k]` is slot k's name label, empty for an empty slot; slot 1 always has a row.
 HistoryView historyView(const vm::KeptAcrossBattles& kept,

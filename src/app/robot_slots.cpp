@@ -66,7 +66,7 @@ TeamLabel teamLabel(int team, Rgb background) {
   return label;
 }
 
-RobotSlots::RobotSlots(Prompter& prompter, ProgramFolder folder, std::function<void()> resetHistory)
+RobotSlots::RobotSlots(host::Prompter& prompter, host::ProgramFolder folder, std::function<void()> resetHistory)
     : prompter_(prompter), folder_(std::move(folder)), resetHistory_(std::move(resetHistory)) {}
 
 const RobotSlot& RobotSlots::slot(int k) const {
@@ -108,13 +108,13 @@ robotfile::Bytes RobotSlots::miscdataFile(const std::string& name) const {
   return robotfile::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-MessageBox robotFileProblem(const std::string& title, const fs::path& file, const std::string& problem) {
+host::MessageBox robotFileProblem(const std::string& title, const fs::path& file, const std::string& problem) {
   std::string text = "The robot file ";
   text += file.string();
   text += "\r";
   text += problem;
   text += ".";
-  return {text, title, Buttons::Ok, Answer::Ok, Icon::Error};
+  return {text, title, host::Buttons::Ok, host::Answer::Ok, host::Icon::Error};
 }
 
 bool RobotSlots::fileError(const std::string& title, const fs::path& file, const std::string& problem) {
@@ -183,7 +183,7 @@ RobotSlots::LoadOutcome RobotSlots::askToConvert(int k) {
       "A backup copy of the old robot will be saved in\r";
   text += (folder_.backups() / "").string();
   text += "\rbefore converting.";
-  if (prompter_.message({text, "Loading Robot", Buttons::OkCancel, Answer::Ok, Icon::Question}) != Answer::Ok) {
+  if (prompter_.message({text, "Loading Robot", host::Buttons::OkCancel, host::Answer::Ok, host::Icon::Question}) != host::Answer::Ok) {
     selected_ = k;
     closeSlot(k);
     return LoadOutcome::Closed;
@@ -196,7 +196,7 @@ RobotSlots::LoadOutcome RobotSlots::askToConvert(int k) {
     const std::string text = e.robotUnchanged()
                                  ? std::string(e.what()) + ".\rThe robot was not converted; nothing was changed."
                                  : "Totally =(. The bot might be destroyed.";
-    prompter_.message({text, "Robot failed conversion", Buttons::Ok, Answer::Ok, Icon::Warning});
+    prompter_.message({text, "Robot failed conversion", host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
     closeSlot(k);
     return LoadOutcome::Closed;
   }
@@ -303,7 +303,7 @@ bool RobotSlots::mayOpen(EditingWindow window) {
   std::string text = "Can't show ";
   text += name;
   text += " because no robot is selected. To select a robot, use the PageUp and PageDown keys.";
-  prompter_.message({text, "No Robot Selected", Buttons::Ok, Answer::Ok, Icon::Information});
+  prompter_.message({text, "No Robot Selected", host::Buttons::Ok, host::Answer::Ok, host::Icon::Information});
   return false;
 }
 
@@ -327,7 +327,7 @@ void RobotSlots::robotFileSaved(const fs::path& file) {
 
 void RobotSlots::setPassword() {
   if (locked_) return;
-  prompter_.message({"Robots can't be protected by a password.", "Sorry", Buttons::Ok, Answer::Ok, Icon::Information});
+  prompter_.message({"Robots can't be protected by a password.", "Sorry", host::Buttons::Ok, host::Answer::Ok, host::Icon::Information});
 }
 
 // --- Battle -------------------------------------------------------------------------------
@@ -346,7 +346,7 @@ std::optional<BattleRoster> RobotSlots::battleRoster() {
     }
     // The slot's working copy is what fights: its code, hardware and icon choices may be
     // newer or older than the file's, as the editing windows left them.
-    vm::RobotEntry entry = robotEntry(file, s.name);
+    vm::RobotEntry entry = host::robotEntry(file, s.name);
     const auto end = std::find(s.machineCode.begin(), s.machineCode.end(), lang::op::End);
     entry.code.assign(s.machineCode.begin(), end == s.machineCode.end() ? end : end + 1);
     entry.hardware = s.hardware;
@@ -354,7 +354,7 @@ std::optional<BattleRoster> RobotSlots::battleRoster() {
     entry.team = s.team;
     roster.entries.push_back(std::move(entry));
 
-    BattleResources r;
+    record::BattleResources r;
     r.icons[0] = s.picture;
     for (std::size_t i = 1; i < r.icons.size(); ++i) {
       const auto& own = file.icons[i];

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/program_folder.h"
-#include "app/prompter.h"
 #include "hardware/hardware_spec.h"
+#include "host/program_folder.h"
+#include "host/prompter.h"
+#include "host/robot_entry.h"
 #include "lang/instruction_set.h"
+#include "record/battle_resources.h"
 #include "robotfile/robot_file.h"
-#include "app/robot_entry.h"
 #include "vm/battle_setup.h"
 
 namespace brakmor::app {
@@ -86,20 +87,14 @@ struct FileMenuState {
 
 enum class EditingWindow { DraftingBoard, HardwareStore, IconFactory, RecordingStudio };
 
-// What a battle shows and plays for one robot, read from its file at battle set-up.
-struct BattleResources {
-  std::array<robotfile::Bytes, 10> icons;
-  std::array<robotfile::Bytes, 10> sounds;  // empty when the robot has none
-};
-
 // Everything a battle of the occupied slots needs, in slot order.
 struct BattleRoster {
   std::vector<vm::RobotEntry> entries;
-  std::vector<BattleResources> resources;
+  std::vector<record::BattleResources> resources;
 };
 
 // The message naming a robot file and what is wrong with it.
-MessageBox robotFileProblem(const std::string& title, const std::filesystem::path& file, const std::string& problem);
+host::MessageBox robotFileProblem(const std::string& title, const std::filesystem::path& file, const std::string& problem);
 
 using robotfile::robotNameOf;
 
@@ -107,7 +102,7 @@ class RobotSlots {
  public:
   // `resetHistory` is the Reset History command of whoever keeps the histories; loading a
   // robot calls it unless Repeat Battle is on.
-  RobotSlots(Prompter& prompter, ProgramFolder folder, std::function<void()> resetHistory);
+  RobotSlots(host::Prompter& prompter, host::ProgramFolder folder, std::function<void()> resetHistory);
 
   // --- State -------------------------------------------------------------------------
   const RobotSlot& slot(int k) const;  // k = 1..6
@@ -200,8 +195,8 @@ class RobotSlots {
   bool confirmReplace(const std::string& what);
   robotfile::Bytes miscdataFile(const std::string& name) const;
 
-  Prompter& prompter_;
-  ProgramFolder folder_;
+  host::Prompter& prompter_;
+  host::ProgramFolder folder_;
   std::function<void()> resetHistory_;
   std::array<RobotSlot, kSlotCount + 1> slots_{};  // index 0 unused
   int selected_ = kNoSelection;

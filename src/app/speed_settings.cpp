@@ -91,7 +91,7 @@ std::optional<SpeedMode> speedModeForKey(char key) {
   }
 }
 
-ArenaSettings::ArenaSettings(Preferences& preferences, Prompter& prompter)
+ArenaSettings::ArenaSettings(host::Preferences& preferences, host::Prompter& prompter)
     : prefs_(preferences), prompter_(prompter) {}
 
 void ArenaSettings::applyPreferences() {
@@ -107,7 +107,7 @@ void ArenaSettings::applyPreferences() {
   const float f = prefs_.gameSpeedFactor();
   factor_ = std::isfinite(f) && f > 0 ? std::clamp(f, static_cast<float>(100.0 / kHighestGameSpeed),
                                                    static_cast<float>(100.0 / kLowestGameSpeed))
-                                      : kDefaultGameSpeedFactor;
+                                      : host::kDefaultGameSpeedFactor;
   // An unknown code leaves Normal checked.
   const std::int32_t code = prefs_.speedMode();
   if (code >= 1 && code <= 7) mode_ = static_cast<SpeedMode>(code);
@@ -137,10 +137,10 @@ void ArenaSettings::setGameSpeed() {
       // The wait of the checked mode follows from the factor; the fast modes keep none.
       return;
     }
-    const Answer again = prompter_.message(
+    const host::Answer again = prompter_.message(
         {"Invalid value entered. Highest allowed is 2 000 000 000. Would you like to try again?",
-         "Set Speed", Buttons::YesNo, Answer::Yes, Icon::Question});
-    if (again != Answer::Yes) return;
+         "Set Speed", host::Buttons::YesNo, host::Answer::Yes, host::Icon::Question});
+    if (again != host::Answer::Yes) return;
   }
 }
 
@@ -168,9 +168,9 @@ void ArenaSettings::toggleAutoNoSound() {
     text += '\r';
     text += line;
   }
-  const Answer sure = prompter_.message({text, "Sound problems can occur if Auto No Sound is switched off",
-                                         Buttons::YesNo, Answer::No, Icon::Warning});
-  if (sure != Answer::Yes) return;
+  const host::Answer sure = prompter_.message({text, "Sound problems can occur if Auto No Sound is switched off",
+                                         host::Buttons::YesNo, host::Answer::No, host::Icon::Warning});
+  if (sure != host::Answer::Yes) return;
   autoNoSound_ = false;
   prefs_.setAutoNoSound(false);
 }
@@ -218,6 +218,14 @@ vm::BattleSettings ArenaSettings::battleSettings(bool unattended) const {
   s.chrononWait = chrononWait();
   s.scoring = legacyScoring_ ? vm::ScoringRule::Legacy : vm::ScoringRule::Standard;
   return s;
+}
+
+void ArenaSettings::adoptRunRules(const vm::BattleSettings& run) {
+  setChrononLimit(run.chrononLimit != vm::kNoChrononLimit);
+  setDisallowMoveAndShoot(!run.moveAndShootAllowed);
+  setLegacyScoring(run.scoring == vm::ScoringRule::Legacy);
+  setRepeatBattle(run.repeatMode);
+  setAllowOverload(!run.overloadEnforced);
 }
 
 }  // namespace brakmor::app

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/preferences.h"
-#include "app/prompter.h"
+#include "host/preferences.h"
+#include "host/prompter.h"
 #include "vm/battle_settings.h"
 
 namespace brakmor::app {
@@ -45,7 +45,7 @@ class ArenaSettings {
  public:
   // Starts in the menus' designed state (Normal, factor 1, "Deactivate the \"Debug\" inst"
   // and "Show Move + shoot messages" checked); applyPreferences() then reads the file.
-  ArenaSettings(Preferences& preferences, Prompter& prompter);
+  ArenaSettings(host::Preferences& preferences, host::Prompter& prompter);
 
   // Start-up: the menu preferences in the order the arena window applies them. Nothing is
   // written back.
@@ -95,13 +95,16 @@ class ArenaSettings {
 
   // What a battle started now takes from the menus.
   vm::BattleSettings battleSettings(bool unattended = false) const;
+  // A tournament or test run switches the menus to the rules it plays under, so that they
+  // are saved in the preferences and stay in force after the run.
+  void adoptRunRules(const vm::BattleSettings& run);
 
  private:
-  Preferences& prefs_;
-  Prompter& prompter_;
+  host::Preferences& prefs_;
+  host::Prompter& prompter_;
 
   SpeedMode mode_ = SpeedMode::Normal;
-  float factor_ = kDefaultGameSpeedFactor;
+  float factor_ = host::kDefaultGameSpeedFactor;
   bool sounds_ = false;
   bool autoNoSound_ = false;
   bool chrononLimit_ = false;

@@ -4,7 +4,7 @@
 
 namespace brakmor::app {
 
-ArenaWindowStart startArenaWindow(const Preferences& preferences, ArenaSettings& settings) {
+ArenaWindowStart startArenaWindow(const host::Preferences& preferences, ArenaSettings& settings) {
   ArenaWindowStart start;
   start.maximised = preferences.arenaMaximised();
   start.backgroundColour = preferences.backgroundColour();
@@ -44,7 +44,7 @@ std::vector<std::filesystem::path> robotArguments(const std::vector<std::string>
   return robots;
 }
 
-void arenaWindowResized(Preferences& preferences, WindowState state) {
+void arenaWindowResized(host::Preferences& preferences, WindowState state) {
   if (state == WindowState::Minimised) return;
   preferences.setArenaMaximised(state == WindowState::Maximised);
 }

@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "app/preferences.h"
 #include "app/speed_settings.h"
+#include "host/preferences.h"
 
 namespace brakmor::app {
 
 // What the window needs from the preferences before it is shown.
 struct ArenaWindowStart {
   bool maximised = false;
-  std::int32_t backgroundColour = kDefaultBackgroundColour;  // 0x00BBGGRR, window and chronon display
+  std::int32_t backgroundColour = host::kDefaultBackgroundColour;  // 0x00BBGGRR, window and chronon display
   bool switchDisplay = false;  // "Auto Change Resolution": switch to 640x480 now
 };
 
 // Reads the window's preferences, then applies the menu preferences to the settings in
 // their start-up order.
-ArenaWindowStart startArenaWindow(const Preferences& preferences, ArenaSettings& settings);
+ArenaWindowStart startArenaWindow(const host::Preferences& preferences, ArenaSettings& settings);
 
 // The robot file for slot 1, from the program's arguments (without the program name): the
 // arguments as one command line with every double quote removed; nothing when there is
@@ -37,6 +37,6 @@ std::vector<std::filesystem::path> robotArguments(const std::vector<std::string>
 enum class WindowState { Normal, Maximised, Minimised };
 
 // Whenever the arena window is resized; a minimised window keeps the stored state.
-void arenaWindowResized(Preferences& preferences, WindowState state);
+void arenaWindowResized(host::Preferences& preferences, WindowState state);
 
 }  // namespace brakmor::app

@@ -9,9 +9,9 @@
 #include <stdexcept>
 
 #include "arena/battle.h"
-#include "app/battle_recorder.h"
 #include "arena/the_fallen.h"
 #include "cli/battle_report.h"
+#include "record/battle_recorder.h"
 #include "vm/battle_setup.h"
 
 namespace brakmor::cli {
@@ -130,7 +130,7 @@ int runBattles(std::vector<vm::RobotEntry> robots, const BattleOptions& options,
     if (!traceFile) throw std::runtime_error("cannot write the trace file " + options.traceFile);
   }
   BattleReport report(messages);
-  std::optional<app::BattleRecorder> recorder;
+  std::optional<record::BattleRecorder> recorder;
   if (traceFile.is_open()) {
     recorder.emplace(traceFile, options.traceFile, options.icons, report);
     // The record shows what a display would have drawn; the battle stays the same.

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/robot_entry.h"
 #include "cli/battle_command.h"
 #include "cli/demo_battle.h"
 #include "cli/merge_command.h"
@@ -18,6 +17,7 @@
 #include "cli/rule_class_names.h"
 #include "cli/shard_command.h"
 #include "cli/tournament_command.h"
+#include "host/robot_entry.h"
 
 using namespace brakmor;
 
@@ -95,7 +95,7 @@ Subcommand registerBattle(CLI::App& app) {
             std::vector<vm::RobotEntry> robots;
             for (const std::string& file : s->robotFiles) {
               const robotfile::RobotFile robot = robotfile::readRobotFile(file);
-              robots.push_back(app::robotEntry(robot, robotfile::robotNameOf(file)));
+              robots.push_back(host::robotEntry(robot, robotfile::robotNameOf(file)));
               // A battle record carries the pictures the robots show.
               auto& icons = s->battle.icons.emplace_back();
               for (std::size_t i = 0; i < icons.size(); ++i)

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/program_folder.h"
 #include "hardware/points.h"
+#include "host/program_folder.h"
 #include "lang/compiler.h"
 #include "robotfile/robot_file.h"
 
@@ -167,7 +167,7 @@ int newRobot(const fs::path& file, const NewRobotOptions& options, std::ostream&
     return 1;
   }
   robotfile::RobotFile robot;
-  if (!options.blank) robot = robotfile::readRobotFile(app::ProgramFolder::ofRunningProgram().robotTemplate());
+  if (!options.blank) robot = robotfile::readRobotFile(host::ProgramFolder::ofRunningProgram().robotTemplate());
   robot.header.hardware = parseHardware(options.hardware, robot.header.hardware);
   const std::string source = options.source ? readTextFile(*options.source) : robot.editorText();
   const auto result = compileSource(source, file, out, err);

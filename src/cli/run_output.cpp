@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "app/program_folder.h"
+#include "host/program_folder.h"
 #include "tournament/log_file.h"
 #include "tournament/results_text.h"
 
@@ -12,7 +12,7 @@ namespace brakmor::cli {
 
 std::filesystem::path resultsPath(const std::filesystem::path& chosen, const std::string& defaultName) {
   if (!chosen.empty()) return chosen;
-  const std::filesystem::path programFolder = app::ProgramFolder::ofRunningProgram().root();
+  const std::filesystem::path programFolder = host::ProgramFolder::ofRunningProgram().root();
   if (access(programFolder.c_str(), W_OK) == 0) return programFolder / defaultName;
   return std::filesystem::current_path() / defaultName;
 }

@@ -5,13 +5,13 @@
 namespace brakmor::cli {
 namespace {
 
-const char* answerText(app::Answer a) {
+const char* answerText(host::Answer a) {
   switch (a) {
-    case app::Answer::Yes: return "Yes";
-    case app::Answer::No: return "No";
-    case app::Answer::Cancel: return "Cancel";
-    case app::Answer::Retry: return "Retry";
-    case app::Answer::Ok: return "OK";
+    case host::Answer::Yes: return "Yes";
+    case host::Answer::No: return "No";
+    case host::Answer::Cancel: return "Cancel";
+    case host::Answer::Retry: return "Retry";
+    case host::Answer::Ok: return "OK";
   }
   return "OK";
 }
@@ -25,12 +25,12 @@ std::string terminalText(std::string text) {
 
 }  // namespace
 
-app::Answer TerminalPrompter::message(const app::MessageBox& box) {
-  app::Answer answer = box.defaultButton;
-  if (box.buttons == app::Buttons::YesNo) answer = app::Answer::Yes;
-  if (box.buttons == app::Buttons::YesNoCancel) answer = yesToAdmission_ ? app::Answer::Yes : app::Answer::No;
+host::Answer TerminalPrompter::message(const host::MessageBox& box) {
+  host::Answer answer = box.defaultButton;
+  if (box.buttons == host::Buttons::YesNo) answer = host::Answer::Yes;
+  if (box.buttons == host::Buttons::YesNoCancel) answer = yesToAdmission_ ? host::Answer::Yes : host::Answer::No;
   out_ << box.title << ": " << terminalText(box.text);
-  if (box.buttons != app::Buttons::Ok) out_ << " [" << answerText(answer) << "]";
+  if (box.buttons != host::Buttons::Ok) out_ << " [" << answerText(answer) << "]";
   out_ << "\n";
   return answer;
 }

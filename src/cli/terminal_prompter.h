@@ -4,20 +4,20 @@
 
 #include <iosfwd>
 
-#include "app/prompter.h"
+#include "host/prompter.h"
 
 namespace brakmor::cli {
 
-class TerminalPrompter final : public app::Prompter {
+class TerminalPrompter final : public host::Prompter {
  public:
   // `yesToAdmission`: a robot that breaks the rules competes anyway (otherwise it stays out).
   TerminalPrompter(std::ostream& out, bool yesToAdmission) : out_(out), yesToAdmission_(yesToAdmission) {}
 
   // Yes/No questions are answered Yes (run without the Winners' Circle, replace the results
   // file); Yes/No/Cancel questions (admission) Yes or No by the option; others their default.
-  app::Answer message(const app::MessageBox& box) override;
-  std::optional<std::string> input(const app::InputBox&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> chooseFile(const app::FileDialog&) override { return std::nullopt; }
+  host::Answer message(const host::MessageBox& box) override;
+  std::optional<std::string> input(const host::InputBox&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> chooseFile(const host::FileDialog&) override { return std::nullopt; }
   std::optional<std::int32_t> chooseColour(std::int32_t) override { return std::nullopt; }
 
  private:

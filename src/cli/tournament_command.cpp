@@ -7,13 +7,13 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "app/program_folder.h"
-#include "app/robot_entry.h"
-#include "cli/run_output.h"
 #include "cli/rule_class_names.h"
+#include "cli/run_output.h"
 #include "cli/run_progress.h"
 #include "cli/shard_command.h"
 #include "cli/terminal_prompter.h"
+#include "host/program_folder.h"
+#include "host/robot_entry.h"
 #include "tournament/admission.h"
 #include "tournament/battle_rules.h"
 #include "tournament/clock.h"
@@ -143,7 +143,7 @@ int playTournament(const TournamentSetup& setup, const std::vector<vm::RobotEntr
 
 int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messages) {
   TerminalPrompter prompter(messages, false);
-  const app::ProgramFolder program = app::ProgramFolder::ofRunningProgram();
+  const host::ProgramFolder program = host::ProgramFolder::ofRunningProgram();
   TestSetup setup;
   setup.teams = c.teams;
   setup.duels = static_cast<std::int16_t>(c.duels);

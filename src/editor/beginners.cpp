@@ -125,7 +125,7 @@ std::optional<std::size_t> findMainLoop(std::string_view text) {
   return at;
 }
 
-bool runBeginnersItem(BeginnersKind kind, SourceBox& box, app::Prompter& prompter) {
+bool runBeginnersItem(BeginnersKind kind, SourceBox& box, host::Prompter& prompter) {
   switch (kind) {
     case BeginnersKind::AboutThisMenu: {
       // The caret and selection keep their place in the old text.
@@ -137,7 +137,7 @@ bool runBeginnersItem(BeginnersKind kind, SourceBox& box, app::Prompter& prompte
     }
     case BeginnersKind::InsertMainLoop:
       if (findMainLoop(box.text)) {
-        prompter.message({std::string(kAlreadyHaveMainLoop), "", app::Buttons::Ok, app::Answer::Ok, app::Icon::None});
+        prompter.message({std::string(kAlreadyHaveMainLoop), "", host::Buttons::Ok, host::Answer::Ok, host::Icon::None});
         return false;
       }
       box.replaceSelection(kMainLoop);
@@ -175,7 +175,7 @@ bool runBeginnersItem(BeginnersKind kind, SourceBox& box, app::Prompter& prompte
   return false;
 }
 
-std::optional<std::filesystem::path> beginnersHelpPage(BeginnersKind kind, const app::ProgramFolder& folder) {
+std::optional<std::filesystem::path> beginnersHelpPage(BeginnersKind kind, const host::ProgramFolder& folder) {
   if (kind == BeginnersKind::Help) return folder.file("Help.htm");
   if (kind == BeginnersKind::Tutorial) return folder.file("Tutorial.htm");
   return std::nullopt;

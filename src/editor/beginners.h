@@ -8,9 +8,9 @@
 #include <span>
 #include <string_view>
 
-#include "app/program_folder.h"
-#include "app/prompter.h"
 #include "editor/source_box.h"
+#include "host/program_folder.h"
+#include "host/prompter.h"
 
 namespace brakmor::editor {
 
@@ -38,10 +38,10 @@ std::span<const BeginnersItem> beginnersMenu();
 // Inserts the item's piece. Items that build on MainLoop do nothing when the text has
 // none; "Insert Main Loop" with one already there explains instead. False when the text
 // was left as it was (Help and Tutorial always: the window opens their page).
-bool runBeginnersItem(BeginnersKind kind, SourceBox& box, app::Prompter& prompter);
+bool runBeginnersItem(BeginnersKind kind, SourceBox& box, host::Prompter& prompter);
 
 // The page Help or Tutorial opens in the system's viewer; nothing for the other items.
-std::optional<std::filesystem::path> beginnersHelpPage(BeginnersKind kind, const app::ProgramFolder& folder);
+std::optional<std::filesystem::path> beginnersHelpPage(BeginnersKind kind, const host::ProgramFolder& folder);
 
 // Where the label "MainLoop:" starts, found without regard to letter case.
 std::optional<std::size_t> findMainLoop(std::string_view text);

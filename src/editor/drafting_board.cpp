@@ -22,8 +22,8 @@ constexpr int kMaximisedBoxMargin = 130;
 constexpr int kNormalBoxMargin = 55;
 constexpr int kSwitchedModeSourceHeight = 350;
 
-app::Icon iconOf(lang::MessageIcon icon) {
-  return icon == lang::MessageIcon::Exclamation ? app::Icon::Warning : app::Icon::None;
+host::Icon iconOf(lang::MessageIcon icon) {
+  return icon == lang::MessageIcon::Exclamation ? host::Icon::Warning : host::Icon::None;
 }
 
 std::string countLabel(std::size_t count, const char* unit) { return std::to_string(count) + unit; }
@@ -65,7 +65,7 @@ std::optional<bool> maximisedPreferenceAfterResize(WindowState state, const Scre
 
 // --- The board --------------------------------------------------------------------------
 
-DraftingBoard::DraftingBoard(app::Prompter& prompter, app::Preferences& preferences, fs::path robotFile,
+DraftingBoard::DraftingBoard(host::Prompter& prompter, host::Preferences& preferences, fs::path robotFile,
                              int gotoInstNr)
     : prompter_(prompter), preferences_(preferences), file_(std::move(robotFile)) {
   robotfile::RobotFile robot;
@@ -73,7 +73,7 @@ DraftingBoard::DraftingBoard(app::Prompter& prompter, app::Preferences& preferen
     robot = robotfile::readRobotFile(file_);
   } catch (const robotfile::RobotFileError& e) {
     show("The Drafting Board can't open this robot." + std::string(1, kCr) + e.what(), "Can't open robot",
-         app::Icon::Error);
+         host::Icon::Error);
     return;
   }
   recompileLock_ = robot.recompileLock;
@@ -94,8 +94,8 @@ DraftingBoard::DraftingBoard(app::Prompter& prompter, app::Preferences& preferen
   opened_ = true;
 }
 
-void DraftingBoard::show(const std::string& text, const std::string& title, app::Icon icon) {
-  app::MessageBox box;
+void DraftingBoard::show(const std::string& text, const std::string& title, host::Icon icon) {
+  host::MessageBox box;
   box.text = text;
   box.title = title;
   box.icon = icon;
@@ -105,7 +105,7 @@ void DraftingBoard::show(const std::string& text, const std::string& title, app:
 void DraftingBoard::reportWriteFailure(const std::string& problem) {
   show("The robot file \"" + file_.string() + "\" " + problem + "." + kCr +
            "The file is as it was before.",
-       "Can't save robot", app::Icon::Error);
+       "Can't save robot", host::Icon::Error);
 }
 
 std::int32_t DraftingBoard::cursorToStore() const {
@@ -144,16 +144,16 @@ CompileOutcome DraftingBoard::compile() {
 }
 
 CloseAction DraftingBoard::cancel() {
-  app::MessageBox box;
+  host::MessageBox box;
   box.text = "Are you sure you don't want to save your changes?";
   box.title = "Don't save changes?";
-  box.buttons = app::Buttons::YesNoCancel;
-  box.defaultButton = app::Answer::Yes;
+  box.buttons = host::Buttons::YesNoCancel;
+  box.defaultButton = host::Answer::Yes;
   switch (prompter_.message(box)) {
-    case app::Answer::Yes:
+    case host::Answer::Yes:
       discard_ = true;
       return CloseAction::Close;
-    case app::Answer::No:
+    case host::Answer::No:
       return CloseAction::Close;  // close() then stores as any close does
     default:
       return CloseAction::StayOpen;
@@ -167,13 +167,13 @@ CloseAction DraftingBoard::close() {
     closed_ = true;
     return CloseAction::Close;
   }
-  app::MessageBox box;
+  host::MessageBox box;
   box.text = "Close the Drafting Board anyway and lose your changes?";
   box.title = "Can't save robot";
-  box.buttons = app::Buttons::YesNo;
-  box.defaultButton = app::Answer::No;
-  box.icon = app::Icon::Warning;
-  if (prompter_.message(box) == app::Answer::Yes) {
+  box.buttons = host::Buttons::YesNo;
+  box.defaultButton = host::Answer::No;
+  box.icon = host::Icon::Warning;
+  if (prompter_.message(box) == host::Answer::Yes) {
     closed_ = true;
     return CloseAction::Close;
   }
@@ -206,7 +206,7 @@ bool DraftingBoard::storeOnClose() {
 
 bool DraftingBoard::findInstruction() {
   for (;;) {
-    app::InputBox ask;
+    host::InputBox ask;
     ask.prompt = "Please enter the instruction number to search for (0 to 4999):";
     ask.title = "Find Instruction";
     const std::optional<std::string> answer = prompter_.input(ask);
@@ -222,13 +222,13 @@ bool DraftingBoard::findInstruction() {
       return true;
     }
 
-    app::MessageBox retry;
+    host::MessageBox retry;
     retry.text = "The instruction number you specified (" + *answer + ") doesn't seem to exist." + kCr +
                  "Instruction numbers ranges from 0 to 4999 at most." + kCr + kCr + "Retry?";
     retry.title = "Can't find instruction";
-    retry.buttons = app::Buttons::RetryCancel;
-    retry.defaultButton = app::Answer::Retry;
-    if (prompter_.message(retry) != app::Answer::Retry) return false;
+    retry.buttons = host::Buttons::RetryCancel;
+    retry.defaultButton = host::Answer::Retry;
+    if (prompter_.message(retry) != host::Answer::Retry) return false;
   }
 }
 

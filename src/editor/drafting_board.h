@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "app/preferences.h"
-#include "app/prompter.h"
 #include "editor/source_box.h"
+#include "host/preferences.h"
+#include "host/prompter.h"
 
 namespace brakmor::editor {
 
@@ -70,7 +70,7 @@ class DraftingBoard {
   // and opened() is false: the window closes again at once without showing itself, and
   // no other member may be called. `gotoInstNr` (instruction number + 1, or 0) selects
   // that instruction instead of restoring the caret; the window sets its own back to 0.
-  DraftingBoard(app::Prompter& prompter, app::Preferences& preferences,
+  DraftingBoard(host::Prompter& prompter, host::Preferences& preferences,
                 std::filesystem::path robotFile, int gotoInstNr = 0);
 
   bool opened() const { return opened_; }
@@ -127,11 +127,11 @@ class DraftingBoard {
  private:
   bool storeOnClose();
   std::int32_t cursorToStore() const;
-  void show(const std::string& text, const std::string& title, app::Icon icon = app::Icon::None);
+  void show(const std::string& text, const std::string& title, host::Icon icon = host::Icon::None);
   void reportWriteFailure(const std::string& problem);
 
-  app::Prompter& prompter_;
-  app::Preferences& preferences_;
+  host::Prompter& prompter_;
+  host::Preferences& preferences_;
   std::filesystem::path file_;
   SourceBox box_;
   BoardDisplays displays_;

@@ -28,7 +28,7 @@ std::string fontFileText(const EditorFont& font) {
          flag(font.strikethrough) + "\r" + flag(font.underline) + "\r\n";
 }
 
-std::optional<EditorFont> readEditorFont(const app::ProgramFolder& folder) {
+std::optional<EditorFont> readEditorFont(const host::ProgramFolder& folder) {
   std::ifstream in(folder.miscdata(kFontFile), std::ios::binary);
   if (!in) return std::nullopt;
   // A sensible font file is a few dozen bytes; a huge one is not read whole.
@@ -54,15 +54,15 @@ std::optional<EditorFont> readEditorFont(const app::ProgramFolder& folder) {
   return font;
 }
 
-bool writeEditorFont(const app::ProgramFolder& folder, const EditorFont& font) {
+bool writeEditorFont(const host::ProgramFolder& folder, const EditorFont& font) {
   std::ofstream out(folder.miscdata(kFontFile), std::ios::binary | std::ios::trunc);
   out << fontFileText(font);
   return static_cast<bool>(out.flush());
 }
 
-std::optional<EditorFont> resetEditorFont(app::Prompter& prompter, const app::ProgramFolder& folder) {
-  if (prompter.message({"Are you sure?", "Reset To Default Font", app::Buttons::OkCancel, app::Answer::Cancel,
-                        app::Icon::Question}) != app::Answer::Ok)
+std::optional<EditorFont> resetEditorFont(host::Prompter& prompter, const host::ProgramFolder& folder) {
+  if (prompter.message({"Are you sure?", "Reset To Default Font", host::Buttons::OkCancel, host::Answer::Cancel,
+                        host::Icon::Question}) != host::Answer::Ok)
     return std::nullopt;
   writeEditorFont(folder, defaultEditorFont());
   return defaultEditorFont();

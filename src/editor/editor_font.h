@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/program_folder.h"
-#include "app/prompter.h"
+#include "host/program_folder.h"
+#include "host/prompter.h"
 
 namespace brakmor::editor {
 
@@ -23,11 +23,11 @@ std::string fontFileText(const EditorFont& font);
 
 // The stored font; nothing when the file is missing, empty or malformed (the window then
 // keeps its designed font).
-std::optional<EditorFont> readEditorFont(const app::ProgramFolder& folder);
+std::optional<EditorFont> readEditorFont(const host::ProgramFolder& folder);
 // False when the file could not be written.
-bool writeEditorFont(const app::ProgramFolder& folder, const EditorFont& font);
+bool writeEditorFont(const host::ProgramFolder& folder, const EditorFont& font);
 
 // "Reset font to default": asks first; the default font when the player agreed.
-std::optional<EditorFont> resetEditorFont(app::Prompter& prompter, const app::ProgramFolder& folder);
+std::optional<EditorFont> resetEditorFont(host::Prompter& prompter, const host::ProgramFolder& folder);
 
 }  // namespace brakmor::editor

@@ -13,9 +13,9 @@
 namespace brakmor::editor {
 
 namespace fs = std::filesystem;
-using app::Answer;
-using app::Buttons;
-using app::Icon;
+using host::Answer;
+using host::Buttons;
+using host::Icon;
 
 namespace {
 
@@ -95,7 +95,7 @@ struct RangeCheck {
 
 // Asks until the answer is a number in range. Nothing when the player cancels, leaves
 // the box empty or gives up at the Retry/Cancel message.
-std::optional<int> askInRange(app::Prompter& prompter, const app::InputBox& box, const RangeCheck& range) {
+std::optional<int> askInRange(host::Prompter& prompter, const host::InputBox& box, const RangeCheck& range) {
   for (;;) {
     const std::optional<std::string> typed = prompter.input(box);
     if (isEmptyAnswer(typed)) return std::nullopt;
@@ -109,7 +109,7 @@ std::optional<int> askInRange(app::Prompter& prompter, const app::InputBox& box,
 // A number with no range of its own (angles, positions), kept to what the piece can
 // write as literals. Anything else stops like an empty answer: there is no message to
 // refuse it with.
-std::optional<int> askNumber(app::Prompter& prompter, const app::InputBox& box, int margin = 0) {
+std::optional<int> askNumber(host::Prompter& prompter, const host::InputBox& box, int margin = 0) {
   const std::optional<std::string> typed = prompter.input(box);
   if (isEmptyAnswer(typed)) return std::nullopt;
   return within(typedNumber(*typed), kLowestLiteral + margin, kHighestLiteral - margin);
@@ -122,7 +122,7 @@ std::string stepPrompt(std::string_view note) {
   return prompt;
 }
 
-std::optional<int> askStep(app::Prompter& prompter, std::string_view note, std::string_view title,
+std::optional<int> askStep(host::Prompter& prompter, std::string_view note, std::string_view title,
                            int defaultStep) {
   return askInRange(prompter, {stepPrompt(note), std::string(title), std::to_string(defaultStep)},
                     {1, 359, kStepError, "Aimloop Error"});
@@ -369,7 +369,7 @@ bool MacroRunner::runAlwaysStartAt(SourceBox& box) {
 
 // --- The player's own macros ------------------------------------------------------------
 
-std::vector<UserMacro> listUserMacros(const app::ProgramFolder& folder) {
+std::vector<UserMacro> listUserMacros(const host::ProgramFolder& folder) {
   static constexpr std::array<std::string_view, kMaxUserMacros> kShortcuts{"F6", "F7", "F8", "F9", "F11", "F12"};
   std::error_code error;
   std::vector<fs::path> files;

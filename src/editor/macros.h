@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_folder.h"
-#include "app/prompter.h"
 #include "editor/source_box.h"
+#include "host/program_folder.h"
+#include "host/prompter.h"
 #include "vm/random.h"
 
 namespace brakmor::editor {
@@ -59,7 +59,7 @@ struct MacroMemory {
 // Runs the Macros menu's generators for one editor window.
 class MacroRunner {
  public:
-  MacroRunner(app::Prompter& prompter, vm::Random& random) : prompter_(prompter), random_(random) {}
+  MacroRunner(host::Prompter& prompter, vm::Random& random) : prompter_(prompter), random_(random) {}
 
   // Asks what the item needs and inserts its text at the caret. `processorSpeed` is the
   // selected robot's instructions per chronon; it paces the animated aim loop's icons.
@@ -76,7 +76,7 @@ class MacroRunner {
   bool runAlwaysStartAt(SourceBox& box);
   bool insertWhenConfirmed(SourceBox& box, const std::function<std::optional<std::string>()>& build);
 
-  app::Prompter& prompter_;
+  host::Prompter& prompter_;
   vm::Random& random_;
 };
 
@@ -104,7 +104,7 @@ struct UserMacro {
 };
 
 // The first six macros of the Macros folder. A missing or unreadable folder gives none.
-std::vector<UserMacro> listUserMacros(const app::ProgramFolder& folder);
+std::vector<UserMacro> listUserMacros(const host::ProgramFolder& folder);
 
 // Inserts the macro file's whole content at the caret. False, with the box unchanged, when
 // the file has gone, cannot be read or has grown past the size limit.

@@ -37,15 +37,15 @@ std::vector<ColourSpan> colourLine(std::string_view line, int& depth) {
   return spans;
 }
 
-bool toggleSyntaxColoring(app::Prompter& prompter, app::Preferences& preferences) {
+bool toggleSyntaxColoring(host::Prompter& prompter, host::Preferences& preferences) {
   const bool on = !preferences.syntaxColoring();
   preferences.setSyntaxColoring(on);
   prompter.message({"This change takes effect the next time the Drafting Board is loaded.\r"
                     "(To do this, first close this message, then press F1, then F2.)",
-                    "Syntax Coloring", app::Buttons::Ok, app::Answer::Ok, app::Icon::Information});
+                    "Syntax Coloring", host::Buttons::Ok, host::Answer::Ok, host::Icon::Information});
   if (on)
-    prompter.message({"Syntax Coloring is currently in beta stage.", "Syntax Coloring", app::Buttons::Ok, app::Answer::Ok,
-                      app::Icon::Information});
+    prompter.message({"Syntax Coloring is currently in beta stage.", "Syntax Coloring", host::Buttons::Ok, host::Answer::Ok,
+                      host::Icon::Information});
   return on;
 }
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/preferences.h"
-#include "app/prompter.h"
+#include "host/preferences.h"
+#include "host/prompter.h"
 
 namespace brakmor::editor {
 
@@ -37,6 +37,6 @@ std::string normaliseForColouring(std::string_view text);
 
 // The "Syntax Coloring" menu item: flips the preference and says when it takes effect.
 // Returns the new check mark.
-bool toggleSyntaxColoring(app::Prompter& prompter, app::Preferences& preferences);
+bool toggleSyntaxColoring(host::Prompter& prompter, host::Preferences& preferences);
 
 }  // namespace brakmor::editor

@@ -38,7 +38,7 @@ bool selectNext(SourceBox& box, const std::string& what) {
   return true;
 }
 
-void Finder::find(app::Prompter& prompter, SourceBox& box) {
+void Finder::find(host::Prompter& prompter, SourceBox& box) {
   const auto answer = prompter.input({"Search for", "Find", trimmed(box.selected())});
   if (!answer || answer->empty()) return;
   searchText_ = *answer;
@@ -73,11 +73,11 @@ int countInstructions(std::string_view selection) {
   return count;
 }
 
-void countSelectedInstructions(app::Prompter& prompter, const SourceBox& box) {
+void countSelectedInstructions(host::Prompter& prompter, const SourceBox& box) {
   prompter.message({std::to_string(countInstructions(box.selected())) +
                         " instructions highlighted.\r\r(Not counting zero-time-execution instructions, like "
                         "SNDx, ICONx, BEEP and DEBUG).",
-                    "Count instructions", app::Buttons::Ok, app::Answer::Ok, app::Icon::Information});
+                    "Count instructions", host::Buttons::Ok, host::Answer::Ok, host::Icon::Information});
 }
 
 }  // namespace brakmor::editor

@@ -4,15 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "app/prompter.h"
 #include "editor/source_box.h"
+#include "host/prompter.h"
 
 namespace brakmor::editor {
 
 class Finder {
  public:
   // "Find": asks for the text (proposing the trimmed selection), then searches.
-  void find(app::Prompter& prompter, SourceBox& box);
+  void find(host::Prompter& prompter, SourceBox& box);
   // "Find Next": the remembered text again; nothing before the first Find.
   void findNext(SourceBox& box) const;
   const std::string& searchText() const { return searchText_; }
@@ -39,6 +39,6 @@ inline PrintRange defaultPrintRange(const SourceBox& box) {
 }
 
 // "Count Instructions" over the selection, with its message.
-void countSelectedInstructions(app::Prompter& prompter, const SourceBox& box);
+void countSelectedInstructions(host::Prompter& prompter, const SourceBox& box);
 
 }  // namespace brakmor::editor

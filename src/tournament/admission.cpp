@@ -16,9 +16,9 @@
 namespace brakmor::tournament {
 
 namespace fs = std::filesystem;
-using app::Answer;
-using app::Buttons;
-using app::Icon;
+using host::Answer;
+using host::Buttons;
+using host::Icon;
 
 namespace {
 
@@ -40,7 +40,7 @@ std::optional<std::int32_t> countFrom(std::string_view text) {
   return vm::roundHalfEven(*value);
 }
 
-void tell(app::Prompter& prompter, std::string text, std::string title = {}) {
+void tell(host::Prompter& prompter, std::string text, std::string title = {}) {
   prompter.message({std::move(text), std::move(title), Buttons::Ok, Answer::Ok, Icon::None});
 }
 
@@ -127,7 +127,7 @@ void apply(Remedy remedy, TournamentSetup& setup, PointsLimit limit) {
   }
 }
 
-app::MessageBox question(const std::string& name, const AdmissionCheck& check, const std::string& hint) {
+host::MessageBox question(const std::string& name, const AdmissionCheck& check, const std::string& hint) {
   std::string title = "The Robot ";
   title += name;
   title += " doesn't follow the choosen set of rules.";
@@ -205,7 +205,7 @@ double pointsLimitValue(const std::string& text) { return numberFrom(text).value
 // --- Count boxes -------------------------------------------------------------------------
 
 std::optional<std::string> leaveCountBox(TournamentSetup& setup, CountBox box, std::string_view text,
-                                         app::Prompter& prompter) {
+                                         host::Prompter& prompter) {
   std::int32_t& setting = box == CountBox::Duels ? setup.duels : setup.groups;
   if (const auto count = countFrom(text)) {
     setting = *count;
@@ -217,7 +217,7 @@ std::optional<std::string> leaveCountBox(TournamentSetup& setup, CountBox box, s
 }
 
 std::optional<std::string> leaveCountBox(TestSetup& setup, CountBox box, std::string_view text,
-                                         app::Prompter& prompter) {
+                                         host::Prompter& prompter) {
   if (const auto count = countFrom(text)) {
     (box == CountBox::Duels ? setup.duels : setup.groups) = static_cast<std::int16_t>(*count);
     return std::nullopt;
@@ -228,7 +228,7 @@ std::optional<std::string> leaveCountBox(TestSetup& setup, CountBox box, std::st
 
 // --- Admission ---------------------------------------------------------------------------
 
-bool loadsOrIsReported(const fs::path& robotFile, app::Prompter& prompter) {
+bool loadsOrIsReported(const fs::path& robotFile, host::Prompter& prompter) {
   try {
     robotfile::readRobotFile(robotFile);
     return true;
@@ -249,7 +249,7 @@ AdmissionCheck checkAdmission(const fs::path& robotFile, const TournamentSetup& 
   return checkHardware(header.hardware, setup, limit);
 }
 
-bool admitRobot(TournamentSetup& setup, const fs::path& robotFile, PointsLimit limit, app::Prompter& prompter,
+bool admitRobot(TournamentSetup& setup, const fs::path& robotFile, PointsLimit limit, host::Prompter& prompter,
                 std::optional<std::string> listedName) {
   const std::string name = listedName ? std::move(*listedName) : robotfile::robotNameOf(robotFile);
   for (;;) {
@@ -271,12 +271,12 @@ bool admitRobot(TournamentSetup& setup, const fs::path& robotFile, PointsLimit l
   }
 }
 
-void addRobot(TournamentSetup& setup, const std::optional<std::string>& selectedFile, app::Prompter& prompter) {
+void addRobot(TournamentSetup& setup, const std::optional<std::string>& selectedFile, host::Prompter& prompter) {
   if (!selectedFile || setup.teamLayout) return;
   admitRobot(setup, setup.folder / *selectedFile, PointsLimit::Robots, prompter);
 }
 
-void addDirectory(TournamentSetup& setup, app::Prompter& prompter) {
+void addDirectory(TournamentSetup& setup, host::Prompter& prompter) {
   if (setup.teamLayout) {
     addTeamDirectory(setup, prompter);
     return;

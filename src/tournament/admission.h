@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/prompter.h"
+#include "host/prompter.h"
 #include "tournament/setup.h"
 
 namespace brakmor::tournament {
@@ -43,11 +43,11 @@ enum class CountBox { Duels, GroupRounds };
 // Anything else is reported; the result is then the text to put back into the box.
 // Tournament window: the default (10 or 6) goes back into the box and the setting.
 std::optional<std::string> leaveCountBox(TournamentSetup& setup, CountBox box, std::string_view text,
-                                         app::Prompter& prompter);
+                                         host::Prompter& prompter);
 // Test window: the box gets "20" again and the setting keeps its value until the box is left
 // with a good number.
 std::optional<std::string> leaveCountBox(TestSetup& setup, CountBox box, std::string_view text,
-                                         app::Prompter& prompter);
+                                         host::Prompter& prompter);
 
 // --- Admission ---------------------------------------------------------------------------
 
@@ -61,7 +61,7 @@ struct AdmissionCheck {
 
 // True when the robot file reads; otherwise the player is told that it is broken, with the
 // file's path as the title, and it is left out.
-bool loadsOrIsReported(const std::filesystem::path& robotFile, app::Prompter& prompter);
+bool loadsOrIsReported(const std::filesystem::path& robotFile, host::Prompter& prompter);
 
 // Checks a robot file against the rules and the given limit. A file that cannot be read as
 // a robot file (a flag byte above 1, or anything malformed or missing) counts as broken.
@@ -74,14 +74,14 @@ AdmissionCheck checkAdmission(const std::filesystem::path& robotFile, const Tour
 // file is reported and never listed. `listedName` defaults to the file name less its last
 // four characters. True when the robot was listed.
 bool admitRobot(TournamentSetup& setup, const std::filesystem::path& robotFile, PointsLimit limit,
-                app::Prompter& prompter, std::optional<std::string> listedName = std::nullopt);
+                host::Prompter& prompter, std::optional<std::string> listedName = std::nullopt);
 
 // "Add Robot": admits the selected file of the folder; nothing without a selection or while
 // the team layout shows (teams come in whole by "Add Directory" only).
-void addRobot(TournamentSetup& setup, const std::optional<std::string>& selectedFile, app::Prompter& prompter);
+void addRobot(TournamentSetup& setup, const std::optional<std::string>& selectedFile, host::Prompter& prompter);
 
 // "Add Directory": every robot file of the folder in list order; whole teams in the team
 // layout.
-void addDirectory(TournamentSetup& setup, app::Prompter& prompter);
+void addDirectory(TournamentSetup& setup, host::Prompter& prompter);
 
 }  // namespace brakmor::tournament

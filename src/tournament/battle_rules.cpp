@@ -12,13 +12,6 @@ vm::BattleSettings runSettings(vm::BattleSettings s, bool allowMoveAndShoot, boo
   return s;
 }
 
-void switchMenus(app::ArenaSettings& arena, bool allowMoveAndShoot, bool legacyScoring) {
-  arena.setChrononLimit(true);
-  arena.setDisallowMoveAndShoot(!allowMoveAndShoot);
-  arena.setLegacyScoring(legacyScoring);
-  arena.setRepeatBattle(false);
-}
-
 }  // namespace
 
 vm::BattleSettings tournamentBattleSettings(const TournamentSetup& setup, vm::BattleSettings arena) {
@@ -29,15 +22,6 @@ vm::BattleSettings tournamentBattleSettings(const TournamentSetup& setup, vm::Ba
 
 vm::BattleSettings testBattleSettings(const TestSetup& setup, vm::BattleSettings arena) {
   return runSettings(arena, setup.allowMoveAndShoot, setup.legacyScoring);
-}
-
-void switchArenaSettings(app::ArenaSettings& arena, const TournamentSetup& setup) {
-  switchMenus(arena, setup.allowMoveAndShoot, setup.legacyScoring);
-  if (!setup.teamLayout) arena.setAllowOverload(setup.allowOverload);
-}
-
-void switchArenaSettings(app::ArenaSettings& arena, const TestSetup& setup) {
-  switchMenus(arena, setup.allowMoveAndShoot, setup.legacyScoring);
 }
 
 }  // namespace brakmor::tournament

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "app/version.h"
+#include "host/version.h"
 
 namespace brakmor::tournament {
 namespace {
@@ -34,7 +34,7 @@ std::string footerText(const char* runLine, const RunFooter& footer, const std::
   text += " minutes \r";
   text += countsLine;
   text += "\rBrakmor Version ";
-  text += app::kVersion;
+  text += host::kVersion;
   return text;
 }
 

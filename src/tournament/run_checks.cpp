@@ -9,24 +9,24 @@
 namespace brakmor::tournament {
 
 namespace fs = std::filesystem;
-using app::Answer;
-using app::Buttons;
-using app::Icon;
+using host::Answer;
+using host::Buttons;
+using host::Icon;
 
 namespace {
 
 constexpr const char* kCantRun = "Can't run tournanent";
 
-void tell(app::Prompter& prompter, std::string text, std::string title, Icon icon = Icon::None) {
+void tell(host::Prompter& prompter, std::string text, std::string title, Icon icon = Icon::None) {
   prompter.message({std::move(text), std::move(title), Buttons::Ok, Answer::Ok, icon});
 }
 
-bool ask(app::Prompter& prompter, std::string text, std::string title) {
+bool ask(host::Prompter& prompter, std::string text, std::string title) {
   return prompter.message({std::move(text), std::move(title), Buttons::YesNo, Answer::Yes, Icon::None}) == Answer::Yes;
 }
 
 // An earlier run's log must be finished before another run starts.
-bool refuseWhileLogging(bool logBeingWritten, app::Prompter& prompter) {
+bool refuseWhileLogging(bool logBeingWritten, host::Prompter& prompter) {
   if (logBeingWritten) {
     tell(prompter,
          "You can not run a tournament while a log is being printed. Please cancel the printing of the log before "
@@ -37,7 +37,7 @@ bool refuseWhileLogging(bool logBeingWritten, app::Prompter& prompter) {
 }
 
 // True unless an existing results file must not be replaced.
-bool mayReplace(const fs::path& resultsPath, bool askBeforeOverwriting, app::Prompter& prompter) {
+bool mayReplace(const fs::path& resultsPath, bool askBeforeOverwriting, host::Prompter& prompter) {
   std::error_code ec;
   if (!askBeforeOverwriting || resultsPath.empty() || !fs::exists(resultsPath, ec)) return true;
   std::string text = "A file with the name ";
@@ -48,7 +48,7 @@ bool mayReplace(const fs::path& resultsPath, bool askBeforeOverwriting, app::Pro
 
 }  // namespace
 
-bool checkTournamentRun(TournamentSetup& setup, bool logBeingWritten, app::Prompter& prompter) {
+bool checkTournamentRun(TournamentSetup& setup, bool logBeingWritten, host::Prompter& prompter) {
   if (refuseWhileLogging(logBeingWritten, prompter)) return false;
   const std::size_t listed = setup.robots.size();
   if (setup.teamLayout) {
@@ -81,7 +81,7 @@ bool checkTournamentRun(TournamentSetup& setup, bool logBeingWritten, app::Promp
   return mayReplace(setup.resultsPath, setup.askBeforeOverwriting, prompter);
 }
 
-bool checkTestRun(const TestSetup& setup, bool logBeingWritten, app::Prompter& prompter) {
+bool checkTestRun(const TestSetup& setup, bool logBeingWritten, host::Prompter& prompter) {
   if (setup.robotUnderTest.empty() || setup.opponents.empty()) return false;
   if (refuseWhileLogging(logBeingWritten, prompter)) return false;
   if (setup.teams) return true;
@@ -93,7 +93,7 @@ bool checkTestRun(const TestSetup& setup, bool logBeingWritten, app::Prompter& p
   return mayReplace(setup.resultsPath, setup.askBeforeOverwriting, prompter);
 }
 
-fs::path testResultsPath(const app::ProgramFolder& program, std::string_view robotName) {
+fs::path testResultsPath(const host::ProgramFolder& program, std::string_view robotName) {
   std::string file = "Test Results -";
   file += robotName;
   file += ".txt";
@@ -109,7 +109,7 @@ std::string whoIsTested(const TestSetup& setup) {
 }
 
 std::optional<RobotUnderTestPicture> chooseRobotUnderTest(TestSetup& setup, const std::optional<std::string>& selectedFile,
-                                                          const app::ProgramFolder& program, app::Prompter& prompter) {
+                                                          const host::ProgramFolder& program, host::Prompter& prompter) {
   if (!selectedFile) return std::nullopt;
   const fs::path file = setup.folder / *selectedFile;
   const std::string name = robotfile::robotNameOf(file);
@@ -146,7 +146,7 @@ void addOpponent(TestSetup& setup, const std::optional<std::string>& selectedFil
   if (selectedFile) setup.opponents.push_back(robotfile::robotNameOf(*selectedFile));
 }
 
-bool chooseAllAsOpponents(TestSetup& setup, app::Prompter& prompter) {
+bool chooseAllAsOpponents(TestSetup& setup, host::Prompter& prompter) {
   if (setup.teams) {
     return addTeams(
         setup.folder, setup.opponents, prompter,

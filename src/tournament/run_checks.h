@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_folder.h"
-#include "app/prompter.h"
+#include "host/program_folder.h"
+#include "host/prompter.h"
 #include "robotfile/robot_file.h"
 #include "tournament/setup.h"
 
@@ -22,16 +22,16 @@ namespace brakmor::tournament {
 // it (Yes unchecks it). An existing results file is replaced only when the player agrees
 // (when asking is on). While `logBeingWritten` no tournament starts. True when the
 // tournament (team or solo, by the layout) may start.
-bool checkTournamentRun(TournamentSetup& setup, bool logBeingWritten, app::Prompter& prompter);
+bool checkTournamentRun(TournamentSetup& setup, bool logBeingWritten, host::Prompter& prompter);
 
 // --- Test window -------------------------------------------------------------------------
 
 // "Run": nothing at all without a robot under test or opponents; otherwise as above.
-bool checkTestRun(const TestSetup& setup, bool logBeingWritten, app::Prompter& prompter);
+bool checkTestRun(const TestSetup& setup, bool logBeingWritten, host::Prompter& prompter);
 
 // Where a test run of `robotName` writes its results: "Test Results -<name>.txt" in the
 // program folder.
-std::filesystem::path testResultsPath(const app::ProgramFolder& program, std::string_view robotName);
+std::filesystem::path testResultsPath(const host::ProgramFolder& program, std::string_view robotName);
 
 // The line that says who is tested.
 std::string whoIsTested(const TestSetup& setup);
@@ -47,7 +47,7 @@ struct RobotUnderTestPicture {
 // leaves no robot chosen. The picture to show when a robot was chosen; nothing otherwise
 // (the window then shows what the setup says).
 std::optional<RobotUnderTestPicture> chooseRobotUnderTest(TestSetup& setup, const std::optional<std::string>& selectedFile,
-                                                          const app::ProgramFolder& program, app::Prompter& prompter);
+                                                          const host::ProgramFolder& program, host::Prompter& prompter);
 
 // "Choose for opponent": the selected file's name, unchecked, duplicates allowed.
 void addOpponent(TestSetup& setup, const std::optional<std::string>& selectedFile);
@@ -55,6 +55,6 @@ void addOpponent(TestSetup& setup, const std::optional<std::string>& selectedFil
 // "Choose all as opponents": every robot file of the folder but the robot under test; in the
 // Teams kind every master but the one under test with its servants, unchecked. False when a
 // team's tag or servant failed and the list was emptied.
-bool chooseAllAsOpponents(TestSetup& setup, app::Prompter& prompter);
+bool chooseAllAsOpponents(TestSetup& setup, host::Prompter& prompter);
 
 }  // namespace brakmor::tournament

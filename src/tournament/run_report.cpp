@@ -3,7 +3,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "app/robot_entry.h"
+#include "host/robot_entry.h"
 #include "tournament/robot_folder.h"
 #include "tournament/solo_tournament.h"
 #include "tournament/team_tag.h"
@@ -22,7 +22,7 @@ std::vector<vm::RobotEntry> loadListed(const fs::path& folder, const std::vector
     if (found == loaded.end()) {
       const auto file = findRobotFile(folder, name);
       if (!file) throw std::runtime_error("no robot file " + name + ".BKR in " + folder.string());
-      vm::RobotEntry entry = app::robotEntryFromFile(*file);
+      vm::RobotEntry entry = host::robotEntryFromFile(*file);
       entry.name = name;
       found = loaded.emplace(name, std::move(entry)).first;
     }
@@ -31,10 +31,10 @@ std::vector<vm::RobotEntry> loadListed(const fs::path& folder, const std::vector
   return entries;
 }
 
-std::optional<TestRoster> loadTestRoster(const TestSetup& setup, app::Prompter& prompter) {
+std::optional<TestRoster> loadTestRoster(const TestSetup& setup, host::Prompter& prompter) {
   TestRoster roster;
   const std::string name = robotfile::robotNameOf(setup.robotUnderTest);
-  vm::RobotEntry tested = app::robotEntryFromFile(setup.robotUnderTest);
+  vm::RobotEntry tested = host::robotEntryFromFile(setup.robotUnderTest);
   tested.name = name;
   roster.tested.push_back(std::move(tested));
   if (setup.teams) {
@@ -42,7 +42,7 @@ std::optional<TestRoster> loadTestRoster(const TestSetup& setup, app::Prompter& 
     const TeamTag tag = readTeamTag(setup.robotUnderTest);
     const std::string second = tag.namesSecondServant() ? tag.secondServant() : tag.firstServant();
     if (!canBeServantName(tag.firstServant()) || !canBeServantName(second)) {
-      prompter.message({tagHelpText(name), kTeamTagTitle, app::Buttons::Ok, app::Answer::Ok, app::Icon::Warning});
+      prompter.message({tagHelpText(name), kTeamTagTitle, host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
       return std::nullopt;
     }
     for (vm::RobotEntry& servant : loadListed(setup.robotUnderTest.parent_path(), {tag.firstServant(), second}))

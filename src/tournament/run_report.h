@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prompter.h"
+#include "host/prompter.h"
 #include "tournament/clock.h"
 #include "tournament/results_text.h"
 #include "tournament/setup.h"
@@ -56,7 +56,7 @@ struct TestRoster {
   std::vector<vm::RobotEntry> opponents;
 };
 // Nothing when the master's tag names no servants that can be loaded (the player is told).
-std::optional<TestRoster> loadTestRoster(const TestSetup& setup, app::Prompter& prompter);
+std::optional<TestRoster> loadTestRoster(const TestSetup& setup, host::Prompter& prompter);
 
 // The battles a run plays when it is not stopped.
 std::int64_t testRunBattleCount(const TestSetup& setup, std::int64_t opponentEntries);

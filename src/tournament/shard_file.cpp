@@ -19,7 +19,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/version.h"
+#include "host/version.h"
 #include "lang/message_quote_json.h"
 #include "robotfile/file_bytes.h"
 #include "tournament/file_digest.h"
@@ -413,9 +413,9 @@ ShardFile readShardFile(std::istream& in, const fs::path& file, const ShardKey* 
     digest = seal(kDigestKey);
     signature = seal(kSignatureKey);
     shardFile.run = runFromJson(member(document, "run"));
-    if (shardFile.run.version != app::kVersion)
+    if (shardFile.run.version != host::kVersion)
       throw std::runtime_error(file.string() + " was played by version " +
-                               lang::quotedForMessage(shardFile.run.version) + ", not by this one (" + app::kVersion +
+                               lang::quotedForMessage(shardFile.run.version) + ", not by this one (" + host::kVersion +
                                "): another build may play the battles differently");
     const ShardedRun& run = shardFile.run;
     shardFile.shard = static_cast<int>(numberAt(document, "shard", 1, run.shards));

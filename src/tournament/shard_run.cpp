@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/robot_entry.h"
-#include "app/version.h"
+#include "host/robot_entry.h"
+#include "host/version.h"
 #include "tournament/file_digest.h"
 #include "tournament/log_file.h"
 #include "tournament/robot_folder.h"
@@ -31,7 +31,7 @@ std::string partName(int shard, int shards) {
 
 ShardedRun shardedRun(const TournamentSetup& setup, std::uint64_t seed, int shards, std::uint64_t units) {
   ShardedRun run;
-  run.version = app::kVersion;
+  run.version = host::kVersion;
   run.setup = setup;
   for (const std::string& name : setup.robots) run.robots.push_back({name, fileSha256(listedFile(setup.folder, name))});
   run.seed = seed;
@@ -149,7 +149,7 @@ std::vector<vm::RobotEntry> shardedRobots(const ShardedRun& run, const std::file
     const std::filesystem::path file = listedFile(folder, robot.name);
     if (fileSha256(file) != robot.sha256)
       throw std::runtime_error(file.string() + " is not the robot file the shards played (its SHA-256 differs)");
-    vm::RobotEntry entry = app::robotEntryFromFile(file);
+    vm::RobotEntry entry = host::robotEntryFromFile(file);
     entry.name = robot.name;
     robots.push_back(std::move(entry));
   }

@@ -9,9 +9,9 @@
 namespace brakmor::tournament {
 
 namespace fs = std::filesystem;
-using app::Answer;
-using app::Buttons;
-using app::Icon;
+using host::Answer;
+using host::Buttons;
+using host::Icon;
 
 namespace {
 
@@ -87,7 +87,7 @@ std::string testTeamHelpText() {
   return text;
 }
 
-bool addTeams(const fs::path& folder, std::vector<std::string>& list, app::Prompter& prompter,
+bool addTeams(const fs::path& folder, std::vector<std::string>& list, host::Prompter& prompter,
               const EnterTeamMember& enter, const fs::path& except) {
   const auto fail = [&](std::string text) {
     prompter.message({std::move(text), kTeamTagTitle, Buttons::Ok, Answer::Ok, Icon::Warning});
@@ -139,7 +139,7 @@ bool addTeams(const fs::path& folder, std::vector<std::string>& list, app::Promp
   return true;
 }
 
-bool addTeamDirectory(TournamentSetup& setup, app::Prompter& prompter) {
+bool addTeamDirectory(TournamentSetup& setup, host::Prompter& prompter) {
   return addTeams(setup.folder, setup.robots, prompter,
                   [&](const fs::path& file, const std::string& name, PointsLimit limit) {
                     return admitRobot(setup, file, limit, prompter, name);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/prompter.h"
+#include "host/prompter.h"
 #include "tournament/admission.h"
 #include "tournament/setup.h"
 
@@ -56,11 +56,11 @@ using EnterTeamMember =
 // entered through `enter`. A member that is not entered drops its whole team, so the list
 // keeps whole teams of three. A tag that cannot be read or used, or a missing servant file,
 // is reported and empties the whole list; false then.
-bool addTeams(const std::filesystem::path& folder, std::vector<std::string>& list, app::Prompter& prompter,
+bool addTeams(const std::filesystem::path& folder, std::vector<std::string>& list, host::Prompter& prompter,
               const EnterTeamMember& enter, const std::filesystem::path& except = {});
 
 // "Add Directory" in the team layout: masters checked against the masters' limit, servants
 // against the servants' limit, each through the admission question.
-bool addTeamDirectory(TournamentSetup& setup, app::Prompter& prompter);
+bool addTeamDirectory(TournamentSetup& setup, host::Prompter& prompter);
 
 }  // namespace brakmor::tournament

@@ -56,7 +56,7 @@ ArenaView::ArenaView(app::ArenaModel& model, app::SoundPort& sound, const app::S
 }
 
 void ArenaView::loadPictures() {
-  const app::ProgramFolder& folder = model_.folder();
+  const host::ProgramFolder& folder = model_.folder();
   for (int k = 1; k <= 6; ++k) {
     defaultIcons_[static_cast<std::size_t>(k)] = loadPicture(folder.miscdata(std::to_string(k) + "#0.ico"));
     if (defaultIcons_[static_cast<std::size_t>(k)].isNull()) defaultIcons_[static_cast<std::size_t>(k)] = fallbackIcon();
@@ -69,12 +69,12 @@ QImage ArenaView::robotIcon(int robot) const {
   return icons_[static_cast<std::size_t>(robot)][static_cast<std::size_t>(currentIcon_[static_cast<std::size_t>(robot)])];
 }
 
-void ArenaView::useIcons(const std::vector<app::BattleResources>* icons) {
+void ArenaView::useIcons(const std::vector<record::BattleResources>* icons) {
   ownIcons_ = icons != nullptr;
   if (icons) decodeIcons(*icons);
 }
 
-void ArenaView::decodeIcons(const std::vector<app::BattleResources>& resources) {
+void ArenaView::decodeIcons(const std::vector<record::BattleResources>& resources) {
   for (int k = 1; k <= 6; ++k) {
     auto& own = decoded_[static_cast<std::size_t>(k)];
     for (std::size_t i = 0; i < own.size(); ++i) {

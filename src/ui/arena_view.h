@@ -39,7 +39,7 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   void hideFragments();
   // A replay's robots bring their own icons, decoded here once rather than at every seek;
   // null: the icons of the model's battle, decoded as each battle starts.
-  void useIcons(const std::vector<app::BattleResources>* icons);
+  void useIcons(const std::vector<record::BattleResources>* icons);
 
   // vm::BattleObserver
   void battleStarted(const vm::BattleState& battle) override;
@@ -83,7 +83,7 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   };
 
   void loadPictures();
-  void decodeIcons(const std::vector<app::BattleResources>& resources);
+  void decodeIcons(const std::vector<record::BattleResources>& resources);
   QPointF toArena(QPointF widgetPoint) const;
   QRect arenaRect() const;
   void drawRobot(int robot, const vm::RobotState& r);

@@ -14,12 +14,13 @@
 #include <cmath>
 
 #include "app/startup.h"
+#include "arena/battle.h"
 #include "ui/debug_window.h"
 #include "ui/drafting_board_window.h"
 #include "ui/hardware_store_window.h"
+#include "ui/history_window.h"
 #include "ui/icon_factory_window.h"
 #include "ui/icon_picture.h"
-#include "ui/history_window.h"
 #include "ui/open_page.h"
 #include "ui/qt_prompter.h"
 #include "ui/record_loader.h"
@@ -29,7 +30,6 @@
 #include "ui/standings_panel.h"
 #include "ui/test_window.h"
 #include "ui/tournament_window.h"
-#include "arena/battle.h"
 
 namespace brakmor::ui {
 
@@ -311,12 +311,12 @@ void ArenaWindow::pauseChanged() {
 }
 
 void ArenaWindow::openBattleRecord(std::optional<std::filesystem::path> file) {
-  if (!file) file = app::chooseBattleRecord(model_.prompter());
+  if (!file) file = record::chooseBattleRecord(model_.prompter());
   if (!file) return;
   delete loader_.data();  // the record chosen last wins
-  loader_ = new RecordLoader(*file, model_.folder(), this, [this, file = *file](app::LoadedRecord loaded) {
+  loader_ = new RecordLoader(*file, model_.folder(), this, [this, file = *file](record::LoadedRecord loaded) {
     if (!loaded.replay) {
-      if (!loaded.cancelled) app::tellRecordRefused(model_.prompter(), file, loaded.problem);
+      if (!loaded.cancelled) record::tellRecordRefused(model_.prompter(), file, loaded.problem);
       return;
     }
     const QString name = QString::fromStdString(file.filename().string());

@@ -305,7 +305,7 @@ bool DraftingBoardWindow::pull(bool quiet) {
     source_->setTextCursor(at);
     model_.prompter().message({"The selected character can't be stored in a robot file: robot source text is "
                                "limited to the Windows-1252 characters.\rPlease replace it.",
-                               "Character not allowed", app::Buttons::Ok, app::Answer::Ok, app::Icon::Warning});
+                               "Character not allowed", host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
     return false;
   }
   editor::SourceBox& box = board_->source();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/arena_model.h"
-#include "app/hardware_store.h"
+#include "app/workshop/hardware_store.h"
 #include "ui/workshop_dialog.h"
 
 class QCheckBox;

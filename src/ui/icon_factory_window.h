@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "app/arena_model.h"
-#include "app/icon_factory.h"
+#include "app/workshop/icon_factory.h"
 #include "ui/qt_picture_port.h"
 #include "ui/workshop_dialog.h"
 

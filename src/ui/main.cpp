@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
   }
 
   ui::QtPrompter prompter;
-  app::ArenaModel model(prompter, app::ProgramFolder::ofRunningProgram());
+  app::ArenaModel model(prompter, host::ProgramFolder::ofRunningProgram());
   if (!model.preferences().error().empty())
     std::cerr << "brakmor: preferences kept for this run only: " << model.preferences().error() << "\n";
   const app::StandardSounds standard = app::loadStandardSounds(model.folder(), std::cerr);

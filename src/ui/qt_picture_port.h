@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "app/icon_factory.h"
+#include "app/workshop/icon_factory.h"
 
 namespace brakmor::ui {
 

@@ -11,51 +11,51 @@ namespace brakmor::ui {
 
 namespace {
 
-QMessageBox::StandardButton buttonOf(app::Answer a) {
+QMessageBox::StandardButton buttonOf(host::Answer a) {
   switch (a) {
-    case app::Answer::Ok: return QMessageBox::Ok;
-    case app::Answer::Cancel: return QMessageBox::Cancel;
-    case app::Answer::Yes: return QMessageBox::Yes;
-    case app::Answer::No: return QMessageBox::No;
-    case app::Answer::Retry: return QMessageBox::Retry;
+    case host::Answer::Ok: return QMessageBox::Ok;
+    case host::Answer::Cancel: return QMessageBox::Cancel;
+    case host::Answer::Yes: return QMessageBox::Yes;
+    case host::Answer::No: return QMessageBox::No;
+    case host::Answer::Retry: return QMessageBox::Retry;
   }
   return QMessageBox::Ok;
 }
 
-QMessageBox::StandardButtons buttonsOf(app::Buttons b) {
+QMessageBox::StandardButtons buttonsOf(host::Buttons b) {
   switch (b) {
-    case app::Buttons::Ok: return QMessageBox::Ok;
-    case app::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case app::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case app::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case app::Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case host::Buttons::Ok: return QMessageBox::Ok;
+    case host::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case host::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case host::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case host::Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
   }
   return QMessageBox::Ok;
 }
 
-QMessageBox::Icon iconOf(app::Icon i) {
+QMessageBox::Icon iconOf(host::Icon i) {
   switch (i) {
-    case app::Icon::None: return QMessageBox::NoIcon;
-    case app::Icon::Information: return QMessageBox::Information;
-    case app::Icon::Question: return QMessageBox::Question;
-    case app::Icon::Warning: return QMessageBox::Warning;
-    case app::Icon::Error: return QMessageBox::Critical;
+    case host::Icon::None: return QMessageBox::NoIcon;
+    case host::Icon::Information: return QMessageBox::Information;
+    case host::Icon::Question: return QMessageBox::Question;
+    case host::Icon::Warning: return QMessageBox::Warning;
+    case host::Icon::Error: return QMessageBox::Critical;
   }
   return QMessageBox::NoIcon;
 }
 
-app::Answer answerOf(int button, app::Buttons buttons) {
+host::Answer answerOf(int button, host::Buttons buttons) {
   switch (button) {
-    case QMessageBox::Ok: return app::Answer::Ok;
-    case QMessageBox::Yes: return app::Answer::Yes;
-    case QMessageBox::No: return app::Answer::No;
-    case QMessageBox::Retry: return app::Answer::Retry;
-    case QMessageBox::Cancel: return app::Answer::Cancel;
+    case QMessageBox::Ok: return host::Answer::Ok;
+    case QMessageBox::Yes: return host::Answer::Yes;
+    case QMessageBox::No: return host::Answer::No;
+    case QMessageBox::Retry: return host::Answer::Retry;
+    case QMessageBox::Cancel: return host::Answer::Cancel;
     default:
       // Closed by the window's close button: the answer that does least.
-      if (buttons == app::Buttons::Ok) return app::Answer::Ok;
-      if (buttons == app::Buttons::YesNo) return app::Answer::No;
-      return app::Answer::Cancel;
+      if (buttons == host::Buttons::Ok) return host::Answer::Ok;
+      if (buttons == host::Buttons::YesNo) return host::Answer::No;
+      return host::Answer::Cancel;
   }
 }
 
@@ -82,7 +82,7 @@ QStringList nameFilters(const std::string& filter) {
   return filters;
 }
 
-app::Answer QtPrompter::message(const app::MessageBox& box) {
+host::Answer QtPrompter::message(const host::MessageBox& box) {
   QMessageBox dialog(iconOf(box.icon), QString::fromStdString(box.title), displayText(box.text),
                      buttonsOf(box.buttons), parent_);
   dialog.setDefaultButton(buttonOf(box.defaultButton));
@@ -90,7 +90,7 @@ app::Answer QtPrompter::message(const app::MessageBox& box) {
   return answerOf(dialog.exec(), box.buttons);
 }
 
-std::optional<std::string> QtPrompter::input(const app::InputBox& box) {
+std::optional<std::string> QtPrompter::input(const host::InputBox& box) {
   bool ok = false;
   const QString text = QInputDialog::getText(parent_, QString::fromStdString(box.title), displayText(box.prompt),
                                              QLineEdit::Normal, QString::fromStdString(box.defaultValue), &ok);
@@ -98,7 +98,7 @@ std::optional<std::string> QtPrompter::input(const app::InputBox& box) {
   return text.toStdString();
 }
 
-std::optional<std::filesystem::path> QtPrompter::chooseFile(const app::FileDialog& d) {
+std::optional<std::filesystem::path> QtPrompter::chooseFile(const host::FileDialog& d) {
   QFileDialog dialog(parent_, QString::fromStdString(d.title));
   // "*.BKR" finds robot.bkr too, as it does where robot files come from.
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
@@ -111,18 +111,18 @@ std::optional<std::filesystem::path> QtPrompter::chooseFile(const app::FileDialo
   dialog.setDirectory(d.folder.empty() ? lastFolder_ : fromLocal(d.folder));
   if (!d.fileName.empty()) dialog.selectFile(QString::fromStdString(d.fileName));
   switch (d.kind) {
-    case app::FileDialog::Kind::Open:
+    case host::FileDialog::Kind::Open:
       dialog.setFileMode(QFileDialog::ExistingFile);
       dialog.setAcceptMode(QFileDialog::AcceptOpen);
       break;
-    case app::FileDialog::Kind::Save:
+    case host::FileDialog::Kind::Save:
       dialog.setFileMode(QFileDialog::AnyFile);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setDefaultSuffix(QString::fromStdString(app::defaultSuffix(d)));
+      dialog.setDefaultSuffix(QString::fromStdString(host::defaultSuffix(d)));
       // The program asks its own "Do you want to replace" question.
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
       break;
-    case app::FileDialog::Kind::Folder:
+    case host::FileDialog::Kind::Folder:
       dialog.setFileMode(QFileDialog::Directory);
       dialog.setOption(QFileDialog::ShowDirsOnly);
       break;

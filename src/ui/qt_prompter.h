@@ -6,18 +6,18 @@
 #include <QWidget>
 #include <string_view>
 
-#include "app/prompter.h"
+#include "host/prompter.h"
 
 namespace brakmor::ui {
 
-class QtPrompter : public app::Prompter {
+class QtPrompter : public host::Prompter {
  public:
   // Dialogs open over `parent` (which may change as windows come and go).
   void setParent(QWidget* parent) { parent_ = parent; }
 
-  app::Answer message(const app::MessageBox& box) override;
-  std::optional<std::string> input(const app::InputBox& box) override;
-  std::optional<std::filesystem::path> chooseFile(const app::FileDialog& dialog) override;
+  host::Answer message(const host::MessageBox& box) override;
+  std::optional<std::string> input(const host::InputBox& box) override;
+  std::optional<std::filesystem::path> chooseFile(const host::FileDialog& dialog) override;
   std::optional<std::int32_t> chooseColour(std::int32_t initial) override;
 
  private:

@@ -8,12 +8,12 @@ namespace {
 constexpr int kSteps = 1000;
 }
 
-RecordLoader::RecordLoader(std::filesystem::path file, const app::ProgramFolder& folder, QWidget* parent, Done done)
+RecordLoader::RecordLoader(std::filesystem::path file, const host::ProgramFolder& folder, QWidget* parent, Done done)
     : QObject(parent), done_(std::move(done)) {
   dialog_ = new QProgressDialog("Reading " + QString::fromStdString(file.filename().string()) + "...", "Cancel", 0,
                                 kSteps, parent);
   dialog_->setObjectName("RecordProgress");
-  dialog_->setWindowTitle(app::kOpenBattleRecordTitle);
+  dialog_->setWindowTitle(record::kOpenBattleRecordTitle);
   // Not modal: a modal dialog would run the event loop inside setValue().
   dialog_->setMinimumDuration(400);  // a short record opens without a flash of the dialog
   dialog_->setValue(0);
@@ -21,7 +21,7 @@ RecordLoader::RecordLoader(std::filesystem::path file, const app::ProgramFolder&
   connect(&poll_, &QTimer::timeout, this, [this] { poll(); });
   poll_.start(50);
   thread_ = std::thread([this, file = std::move(file), folder] {
-    app::LoadedRecord loaded = app::loadBattleRecord(file, folder, [this](std::uint64_t read, std::uint64_t total) {
+    record::LoadedRecord loaded = record::loadBattleRecord(file, folder, [this](std::uint64_t read, std::uint64_t total) {
       read_ = read;
       total_ = total;
       return !cancel_;
@@ -51,7 +51,7 @@ void RecordLoader::poll() {
   poll_.stop();
   thread_.join();
   if (dialog_) dialog_->hide();
-  app::LoadedRecord loaded;
+  record::LoadedRecord loaded;
   {
     const std::lock_guard lock(mutex_);
     loaded = std::move(result_);

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/replay.h"
+#include "record/replay.h"
 
 class QWidget;
 
@@ -21,11 +21,11 @@ namespace brakmor::ui {
 
 class RecordLoader : public QObject {
  public:
-  using Done = std::function<void(app::LoadedRecord)>;
+  using Done = std::function<void(record::LoadedRecord)>;
 
   // Starts at once; deletes itself after `done`. Deleted earlier (with its parent), it
   // stops the reading and waits for the thread.
-  RecordLoader(std::filesystem::path file, const app::ProgramFolder& folder, QWidget* parent, Done done);
+  RecordLoader(std::filesystem::path file, const host::ProgramFolder& folder, QWidget* parent, Done done);
   ~RecordLoader() override;
 
   QProgressDialog& dialog() { return *dialog_; }
@@ -39,7 +39,7 @@ class RecordLoader : public QObject {
   std::atomic<bool> cancel_{false}, finished_{false};
   std::atomic<std::uint64_t> read_{0}, total_{0};
   std::mutex mutex_;
-  app::LoadedRecord result_;  // under mutex_ until finished_
+  record::LoadedRecord result_;  // under mutex_ until finished_
   std::thread thread_;
 };
 

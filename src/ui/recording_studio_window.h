@@ -5,7 +5,7 @@
 #include <array>
 
 #include "app/arena_model.h"
-#include "app/recording_studio.h"
+#include "app/workshop/recording_studio.h"
 #include "ui/workshop_dialog.h"
 
 class QLabel;

@@ -13,7 +13,7 @@
 
 namespace brakmor::ui {
 
-ReplayWindow::ReplayWindow(std::unique_ptr<app::Replay> replay, const QString& fileName, app::ArenaModel& model,
+ReplayWindow::ReplayWindow(std::unique_ptr<record::Replay> replay, const QString& fileName, app::ArenaModel& model,
                            app::SoundPort& sound, const app::StandardSounds& standard, QWidget* parent,
                            app::ChrononPacer::Clock clock)
     : QWidget(parent, Qt::Window), replay_(std::move(replay)), model_(model), pacer_(std::move(clock)) {
@@ -166,7 +166,7 @@ void ReplayWindow::showPosition() {
   back_->setEnabled(replay_->position() > 0);
   step_->setEnabled(!replay_->atEnd());
   for (int k = 1; k <= replay_->record().robotCount(); ++k) {
-    const app::RobotFigures& f = replay_->figures(k);
+    const record::RobotFigures& f = replay_->figures(k);
     const std::string label = replay_->removalLabel(k);
     QString text = "<b>" + QString::fromStdString(replay_->record().robots[static_cast<std::size_t>(k - 1)].name).toHtmlEscaped() + "</b><br>";
     if (label.empty())

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/chronon_pacer.h"
-#include "app/replay.h"
+#include "record/replay.h"
 #include "ui/arena_view.h"
 
 class QComboBox;
@@ -22,11 +22,11 @@ namespace brakmor::ui {
 
 class ReplayWindow : public QWidget {
  public:
-  ReplayWindow(std::unique_ptr<app::Replay> replay, const QString& fileName, app::ArenaModel& model,
+  ReplayWindow(std::unique_ptr<record::Replay> replay, const QString& fileName, app::ArenaModel& model,
                app::SoundPort& sound, const app::StandardSounds& standard, QWidget* parent = nullptr,
                app::ChrononPacer::Clock clock = app::ChrononPacer::steadyClock());
 
-  app::Replay& replay() { return *replay_; }
+  record::Replay& replay() { return *replay_; }
   ArenaView& view() { return *view_; }
   QPushButton& playButton() { return *play_; }
   QPushButton& stepButton() { return *step_; }
@@ -49,7 +49,7 @@ class ReplayWindow : public QWidget {
   void showPosition();
   app::SpeedMode speedMode() const;
 
-  std::unique_ptr<app::Replay> replay_;
+  std::unique_ptr<record::Replay> replay_;
   app::ArenaModel& model_;
   ArenaView* view_;
   QPushButton* back_;

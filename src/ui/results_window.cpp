@@ -155,7 +155,7 @@ QImage standingsChart(const std::vector<tournament::Standing>& standings, int wi
 }
 
 ResultsWindow::ResultsWindow(const tournament::ResultsWindowText& results, std::vector<tournament::Standing> standings,
-                             app::Prompter& prompter, QWidget* parent)
+                             host::Prompter& prompter, QWidget* parent)
     : QDialog(parent), standings_(std::move(standings)), prompter_(prompter) {
   const tournament::ResultsWindowLayout& layout = results.layout;
   setObjectName("TournamentResults");
@@ -221,16 +221,16 @@ ResultsWindow::ResultsWindow(const tournament::ResultsWindowText& results, std::
 }
 
 bool ResultsWindow::saveChart() {
-  app::FileDialog dialog;
-  dialog.kind = app::FileDialog::Kind::Save;
+  host::FileDialog dialog;
+  dialog.kind = host::FileDialog::Kind::Save;
   dialog.title = "Save the standings chart";
   dialog.filter = "PNG Picture (.png)|*.png|";
   dialog.fileName = "Standings.png";
   const auto file = prompter_.chooseFile(dialog);
   if (!file) return false;
   if (standingsChart(standings_, kChartWidth).save(QString::fromStdString(file->string()), "PNG")) return true;
-  prompter_.message({"The chart could not be written to " + file->string() + ".", "Save Chart", app::Buttons::Ok,
-                     app::Answer::Ok, app::Icon::Error});
+  prompter_.message({"The chart could not be written to " + file->string() + ".", "Save Chart", host::Buttons::Ok,
+                     host::Answer::Ok, host::Icon::Error});
   return false;
 }
 

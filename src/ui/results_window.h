@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/prompter.h"
+#include "host/prompter.h"
 #include "tournament/run_report.h"
 
 class QPushButton;
@@ -25,7 +25,7 @@ class ResultsWindow : public QDialog {
  public:
   // No chart without standings.
   ResultsWindow(const tournament::ResultsWindowText& results, std::vector<tournament::Standing> standings,
-                app::Prompter& prompter, QWidget* parent = nullptr);
+                host::Prompter& prompter, QWidget* parent = nullptr);
 
   QWidget& textArea() { return *text_; }
   QPushButton& okButton() { return *ok_; }
@@ -35,7 +35,7 @@ class ResultsWindow : public QDialog {
 
  private:
   std::vector<tournament::Standing> standings_;
-  app::Prompter& prompter_;
+  host::Prompter& prompter_;
   QWidget* text_;
   QPushButton* ok_;
   QPushButton* saveChart_ = nullptr;

@@ -11,7 +11,7 @@
 
 namespace brakmor::ui {
 
-RobotFolderBox::RobotFolderBox(app::Prompter& prompter, std::filesystem::path programFolder,
+RobotFolderBox::RobotFolderBox(host::Prompter& prompter, std::filesystem::path programFolder,
                                const QString& homeCaption, QWidget* parent)
     : QWidget(parent), prompter_(prompter), programFolder_(std::move(programFolder)) {
   path_ = new QLineEdit;
@@ -37,8 +37,8 @@ RobotFolderBox::RobotFolderBox(app::Prompter& prompter, std::filesystem::path pr
     if (onFolderChosen) onFolderChosen(folder);
   };
   connect(browse, &QPushButton::clicked, this, [this, choose] {
-    app::FileDialog dialog;
-    dialog.kind = app::FileDialog::Kind::Folder;
+    host::FileDialog dialog;
+    dialog.kind = host::FileDialog::Kind::Folder;
     dialog.title = "Choose the folder of the robots";
     dialog.folder = folder_;
     if (const auto folder = prompter_.chooseFile(dialog)) choose(*folder);

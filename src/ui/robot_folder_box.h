@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/prompter.h"
+#include "host/prompter.h"
 
 class QLineEdit;
 class QListWidget;
@@ -19,7 +19,7 @@ namespace brakmor::ui {
 
 class RobotFolderBox : public QWidget {
  public:
-  RobotFolderBox(app::Prompter& prompter, std::filesystem::path programFolder, const QString& homeCaption,
+  RobotFolderBox(host::Prompter& prompter, std::filesystem::path programFolder, const QString& homeCaption,
                  QWidget* parent = nullptr);
 
   // Shows `folder` and its robot files. The list is read again whenever the box is shown
@@ -42,7 +42,7 @@ class RobotFolderBox : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  app::Prompter& prompter_;
+  host::Prompter& prompter_;
   std::filesystem::path programFolder_;
   std::filesystem::path folder_;
   QLineEdit* path_;

@@ -49,10 +49,10 @@ void RobotListBox::setSingleRemoval(bool allowed) {
   removeOne_->setEnabled(allowed);
 }
 
-std::optional<std::filesystem::path> chooseResultsFile(app::Prompter& prompter, const std::filesystem::path& folder,
+std::optional<std::filesystem::path> chooseResultsFile(host::Prompter& prompter, const std::filesystem::path& folder,
                                                        const std::string& fileName) {
-  app::FileDialog dialog;
-  dialog.kind = app::FileDialog::Kind::Save;
+  host::FileDialog dialog;
+  dialog.kind = host::FileDialog::Kind::Save;
   dialog.title = "Please choose a location for the tournament results text file";
   dialog.filter = "Text File (.txt)|*.txt|";
   dialog.folder = folder;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prompter.h"
+#include "host/prompter.h"
 
 class QListWidget;
 class QPushButton;
@@ -38,7 +38,7 @@ class RobotListBox : public QWidget {
 
 // "Change": where a run's results file goes, asked with the save dialog; ".txt" is added to
 // a name without an extension. Nothing when cancelled.
-std::optional<std::filesystem::path> chooseResultsFile(app::Prompter& prompter, const std::filesystem::path& folder,
+std::optional<std::filesystem::path> chooseResultsFile(host::Prompter& prompter, const std::filesystem::path& folder,
                                                        const std::string& fileName);
 
 }  // namespace brakmor::ui

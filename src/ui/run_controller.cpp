@@ -76,12 +76,12 @@ bool RunController::refuseSecondRun() {
   // The set-up windows stay open beside the arena, so Run! can come during a battle.
   if (model_.battleRunning() && !running()) {
     model_.prompter().message({"Please halt the battle in the arena before running a tournament.", "Tournament",
-                               app::Buttons::Ok, app::Answer::Ok, app::Icon::Warning});
+                               host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
     return true;
   }
   if (!running()) return false;
   model_.prompter().message({"You're already running a tournament!", "Can't run two tournaments at the same time",
-                             app::Buttons::Ok, app::Answer::Ok, app::Icon::Warning});
+                             host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
   return true;
 }
 
@@ -103,11 +103,11 @@ void RunController::startTournament(const TournamentSetup& setup) {
   try {
     robots = loadListed(setup.folder, setup.robots);
   } catch (const std::exception& e) {
-    model_.prompter().message({e.what(), "Can't run tournanent", app::Buttons::Ok, app::Answer::Ok, app::Icon::Error});
+    model_.prompter().message({e.what(), "Can't run tournanent", host::Buttons::Ok, host::Answer::Ok, host::Icon::Error});
     return;
   }
-  switchArenaSettings(model_.settings(), setup);
   const vm::BattleSettings settings = tournamentBattleSettings(setup, model_.settings().battleSettings(true));
+  model_.settings().adoptRunRules(settings);
   const auto n = static_cast<std::int64_t>(robots.size());
   Run run;
   run.robots = setup.robots;
@@ -130,12 +130,12 @@ void RunController::startTest(const TestSetup& setup) {
   try {
     roster = loadTestRoster(setup, model_.prompter());
   } catch (const std::exception& e) {
-    model_.prompter().message({e.what(), "Can't run testing", app::Buttons::Ok, app::Answer::Ok, app::Icon::Error});
+    model_.prompter().message({e.what(), "Can't run testing", host::Buttons::Ok, host::Answer::Ok, host::Icon::Error});
     return;
   }
   if (!roster) return;
-  switchArenaSettings(model_.settings(), setup);
   const vm::BattleSettings settings = testBattleSettings(setup, model_.settings().battleSettings(true));
+  model_.settings().adoptRunRules(settings);
   Run run;
   run.teams = setup.teams;
   for (const vm::RobotEntry& robot : roster->tested) run.robots.push_back(robot.name);
@@ -170,7 +170,7 @@ void RunController::start(Run run) {
     try {
       logStream_ = std::make_unique<LogStream>(model_.folder().file("TournamentLog.txt"));
     } catch (const std::exception& e) {
-      model_.prompter().message({e.what(), "Tournament Log", app::Buttons::Ok, app::Answer::Ok, app::Icon::Error});
+      model_.prompter().message({e.what(), "Tournament Log", host::Buttons::Ok, host::Answer::Ok, host::Icon::Error});
       return;
     }
   }
@@ -212,8 +212,8 @@ void RunController::stopPressed() {
   if (!running()) return;
   // The run waits for the answer: no battle starts, and the window steps none meanwhile.
   control_.hold();
-  const bool stop = model_.prompter().message({"Are you sure?", "Stop the Tournament", app::Buttons::YesNo,
-                                               app::Answer::No, app::Icon::Question}) == app::Answer::Yes;
+  const bool stop = model_.prompter().message({"Are you sure?", "Stop the Tournament", host::Buttons::YesNo,
+                                               host::Answer::No, host::Icon::Question}) == host::Answer::Yes;
   if (stop) {
     control_.stop = true;
     model_.halt();
@@ -237,7 +237,7 @@ void RunController::finished(std::optional<RunReport> report, const std::string&
   const bool resultsFirst = report && report->resultsBeforeArena;
   if (!resultsFirst) backToArena();
   if (!failure.empty())
-    model_.prompter().message({failure, "Tournament", app::Buttons::Ok, app::Answer::Ok, app::Icon::Error});
+    model_.prompter().message({failure, "Tournament", host::Buttons::Ok, host::Answer::Ok, host::Icon::Error});
   if (report)
     showResults(*report);
   else
@@ -273,8 +273,8 @@ void RunController::showResults(const RunReport& report) {
   try {
     writeResultsFile(report.resultsPath, report.fileText);
   } catch (const std::exception& e) {
-    model_.prompter().message({e.what(), "Save Tournament Results", app::Buttons::Ok, app::Answer::Ok,
-                               app::Icon::Error});
+    model_.prompter().message({e.what(), "Save Tournament Results", host::Buttons::Ok, host::Answer::Ok,
+                               host::Icon::Error});
   }
   if (report.writeLog && logStream_) writeLog(std::move(logStream_));
 }
@@ -302,7 +302,7 @@ void RunController::writeLog(std::unique_ptr<LogStream> log) {
       if (logThread_.joinable()) logThread_.join();
       logWindow_->hide();
       if (!failure.empty())
-        model_.prompter().message({failure, "Tournament Log", app::Buttons::Ok, app::Answer::Ok, app::Icon::Error});
+        model_.prompter().message({failure, "Tournament Log", host::Buttons::Ok, host::Answer::Ok, host::Icon::Error});
     }, Qt::QueuedConnection);
   });
 }

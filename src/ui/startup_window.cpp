@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "app/version.h"
+#include "host/version.h"
 
 namespace brakmor::ui {
 
@@ -45,7 +45,7 @@ void StartupWindow::paintEvent(QPaintEvent*) {
   p.setPen(Qt::white);
   p.drawText(QRect(0, height() - height() / 8, width(), height() / 16), Qt::AlignCenter,
              QString("Version %1 - program your robots, then send them into the arena.   Press any key.")
-                 .arg(app::kVersion));
+                 .arg(host::kVersion));
 }
 
 void StartupWindow::finish() {

@@ -1,11 +1,11 @@
 // The arena model's Battle operation, Halt, Show History and Reset History, with robots
 // loaded into its slots from robot files.
 
-#include "app/arena_model.h"
 #include "app/arena_menus.h"
+#include "app/arena_model.h"
 #include "app/attended_battle.h"
-#include "app/debugger_controls.h"
 #include "app/chronon_pacer.h"
+#include "app/debugger_controls.h"
 #include "app/robot_drag.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/temp_program_folder.h"
+#include "host/temp_program_folder.h"
 #include "lang/compiler.h"
 #include "robotfile/robot_file.h"
 #include "support/robot_test.h"
@@ -305,15 +305,15 @@ TEST(AttendedBattle, PlaysStandardSoundsAndTheRobotsOwnOnesWhileTheSwitchIsOn) {
 TEST(AttendedBattle, QuestionsOfADisplayedBattleGoThroughThePrompter) {
   struct Case {
     const char* source;
-    app::Answer answer;
+    host::Answer answer;
     arena::BattleEnd end;
     const char* title;
-    app::Buttons buttons;
+    host::Buttons buttons;
   };
   const Case cases[] = {
-      {"7 PRINT loop: SYNC loop JUMP", app::Answer::Yes, arena::BattleEnd::Stopped, "Print Asker", app::Buttons::YesNo},
-      {"SYNC 5 X' STORE", app::Answer::Cancel, arena::BattleEnd::Stopped, "Bug Alert", app::Buttons::YesNoCancel},
-      {"SYNC 5 X' STORE", app::Answer::Yes, arena::BattleEnd::Abandoned, "Bug Alert", app::Buttons::YesNoCancel},
+      {"7 PRINT loop: SYNC loop JUMP", host::Answer::Yes, arena::BattleEnd::Stopped, "Print Asker", host::Buttons::YesNo},
+      {"SYNC 5 X' STORE", host::Answer::Cancel, arena::BattleEnd::Stopped, "Bug Alert", host::Buttons::YesNoCancel},
+      {"SYNC 5 X' STORE", host::Answer::Yes, arena::BattleEnd::Abandoned, "Bug Alert", host::Buttons::YesNoCancel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -326,11 +326,11 @@ TEST(AttendedBattle, QuestionsOfADisplayedBattleGoThroughThePrompter) {
     ASSERT_EQ(a.prompter.messages.size(), 1u);
     EXPECT_EQ(a.prompter.messages[0].title, c.title);
     EXPECT_EQ(a.prompter.messages[0].buttons, c.buttons);
-    EXPECT_EQ(a.prompter.messages[0].defaultButton, app::Answer::No);
+    EXPECT_EQ(a.prompter.messages[0].defaultButton, host::Answer::No);
   }
   Attended a;
   a.load(1, "Asker", "7 PRINT loop: SYNC loop JUMP");
-  a.prompter.answers = {app::Answer::No};
+  a.prompter.answers = {host::Answer::No};
   a.play(5);
   EXPECT_EQ(a.prompter.messages[0].text, "7\r\rWould you like to stop the Battle?");
 }
@@ -339,7 +339,7 @@ TEST(AttendedBattle, AYesToAMoveAndShootReportSwitchesTheReportsOff) {
   Attended a;
   a.model.settings().setDisallowMoveAndShoot(true);
   a.load(1, "Mover", "loop: 3 MOVEX' STORE 20 FIRE' STORE SYNC loop JUMP");
-  a.prompter.answers = {app::Answer::Yes};
+  a.prompter.answers = {host::Answer::Yes};
   a.play(5);
   ASSERT_EQ(a.prompter.messages.size(), 1u);
   EXPECT_EQ(a.prompter.messages[0].title, "Move and Shoot violation");

@@ -1,11 +1,11 @@
 // The Hardware Store's model: points and class as choices change, the row pictures, the
 // bullets and turret checks, Cancel and saving into the file and every slot that shows it.
 
-#include "app/hardware_store.h"
+#include "app/workshop/hardware_store.h"
 
 #include <gtest/gtest.h>
 
-#include "app/temp_program_folder.h"
+#include "host/temp_program_folder.h"
 #include "lang/compiler.h"
 #include "support/scripted_prompter.h"
 
@@ -114,11 +114,11 @@ TEST(HardwareStore, BulletsAndTurretOutsideTheirRowsAreReplacedOnActivation) {
 TEST(HardwareStore, SavingWritesTheHeaderAndEverySlotOfTheFile) {
   struct Case {
     const char* what;
-    std::optional<app::Answer> cancelAnswer;  // nothing: closed straight away
+    std::optional<host::Answer> cancelAnswer;  // nothing: closed straight away
     bool saved;
   };
-  for (const Case c : {Case{"close", std::nullopt, true}, Case{"Cancel, No", app::Answer::No, true},
-                       Case{"Cancel, Yes", app::Answer::Yes, false}}) {
+  for (const Case c : {Case{"close", std::nullopt, true}, Case{"Cancel, No", host::Answer::No, true},
+                       Case{"Cancel, Yes", host::Answer::Yes, false}}) {
     SCOPED_TRACE(c.what);
     Store s;
     const fs::path file = s.robot("Twin", fitted(100, 100, 25, 10, 1));
@@ -156,7 +156,7 @@ TEST(HardwareStore, SavingWritesTheHeaderAndEverySlotOfTheFile) {
   }
   Store s;
   app::HardwareStore store(s.prompter, s.slots, s.robot("Stay", fitted(100, 100, 25, 10, 1)));
-  s.prompter.answers = {app::Answer::Cancel};
+  s.prompter.answers = {host::Answer::Cancel};
   EXPECT_FALSE(store.cancel());  // the window stays open
 }
 

@@ -1,7 +1,7 @@
 // The Icon Factory's model: the pasted icon's bytes, the modes, copy, cut and delete, the
 // automatic-icon switches and turret, and the icon section it writes back.
 
-#include "app/icon_factory.h"
+#include "app/workshop/icon_factory.h"
 
 #include <gtest/gtest.h>
 
@@ -232,7 +232,7 @@ TEST(IconFactory, CancelYesLeavesTheFileButTheSlotKeepsTheNewPicture) {
   app::IconFactory factory(w.prompter, w.slots, pictures);
   factory.pasteKey();
   factory.iconClicked(0);
-  w.prompter.answers = {app::Answer::Yes};
+  w.prompter.answers = {host::Answer::Yes};
   EXPECT_TRUE(factory.cancel());
   EXPECT_TRUE(factory.close());
   EXPECT_EQ(w.bytes(), before);

@@ -1,7 +1,7 @@
 // The Recording Studio's model: rows, choosing, playing and deleting sounds, and the sound
 // section it writes back, checked against the file's bytes.
 
-#include "app/recording_studio.h"
+#include "app/workshop/recording_studio.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +150,7 @@ TEST(RecordingStudio, FilesThatAreNoPlayableSoundLeaveTheSlotAndTheRobotAsTheyWe
     EXPECT_FALSE(studio.present(2));
     ASSERT_EQ(w.prompter.messages.size(), 1u);
     EXPECT_EQ(w.prompter.messages[0].title, "Error");
-    EXPECT_EQ(w.prompter.messages[0].icon, app::Icon::Warning);
+    EXPECT_EQ(w.prompter.messages[0].icon, host::Icon::Warning);
     EXPECT_NE(w.prompter.messages[0].text.find((root / c.file).string()), std::string::npos);
     EXPECT_NE(w.prompter.messages[0].text.find(c.reason), std::string::npos) << w.prompter.messages[0].text;
   }
@@ -176,7 +176,7 @@ TEST(RecordingStudio, CancelYesKeepsTheFileNoSavesCancelStays) {
   };
 
   auto studio = edited();
-  w.prompter.answers = {app::Answer::Cancel, app::Answer::Yes};
+  w.prompter.answers = {host::Answer::Cancel, host::Answer::Yes};
   EXPECT_FALSE(studio->cancel());  // stays open
   EXPECT_TRUE(studio->cancel());
   EXPECT_EQ(w.prompter.messages.back().text, "Are you sure you don't want to save your changes?");
@@ -184,7 +184,7 @@ TEST(RecordingStudio, CancelYesKeepsTheFileNoSavesCancelStays) {
   EXPECT_EQ(w.bytes(), before);
 
   studio = edited();
-  w.prompter.answers = {app::Answer::No};
+  w.prompter.answers = {host::Answer::No};
   EXPECT_TRUE(studio->cancel());
   EXPECT_TRUE(studio->close());
   EXPECT_EQ(robotfile::readRobotFile(w.file).sounds[0], wavImage(4));

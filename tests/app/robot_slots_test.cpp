@@ -59,7 +59,7 @@ class SlotsTest : public ::testing::Test {
     fs::remove_all(root, ec);
   }
 
-  ProgramFolder program() const { return ProgramFolder(root / "program"); }
+  host::ProgramFolder program() const { return host::ProgramFolder(root / "program"); }
   fs::path robot(const std::string& name) const { return root / "robots" / cat(name, ".BKR"); }
 
   // A robot whose program pushes `marker` and ends; hardware and the rest as given.
@@ -125,10 +125,10 @@ TEST_F(SlotsTest, AFileThatIsNotANewRobotAsksToConvertIt) {
   std::ofstream(robot("Lasers2"), std::ios::binary)
       .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
 
-  prompter.answers = {Answer::Cancel};
+  prompter.answers = {host::Answer::Cancel};
   EXPECT_FALSE(slots.putRobot(3, robot("Lasers2")));
   ASSERT_EQ(prompter.messages.size(), 1u);
-  const MessageBox& q = prompter.messages[0];
+  const host::MessageBox& q = prompter.messages[0];
   std::string expected =
       "This is not a New BKR Windows Robot. This robot might be using the old multifile robot format.\r"
       "Would you like it to have it converted to the new file format?\r\r"
@@ -137,8 +137,8 @@ TEST_F(SlotsTest, AFileThatIsNotANewRobotAsksToConvertIt) {
   expected += "\rbefore converting.";
   EXPECT_EQ(q.text, expected);
   EXPECT_EQ(q.title, "Loading Robot");
-  EXPECT_EQ(q.buttons, Buttons::OkCancel);
-  EXPECT_EQ(q.icon, Icon::Question);
+  EXPECT_EQ(q.buttons, host::Buttons::OkCancel);
+  EXPECT_EQ(q.icon, host::Icon::Question);
   // Refusing selects the slot and closes it.
   EXPECT_EQ(names(), (std::vector<std::string>{"R1", "R2", "-", "-", "-", "-"}));
   EXPECT_EQ(slots.selectedRobot(), 2);
@@ -154,7 +154,7 @@ TEST_F(SlotsTest, AnOldRobotIsConvertedAndLoadedOrItsSlotClosed) {
             "<Machinecode>\r1\rAIM'\rSTORE\rEND\r</Machinecode>\r");
   writeText(robot("Garbage"), "just some text that is no robot at all");
 
-  prompter.answers = {Answer::Ok, Answer::Ok};
+  prompter.answers = {host::Answer::Ok, host::Answer::Ok};
   ASSERT_TRUE(slots.putRobot(1, robot("Old")));
   EXPECT_EQ(slots.slot(1).hardware.energy, 150);
   EXPECT_EQ(slots.slot(1).machineCode[1], 20330);
@@ -167,7 +167,7 @@ TEST_F(SlotsTest, AnOldRobotIsConvertedAndLoadedOrItsSlotClosed) {
   EXPECT_NE(told.find("Garbage.BKR\" has no <Code> section"), std::string::npos) << told;
   EXPECT_TRUE(told.ends_with("\rThe robot was not converted; nothing was changed.")) << told;
   EXPECT_EQ(prompter.messages[2].title, "Robot failed conversion");
-  EXPECT_EQ(prompter.messages[2].icon, Icon::Warning);
+  EXPECT_EQ(prompter.messages[2].icon, host::Icon::Warning);
   EXPECT_EQ(names(), (std::vector<std::string>{"Old", "-", "-", "-", "-", "-"}));
 }
 
@@ -198,7 +198,7 @@ TEST_F(SlotsTest, AVanishedOrBrokenFileIsReportedAndTheSlotKeepsWhatItHeld) {
     EXPECT_FALSE(c.act());
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_NE(prompter.messages[0].text.find(c.fileInMessage), std::string::npos) << prompter.messages[0].text;
-    EXPECT_EQ(prompter.messages[0].icon, Icon::Error);
+    EXPECT_EQ(prompter.messages[0].icon, host::Icon::Error);
   }
   // No robot moved and none was half loaded: slot 3 still runs R3, slot 4 is empty again.
   EXPECT_EQ(names(), (std::vector<std::string>{"R1", "R2", "R3", "-", "-", "-"}));
@@ -214,7 +214,7 @@ TEST_F(SlotsTest, LoadRobotFillsTheFirstEmptySlotAndSelectsIt) {
   ASSERT_EQ(prompter.dialogs.size(), 1u);
   EXPECT_EQ(prompter.dialogs[0].title, "Please choose a Robot");
   EXPECT_EQ(prompter.dialogs[0].filter, "Robots|*.BKR|All Files|*.*|");
-  EXPECT_EQ(prompter.dialogs[0].kind, FileDialog::Kind::Open);
+  EXPECT_EQ(prompter.dialogs[0].kind, host::FileDialog::Kind::Open);
   EXPECT_EQ(names(), (std::vector<std::string>{"R1", "New", "-", "-", "-", "-"}));
   EXPECT_EQ(slots.selectedRobot(), 2);
   EXPECT_EQ(historyResets, 1);
@@ -257,7 +257,7 @@ TEST_F(SlotsTest, ALockedArenaRefusesEveryCommandThatChangesTheSlots) {
   slots.nameLabelClicked(2);
   slots.slot(2).team = 1;
   prompter.chosen = {robot("R1")};
-  prompter.answers = {Answer::Yes, Answer::Ok};
+  prompter.answers = {host::Answer::Yes, host::Answer::Ok};
   slots.setLocked(true);
   const std::pair<const char*, std::function<void()>> commands[] = {
       {"New Robot", [&] { slots.newRobot(); }},       {"Load Robot", [&] { slots.loadRobot(); }},
@@ -423,7 +423,7 @@ TEST_F(SlotsTest, RenameRefusesForbiddenCharactersAndOffersRetry) {
   fill(1);
   slots.nameLabelClicked(1);
   prompter.typed = {"C:Bot", "Good"};
-  prompter.answers = {Answer::Retry};
+  prompter.answers = {host::Answer::Retry};
   slots.renameRobot();
   ASSERT_EQ(prompter.inputs.size(), 2u);
   EXPECT_EQ(prompter.inputs[0].prompt, "Please enter the new name for 'R1'.");
@@ -433,7 +433,7 @@ TEST_F(SlotsTest, RenameRefusesForbiddenCharactersAndOffersRetry) {
             "The name you've specified contain a character that Windows doesn't allow to be used in filenames.\r\n"
             "The following characters can't be used: ? / \\ : * \"");
   EXPECT_EQ(prompter.messages[0].title, "Illegal character in the new file name");
-  EXPECT_EQ(prompter.messages[0].buttons, Buttons::RetryCancel);
+  EXPECT_EQ(prompter.messages[0].buttons, host::Buttons::RetryCancel);
   EXPECT_EQ(slots.slot(1).name, "Good");
   EXPECT_EQ(slots.slot(1).path, robot("Good"));
   EXPECT_TRUE(fs::exists(robot("Good")));
@@ -442,7 +442,7 @@ TEST_F(SlotsTest, RenameRefusesForbiddenCharactersAndOffersRetry) {
   for (const char* bad : {"a?b", "a/b", "a\\b", "a*b", "a\"b"}) {
     SCOPED_TRACE(bad);
     prompter.typed = {bad};
-    prompter.answers = {Answer::Cancel};
+    prompter.answers = {host::Answer::Cancel};
     slots.renameRobot();
     EXPECT_EQ(slots.slot(1).name, "Good");
   }
@@ -467,7 +467,7 @@ TEST_F(SlotsTest, RenameOntoAnotherRobotAsksBeforeReplacingIt) {
   makeRobot("Taken", 77);
   slots.nameLabelClicked(1);
   prompter.typed = {"Taken", "Taken"};
-  prompter.answers = {Answer::Cancel, Answer::Ok};
+  prompter.answers = {host::Answer::Cancel, host::Answer::Ok};
   slots.renameRobot();
   EXPECT_EQ(slots.slot(1).name, "R1");
   EXPECT_TRUE(fs::exists(robot("R1")));
@@ -513,7 +513,7 @@ TEST_F(SlotsTest, NewRobotCopiesTheTemplate) {
   prompter.chosen = {root / "robots" / "Fresh"};  // typed without extension
   slots.newRobot();
   ASSERT_EQ(prompter.dialogs.size(), 1u);
-  EXPECT_EQ(prompter.dialogs[0].kind, FileDialog::Kind::Save);
+  EXPECT_EQ(prompter.dialogs[0].kind, host::FileDialog::Kind::Save);
   EXPECT_EQ(prompter.dialogs[0].filter, "Robot|*.BKR|");
   EXPECT_EQ(names(), (std::vector<std::string>{"R1", "R2", "Fresh", "-", "-", "-"}));
   EXPECT_EQ(slots.slot(3).machineCode[0], lang::op::End);
@@ -523,7 +523,7 @@ TEST_F(SlotsTest, NewRobotCopiesTheTemplate) {
   // An existing file: Cancel keeps it, OK replaces it.
   const fs::path existing = makeRobot("Existing", 55);
   prompter.chosen = {existing, existing};
-  prompter.answers = {Answer::Cancel, Answer::Ok};
+  prompter.answers = {host::Answer::Cancel, host::Answer::Ok};
   slots.newRobot();
   EXPECT_EQ(robotfile::readMachineCode(existing)[0], 55);
   slots.newRobot();
@@ -570,12 +570,12 @@ TEST_F(SlotsTest, SaveRobotAsCopiesTheFileIntoTheNextSlot) {
 TEST_F(SlotsTest, DeleteAsksThenRemovesTheFileAndClosesTheSlot) {
   fill(3);
   slots.nameLabelClicked(2);
-  prompter.answers = {Answer::No, Answer::Yes};
+  prompter.answers = {host::Answer::No, host::Answer::Yes};
   slots.deleteRobot();
   EXPECT_TRUE(fs::exists(robot("R2")));
   EXPECT_EQ(prompter.messages[0].text, "Are you sure you want to delete 'R2'?");
   EXPECT_EQ(prompter.messages[0].title, "Delete");
-  EXPECT_EQ(prompter.messages[0].buttons, Buttons::YesNo);
+  EXPECT_EQ(prompter.messages[0].buttons, host::Buttons::YesNo);
   slots.deleteRobot();
   EXPECT_FALSE(fs::exists(robot("R2")));
   EXPECT_EQ(names(), (std::vector<std::string>{"R1", "R3", "-", "-", "-", "-"}));
@@ -647,11 +647,11 @@ TEST_F(SlotsTest, ABattleTakesCodeHardwareTeamsIconsAndSounds) {
   const auto roster = slots.battleRoster();
   ASSERT_TRUE(roster.has_value());
   ASSERT_EQ(roster->resources.size(), 2u);
-  const BattleResources& plain = roster->resources[0];
+  const record::BattleResources& plain = roster->resources[0];
   EXPECT_EQ(plain.icons[0], bytesOf("slot1-0"));
   EXPECT_EQ(plain.icons[1], bytesOf("slot1-1"));
   EXPECT_EQ(plain.icons[9], bytesOf("none"));
-  const BattleResources& loud = roster->resources[1];
+  const record::BattleResources& loud = roster->resources[1];
   EXPECT_EQ(loud.icons[0], bytesOf("slot2-0"));
   EXPECT_EQ(loud.icons[1], bytesOf("own-1"));
   EXPECT_EQ(loud.icons[5], bytesOf("own-5"));

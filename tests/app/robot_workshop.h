@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/robot_slots.h"
-#include "app/temp_program_folder.h"
+#include "host/temp_program_folder.h"
 #include "support/scripted_prompter.h"
 
 namespace brakmor::test {

@@ -9,7 +9,7 @@
 
 #include "app/chronon_pacer.h"
 #include "app/startup.h"
-#include "app/temp_program_folder.h"
+#include "host/temp_program_folder.h"
 #include "support/scripted_prompter.h"
 
 namespace brakmor::app {
@@ -28,12 +28,12 @@ constexpr const char* kInvalidSpeed =
 // The arena's settings over a fresh program folder, as start-up leaves them.
 struct Arena {
   test::TempProgramFolder tmp;
-  std::unique_ptr<Preferences> prefs = std::make_unique<Preferences>(tmp.folder());
+  std::unique_ptr<host::Preferences> prefs = std::make_unique<host::Preferences>(tmp.folder());
   test::ScriptedPrompter prompter;
   ArenaSettings settings{*prefs, prompter};
   Arena() { settings.applyPreferences(); }
   // What the next run would read.
-  Preferences reopened() const { return Preferences(tmp.folder()); }
+  host::Preferences reopened() const { return host::Preferences(tmp.folder()); }
 };
 
 TEST(SpeedModes, EachModeChecksAloneStoresItsCodeAndSetsTheWait) {
@@ -143,11 +143,11 @@ TEST(SetGameSpeed, RefusesAnythingElseAndNoGivesUp) {
     SCOPED_TRACE(typed);
     Arena a;
     a.prompter.typed.push_back(typed);
-    a.prompter.answers.push_back(Answer::No);
+    a.prompter.answers.push_back(host::Answer::No);
     a.settings.setGameSpeed();
     ASSERT_EQ(a.prompter.messages.size(), 1u);
     EXPECT_EQ(a.prompter.messages[0].text, kInvalidSpeed);
-    EXPECT_EQ(a.prompter.messages[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(a.prompter.messages[0].buttons, host::Buttons::YesNo);
     EXPECT_EQ(a.prompter.inputs.size(), 1u);
     EXPECT_EQ(a.settings.gameSpeedFactor(), 1.0f);
     EXPECT_EQ(a.tmp.prefsBytes().size(), 0u);  // nothing written
@@ -157,7 +157,7 @@ TEST(SetGameSpeed, RefusesAnythingElseAndNoGivesUp) {
 TEST(SetGameSpeed, YesAsksAgainUntilTheValueIsGood) {
   Arena a;
   a.prompter.typed = {"abc", "0", "50"};
-  a.prompter.answers = {Answer::Yes, Answer::Yes};
+  a.prompter.answers = {host::Answer::Yes, host::Answer::Yes};
   a.settings.setGameSpeed();
   EXPECT_EQ(a.prompter.inputs.size(), 3u);
   EXPECT_EQ(a.prompter.messages.size(), 2u);
@@ -228,20 +228,20 @@ TEST(AutoNoSound, UncheckingAsksAndOnlyYesUnchecks) {
   a.settings.toggleAutoNoSound();
   a.settings.chooseSpeedMode(SpeedMode::Fast);
 
-  a.prompter.answers.push_back(Answer::No);
+  a.prompter.answers.push_back(host::Answer::No);
   a.settings.toggleAutoNoSound();
   ASSERT_EQ(a.prompter.messages.size(), 1u);
-  const MessageBox& box = a.prompter.messages[0];
+  const host::MessageBox& box = a.prompter.messages[0];
   EXPECT_EQ(box.text, expected);
   EXPECT_EQ(box.title, "Sound problems can occur if Auto No Sound is switched off");
-  EXPECT_EQ(box.buttons, Buttons::YesNo);
-  EXPECT_EQ(box.defaultButton, Answer::No);
-  EXPECT_EQ(box.icon, Icon::Warning);
+  EXPECT_EQ(box.buttons, host::Buttons::YesNo);
+  EXPECT_EQ(box.defaultButton, host::Answer::No);
+  EXPECT_EQ(box.icon, host::Icon::Warning);
   EXPECT_TRUE(a.settings.autoNoSound());
   EXPECT_FALSE(a.settings.soundsEnabled());
   EXPECT_TRUE(a.reopened().autoNoSound());
 
-  a.prompter.answers.push_back(Answer::Yes);
+  a.prompter.answers.push_back(host::Answer::Yes);
   a.settings.toggleAutoNoSound();
   EXPECT_FALSE(a.settings.autoNoSound());
   EXPECT_TRUE(a.settings.soundsEnabled());
@@ -256,24 +256,24 @@ TEST(BattleMenus, EachChangeReachesTheBattleAndTheStoredOnesTheFile) {
     const char* name;
     std::function<void(ArenaSettings&)> change;
     std::function<bool(const vm::BattleSettings&)> battleSees;
-    std::function<bool(const Preferences&)> stored;  // null: kept for the run only
+    std::function<bool(const host::Preferences&)> stored;  // null: kept for the run only
   };
   const Case cases[] = {
       {"1500 Chronors Limit", [](ArenaSettings& s) { s.setChrononLimit(true); },
        [](const vm::BattleSettings& b) { return b.chrononLimit == 1500; },
-       [](const Preferences& p) { return p.chrononLimit(); }},
+       [](const host::Preferences& p) { return p.chrononLimit(); }},
       {"Disallow Move and Shoot", [](ArenaSettings& s) { s.setDisallowMoveAndShoot(true); },
        [](const vm::BattleSettings& b) { return !b.moveAndShootAllowed; },
-       [](const Preferences& p) { return p.disallowMoveAndShoot(); }},
+       [](const host::Preferences& p) { return p.disallowMoveAndShoot(); }},
       {"Allow less than -200 Energy", [](ArenaSettings& s) { s.setAllowOverload(true); },
        [](const vm::BattleSettings& b) { return !b.overloadEnforced; },
-       [](const Preferences& p) { return p.allowOverload(); }},
+       [](const host::Preferences& p) { return p.allowOverload(); }},
       {"Scoring", [](ArenaSettings& s) { s.setLegacyScoring(true); },
        [](const vm::BattleSettings& b) { return b.scoring == vm::ScoringRule::Legacy; },
-       [](const Preferences& p) { return p.legacyScoring(); }},
+       [](const host::Preferences& p) { return p.legacyScoring(); }},
       {"Sounds", [](ArenaSettings& s) { s.setSounds(true); },
        [](const vm::BattleSettings& b) { return b.soundsOn; },
-       [](const Preferences& p) { return p.sounds(); }},
+       [](const host::Preferences& p) { return p.sounds(); }},
       {"Repeat Battle", [](ArenaSettings& s) { s.setRepeatBattle(true); },
        [](const vm::BattleSettings& b) { return b.repeatMode; }, nullptr},
       {"Show Move + shoot messages", [](ArenaSettings& s) { s.setShowMoveAndShootMessages(false); },
@@ -305,7 +305,7 @@ TEST(StartUp, ANewFileStartsInTheDesignedState) {
   Arena a;
   const ArenaWindowStart start = startArenaWindow(*a.prefs, a.settings);
   EXPECT_FALSE(start.maximised);
-  EXPECT_EQ(start.backgroundColour, kDefaultBackgroundColour);
+  EXPECT_EQ(start.backgroundColour, host::kDefaultBackgroundColour);
   EXPECT_FALSE(start.switchDisplay);
   EXPECT_TRUE(a.settings.isChecked(SpeedMode::Normal));
   EXPECT_EQ(a.settings.gameSpeedFactor(), 1.0f);
@@ -326,7 +326,7 @@ TEST(StartUp, ANewFileStartsInTheDesignedState) {
 TEST(StartUp, AppliesEveryStoredChoiceAndWritesNothing) {
   test::TempProgramFolder tmp;
   {
-    Preferences p(tmp.folder());
+    host::Preferences p(tmp.folder());
     p.setSounds(true);
     p.setLegacyScoring(true);
     p.setChrononLimit(true);
@@ -341,7 +341,7 @@ TEST(StartUp, AppliesEveryStoredChoiceAndWritesNothing) {
   }
   const Bytes before = tmp.prefsBytes();
 
-  Preferences prefs(tmp.folder());
+  host::Preferences prefs(tmp.folder());
   test::ScriptedPrompter prompter;
   ArenaSettings settings(prefs, prompter);
   const ArenaWindowStart start = startArenaWindow(prefs, settings);
@@ -388,7 +388,7 @@ TEST(StartUp, UnusableStoredSpeedsFallBackToTheStandard) {
     putAt(file, 12500, c.factor);
     putAt(file, 11000, c.mode);
     tmp.writePrefs(file);
-    Preferences prefs(tmp.folder());
+    host::Preferences prefs(tmp.folder());
     test::ScriptedPrompter prompter;
     ArenaSettings settings(prefs, prompter);
     startArenaWindow(prefs, settings);
@@ -412,7 +412,7 @@ TEST(StartUp, AStoredSpeedBeyondWhatTheMenuSetsIsBroughtWithinIt) {
           {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
            static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)});
     tmp.writePrefs(file);
-    Preferences prefs(tmp.folder());
+    host::Preferences prefs(tmp.folder());
     test::ScriptedPrompter prompter;
     ArenaSettings settings(prefs, prompter);
     startArenaWindow(prefs, settings);
@@ -420,11 +420,11 @@ TEST(StartUp, AStoredSpeedBeyondWhatTheMenuSetsIsBroughtWithinIt) {
   }
   // The menu's own lower end.
   test::TempProgramFolder tmp;
-  Preferences prefs(tmp.folder());
+  host::Preferences prefs(tmp.folder());
   test::ScriptedPrompter prompter;
   ArenaSettings settings(prefs, prompter);
   prompter.typed = {"0.05", "0.1"};
-  prompter.answers = {Answer::Yes};
+  prompter.answers = {host::Answer::Yes};
   settings.setGameSpeed();
   EXPECT_EQ(prompter.messages.size(), 1u);
   EXPECT_EQ(settings.gameSpeedFactor(), 1000.0f);

@@ -9,7 +9,7 @@
 
 #include "cli/battle_command.h"
 #include "cli/robot_commands.h"
-#include "app/robot_entry.h"
+#include "host/robot_entry.h"
 #include "lang/compiler.h"
 #include "robotfile/robot_file.h"
 #include "support/temp_folder.h"
@@ -160,7 +160,7 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   options.json = true;
   options.traceFile = (dir.path("trace.jsonl")).string();
   std::ostringstream out, messages;
-  ASSERT_EQ(runBattles({app::robotEntryFromFile(shooter), app::robotEntryFromFile(target)}, options, out, messages),
+  ASSERT_EQ(runBattles({host::robotEntryFromFile(shooter), host::robotEntryFromFile(target)}, options, out, messages),
             0);
 
   const auto doc = nlohmann::json::parse(out.str());
@@ -216,8 +216,8 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   options.traceFile.clear();
   options.repeat = 2;
   std::ostringstream text1, text2;
-  runBattles({app::robotEntryFromFile(shooter), app::robotEntryFromFile(target)}, options, text1, messages);
-  runBattles({app::robotEntryFromFile(shooter), app::robotEntryFromFile(target)}, options, text2, messages);
+  runBattles({host::robotEntryFromFile(shooter), host::robotEntryFromFile(target)}, options, text1, messages);
+  runBattles({host::robotEntryFromFile(shooter), host::robotEntryFromFile(target)}, options, text2, messages);
   EXPECT_EQ(text1.str(), text2.str());
   EXPECT_NE(text1.str().find("Battle 2:"), std::string::npos);
   EXPECT_NE(text1.str().find("points total 4"), std::string::npos) << text1.str();
@@ -226,7 +226,7 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   options.json = true;
   options.repeat = 3;
   std::ostringstream json;
-  runBattles({app::robotEntryFromFile(shooter), app::robotEntryFromFile(target)}, options, json, messages);
+  runBattles({host::robotEntryFromFile(shooter), host::robotEntryFromFile(target)}, options, json, messages);
   const auto three = nlohmann::ordered_json::parse(json.str());
   EXPECT_EQ(three["battles"].size(), 3u);
   EXPECT_EQ(json.str(), three.dump(2) + "\n");
@@ -234,14 +234,14 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   // Results that cannot be written are an error, not a success.
   std::ostringstream full;
   full.setstate(std::ios::badbit);
-  EXPECT_THROW(runBattles({app::robotEntryFromFile(shooter), app::robotEntryFromFile(target)}, options, full, messages),
+  EXPECT_THROW(runBattles({host::robotEntryFromFile(shooter), host::robotEntryFromFile(target)}, options, full, messages),
                std::runtime_error);
 }
 
 TEST(Cli, MalformedRobotFilesAreRefused) {
   TempFolder dir;
   const fs::path junk = dir.file("Junk.BKR", "not a robot");
-  EXPECT_THROW(app::robotEntryFromFile(junk), robotfile::RobotFileError);
+  EXPECT_THROW(host::robotEntryFromFile(junk), robotfile::RobotFileError);
 }
 
 }  // namespace

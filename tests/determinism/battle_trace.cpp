@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/robot_entry.h"
 #include "arena/battle.h"
+#include "host/robot_entry.h"
 #include "support/battle_fingerprint.h"
 
 namespace {
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<vm::RobotEntry> robots;
-  for (int i = 4; i < argc; ++i) robots.push_back(app::robotEntryFromFile(argv[i]));
+  for (int i = 4; i < argc; ++i) robots.push_back(host::robotEntryFromFile(argv[i]));
   const std::vector<int> teams = teamsOf(argv[3]);
   for (std::size_t i = 0; i < teams.size() && i < robots.size(); ++i) robots[i].team = teams[i];
 

@@ -127,7 +127,7 @@ TEST(Beginners, ASecondMainLoopIsExplainedNotInserted) {
   EXPECT_EQ(prompter.messages[0].text,
             "You already have a mainloop.\rIf you would like to create a new loop, Then type in:\r\rMyLoopsName:\r"
             "#Put the things you want you loop to do here\rMyLoopsName Jump\r\rat the bottom of the code.");
-  EXPECT_EQ(prompter.messages[0].buttons, app::Buttons::Ok);
+  EXPECT_EQ(prompter.messages[0].buttons, host::Buttons::Ok);
 }
 
 TEST(Beginners, RoutinesAreAppendedOnlyOnce) {
@@ -159,7 +159,7 @@ TEST(Beginners, TheWholeMenuBuildsARobotThatCompiles) {
 }
 
 TEST(Beginners, HelpAndTutorialOpenTheirPages) {
-  const app::ProgramFolder folder("/games/brakmor");
+  const host::ProgramFolder folder("/games/brakmor");
   EXPECT_EQ(beginnersHelpPage(Kind::Help, folder), std::filesystem::path("/games/brakmor/Help.htm"));
   EXPECT_EQ(beginnersHelpPage(Kind::Tutorial, folder), std::filesystem::path("/games/brakmor/Tutorial.htm"));
   EXPECT_FALSE(beginnersHelpPage(Kind::RotateTurret, folder));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/temp_program_folder.h"
+#include "host/temp_program_folder.h"
 #include "lang/compiler.h"
 #include "robotfile/robot_file.h"
 #include "support/scripted_prompter.h"
@@ -18,7 +18,7 @@ namespace brakmor::editor {
 namespace {
 
 namespace fs = std::filesystem;
-using app::Answer;
+using host::Answer;
 using test::bytesAt;
 using test::fileBytes;
 using test::ScriptedPrompter;
@@ -66,7 +66,7 @@ class DraftingBoardTest : public ::testing::Test {
   }
 
   test::TempProgramFolder program_;
-  app::Preferences prefs_{program_.folder()};
+  host::Preferences prefs_{program_.folder()};
   test::TempFolder robots_;
   ScriptedPrompter prompter_;
 };
@@ -264,7 +264,7 @@ TEST_F(DraftingBoardTest, SilentCompileShowsOnlyTheCodeTooLongWarning) {
   EXPECT_EQ(board.close(), CloseAction::Close);
   ASSERT_EQ(prompter_.messages.size(), 1u);
   EXPECT_EQ(prompter_.messages[0].title, "Code too long.");
-  EXPECT_EQ(prompter_.messages[0].icon, app::Icon::Warning);
+  EXPECT_EQ(prompter_.messages[0].icon, host::Icon::Warning);
   const robotfile::RobotFile stored = robotfile::readRobotFile(file);
   EXPECT_EQ(stored.wordPlaces(), 5001);
   ASSERT_EQ(stored.machineCode.size(), 5000u);
@@ -282,7 +282,7 @@ TEST_F(DraftingBoardTest, SourceTooLongIsRefusedByCompileAndClose) {
   board.source().text = std::string(lang::kMaxSourceSize + 1, ' ');
   EXPECT_EQ(board.compile(), CompileOutcome::Refused);
   // OK to the refusal, then No to "Close the Drafting Board anyway?".
-  prompter_.answers = {app::Answer::Ok, app::Answer::No};
+  prompter_.answers = {host::Answer::Ok, host::Answer::No};
   EXPECT_EQ(board.close(), CloseAction::StayOpen);
   ASSERT_EQ(prompter_.messages.size(), 3u);
   EXPECT_EQ(prompter_.messages[0].title, "Compiling Error");
@@ -337,7 +337,7 @@ TEST_F(DraftingBoardTest, CancelAsksAndEachAnswerDoesItsPart) {
     ASSERT_EQ(prompter_.messages.size(), 1u);
     EXPECT_EQ(prompter_.messages[0].text, "Are you sure you don't want to save your changes?");
     EXPECT_EQ(prompter_.messages[0].title, "Don't save changes?");
-    EXPECT_EQ(prompter_.messages[0].buttons, app::Buttons::YesNoCancel);
+    EXPECT_EQ(prompter_.messages[0].buttons, host::Buttons::YesNoCancel);
     EXPECT_EQ(fileBytes(file), image);  // the window's close event does the writing
 
     if (c.action == CloseAction::Close) {
@@ -429,7 +429,7 @@ TEST_F(DraftingBoardTest, FindInstructionAsksUntilANumberOrCancel) {
     EXPECT_EQ(prompter_.messages.size(), c.answers.size());
     for (const auto& m : prompter_.messages) {
       EXPECT_EQ(m.title, "Can't find instruction");
-      EXPECT_EQ(m.buttons, app::Buttons::RetryCancel);
+      EXPECT_EQ(m.buttons, host::Buttons::RetryCancel);
     }
     if (!c.messages.empty()) {
       EXPECT_EQ(prompter_.texts(), c.messages);
@@ -481,7 +481,7 @@ TEST_F(DraftingBoardTest, UnwritableRobotIsReportedAndLeftAsItWas) {
       EXPECT_NE(texts[i].find(file.string()), std::string::npos) << texts[i];
     }
     EXPECT_EQ(texts[3], "Close the Drafting Board anyway and lose your changes?");
-    EXPECT_EQ(prompter_.messages[3].buttons, app::Buttons::YesNo);
+    EXPECT_EQ(prompter_.messages[3].buttons, host::Buttons::YesNo);
 
     fs::permissions(robots_.root(), fs::perms::owner_all);
     EXPECT_EQ(fileBytes(file), image);

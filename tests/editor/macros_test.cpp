@@ -13,9 +13,9 @@
 namespace brakmor::editor {
 namespace {
 
-using app::Answer;
-using app::Buttons;
-using app::Icon;
+using host::Answer;
+using host::Buttons;
+using host::Icon;
 
 const MacroItem& item(MacroKind kind, int historyNumber = 0) {
   for (const MacroItem& m : macroMenu()) {
@@ -71,7 +71,7 @@ TEST_F(MacrosTest, GeneratorsInsertTheirWorkedTexts) {
     prompter.answers.push_back(Answer::Yes);
     EXPECT_EQ(generate(c.kind, c.typed), c.inserted);
     ASSERT_FALSE(prompter.messages.empty());
-    const app::MessageBox& ok = prompter.messages.back();
+    const host::MessageBox& ok = prompter.messages.back();
     EXPECT_EQ(ok.title, "Is this ok?");
     EXPECT_EQ(ok.text, c.inserted);
     EXPECT_EQ(ok.buttons, Buttons::YesNoCancel);
@@ -264,7 +264,7 @@ TEST_F(MacrosTest, OutOfRangeAnswersAreRefusedUntilRetryBringsAGoodOne) {
     }
     ASSERT_EQ(prompter.messages.size(), c.errors.size() / 2 + 1);
     for (std::size_t i = 0; i < c.errors.size() / 2; ++i) {
-      const app::MessageBox& box = prompter.messages[i];
+      const host::MessageBox& box = prompter.messages[i];
       EXPECT_EQ(box.text, c.errors[2 * i]);
       EXPECT_EQ(box.title, c.errors[2 * i + 1]);
       EXPECT_EQ(box.buttons, Buttons::RetryCancel);
@@ -402,7 +402,7 @@ TEST_F(MacrosTest, EveryGeneratedPieceCompiles) {
 
 TEST(UserMacros, TheFirstSixFilesByNameGetTheFunctionKeys) {
   test::TempFolder folder;
-  const app::ProgramFolder program(folder.root());
+  const host::ProgramFolder program(folder.root());
   std::filesystem::create_directories(program.macros() / "a folder.txt");
   // By name as a file list shows them, letter case aside: not capitals first.
   for (const char* name :
@@ -422,7 +422,7 @@ TEST(UserMacros, TheFirstSixFilesByNameGetTheFunctionKeys) {
 
 TEST(UserMacros, AFileTooLargeIsSkippedAndTheNextTakesItsPlace) {
   test::TempFolder folder;
-  const app::ProgramFolder program(folder.root());
+  const host::ProgramFolder program(folder.root());
   std::filesystem::create_directories(program.macros());
   test::writeBytes(program.macros() / "big.txt", std::string(kMaxUserMacroBytes + 1, 'x'));
   test::writeBytes(program.macros() / "full.txt", std::string(kMaxUserMacroBytes, 'x'));
@@ -436,12 +436,12 @@ TEST(UserMacros, AFileTooLargeIsSkippedAndTheNextTakesItsPlace) {
 
 TEST(UserMacros, NoFolderGivesNoItems) {
   test::TempFolder folder;
-  EXPECT_TRUE(listUserMacros(app::ProgramFolder(folder.root())).empty());
+  EXPECT_TRUE(listUserMacros(host::ProgramFolder(folder.root())).empty());
 }
 
 TEST(UserMacros, InsertingPutsTheWholeFileAtTheCaret) {
   test::TempFolder folder;
-  const app::ProgramFolder program(folder.root());
+  const host::ProgramFolder program(folder.root());
   std::filesystem::create_directories(program.macros());
   const std::string content = "start:\r\n\xe9t\xe9 aim' store\r\n{ note }\r\nstart jump\r\n";
   test::writeBytes(program.macros() / "Circle.txt", content);

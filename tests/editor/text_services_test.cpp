@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "app/temp_program_folder.h"
 #include "editor/editor_font.h"
 #include "editor/syntax_colouring.h"
 #include "editor/text_services.h"
+#include "host/temp_program_folder.h"
 #include "support/scripted_prompter.h"
 
 namespace brakmor::test {
@@ -101,11 +101,11 @@ TEST(EditorFont, TheFileRoundTripsAndBadFilesLeaveTheDesignedFont) {
   }
 
   ScriptedPrompter prompter;
-  prompter.answers = {app::Answer::Cancel, app::Answer::Ok};
+  prompter.answers = {host::Answer::Cancel, host::Answer::Ok};
   EXPECT_FALSE(editor::resetEditorFont(prompter, program.folder()));
   EXPECT_EQ(fileBytes(path), "Arial\r8\r0\r0\r0\r0\r0\r\n");  // Cancel changes nothing
   EXPECT_EQ(prompter.messages[0].title, "Reset To Default Font");
-  EXPECT_EQ(prompter.messages[0].defaultButton, app::Answer::Cancel);
+  EXPECT_EQ(prompter.messages[0].defaultButton, host::Answer::Cancel);
   EXPECT_EQ(editor::resetEditorFont(prompter, program.folder()), editor::defaultEditorFont());
   EXPECT_EQ(fileBytes(path), "MS Sans Serif\r8\r0\r0\r0\r0\r\n");
 }
@@ -141,11 +141,11 @@ TEST(SyntaxColouring, LabelsCommentsAndBraceCommentsAcrossLines) {
 
 TEST(SyntaxColouring, TheMenuItemFlipsThePreferenceAndSaysWhenItTakesEffect) {
   TempProgramFolder program;
-  app::Preferences preferences(program.folder());
+  host::Preferences preferences(program.folder());
   ScriptedPrompter prompter;
   const bool before = preferences.syntaxColoring();
   EXPECT_EQ(editor::toggleSyntaxColoring(prompter, preferences), !before);
-  EXPECT_EQ(app::Preferences(program.folder()).syntaxColoring(), !before);  // written at once
+  EXPECT_EQ(host::Preferences(program.folder()).syntaxColoring(), !before);  // written at once
   editor::toggleSyntaxColoring(prompter, preferences);
   // Switching on adds the beta notice.
   ASSERT_EQ(prompter.messages.size(), 3u);

@@ -8,37 +8,37 @@
 #include <functional>
 #include <vector>
 
-#include "app/prompter.h"
+#include "host/prompter.h"
 
 namespace brakmor::test {
 
-class ScriptedPrompter : public app::Prompter {
+class ScriptedPrompter : public host::Prompter {
  public:
-  std::vector<app::MessageBox> messages;
-  std::vector<app::InputBox> inputs;
-  std::vector<app::FileDialog> dialogs;
+  std::vector<host::MessageBox> messages;
+  std::vector<host::InputBox> inputs;
+  std::vector<host::FileDialog> dialogs;
 
-  std::deque<app::Answer> answers;
+  std::deque<host::Answer> answers;
   std::deque<std::optional<std::string>> typed;
   std::deque<std::optional<std::filesystem::path>> chosen;
   std::deque<std::optional<std::int32_t>> colours;
   // Called while a message box is open, before it is answered: what goes on meanwhile.
-  std::function<void(const app::MessageBox&)> whileAsking;
+  std::function<void(const host::MessageBox&)> whileAsking;
 
-  app::Answer message(const app::MessageBox& box) override {
+  host::Answer message(const host::MessageBox& box) override {
     messages.push_back(box);
     if (whileAsking) whileAsking(box);
-    if (box.buttons == app::Buttons::Ok && answers.empty()) return app::Answer::Ok;
+    if (box.buttons == host::Buttons::Ok && answers.empty()) return host::Answer::Ok;
     if (answers.empty()) {
       ADD_FAILURE() << "unexpected question: " << box.title << ": " << box.text;
       return box.defaultButton;
     }
-    const app::Answer a = answers.front();
+    const host::Answer a = answers.front();
     answers.pop_front();
     return a;
   }
 
-  std::optional<std::string> input(const app::InputBox& box) override {
+  std::optional<std::string> input(const host::InputBox& box) override {
     inputs.push_back(box);
     if (typed.empty()) {
       ADD_FAILURE() << "unexpected input box: " << box.title << ": " << box.prompt;
@@ -49,7 +49,7 @@ class ScriptedPrompter : public app::Prompter {
     return a;
   }
 
-  std::optional<std::filesystem::path> chooseFile(const app::FileDialog& dialog) override {
+  std::optional<std::filesystem::path> chooseFile(const host::FileDialog& dialog) override {
     dialogs.push_back(dialog);
     if (chosen.empty()) {
       ADD_FAILURE() << "unexpected file dialog: " << dialog.title;

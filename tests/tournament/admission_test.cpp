@@ -8,7 +8,7 @@
 namespace brakmor::tournament {
 namespace {
 
-using app::Answer;
+using host::Answer;
 namespace fs = std::filesystem;
 using test::cat;
 using test::hardwareWorth;
@@ -250,13 +250,13 @@ TEST_F(AdmissionTest, TooManyPointsForMortalOffersTitanAndCancelAdmitsWithoutAno
   EXPECT_TRUE(admitRobot(setup, file, PointsLimit::Robots, prompter));
 
   ASSERT_EQ(prompter.messages.size(), 1u);
-  const app::MessageBox& asked = prompter.messages[0];
+  const host::MessageBox& asked = prompter.messages[0];
   EXPECT_EQ(asked.title, "The Robot Heavy doesn't follow the choosen set of rules.");
   EXPECT_EQ(asked.text,
             "The robot has has more hardwarepoints than the max hardwarepoints.\r"
             "Do you want to allow it to compete in the tournament anyway?\r\r(Press Cancel to change to Titan.)");
-  EXPECT_EQ(asked.buttons, app::Buttons::YesNoCancel);
-  EXPECT_EQ(asked.icon, app::Icon::Information);
+  EXPECT_EQ(asked.buttons, host::Buttons::YesNoCancel);
+  EXPECT_EQ(asked.icon, host::Icon::Information);
   EXPECT_EQ(setup.allowedPoints, "23");
   EXPECT_EQ(setup.ruleClass, RuleClass::Custom);
   EXPECT_EQ(setup.robots, std::vector<std::string>{"Heavy"});
@@ -346,7 +346,7 @@ TEST_F(AdmissionTest, YesAddsNoRefusesAndABrokenFileIsOnlyReported) {
   ASSERT_EQ(prompter.messages.size(), 3u);
   EXPECT_EQ(prompter.messages[2].text, kBroken);
   EXPECT_EQ(prompter.messages[2].title, wreck.string()) << "the file is named";
-  EXPECT_EQ(prompter.messages[2].buttons, app::Buttons::Ok);
+  EXPECT_EQ(prompter.messages[2].buttons, host::Buttons::Ok);
   EXPECT_EQ(setup.robots, std::vector<std::string>{"Heavy"});
   EXPECT_EQ(setup.ruleClass, RuleClass::Mortal) << "no remedy was applied";
 }

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/version.h"
-#include "tournament/clock.h"
+#include "host/version.h"
 #include "support/temp_folder.h"
+#include "tournament/clock.h"
 
 namespace brakmor::tournament {
 namespace {
@@ -29,7 +29,7 @@ const std::string kDate = "01/06/2024, 14:30:05";
 // The version line of every file.
 std::string versionLine() {
   std::string line = "Brakmor Version ";
-  line += app::kVersion;
+  line += host::kVersion;
   return line;
 }
 

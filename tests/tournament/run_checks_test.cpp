@@ -9,7 +9,7 @@
 namespace brakmor::tournament {
 namespace {
 
-using app::Answer;
+using host::Answer;
 namespace fs = std::filesystem;
 using test::cat;
 using test::hardwareWorth;
@@ -122,7 +122,7 @@ TEST_F(ResultsFileTest, AnExistingResultsFileIsReplacedOnlyWhenThePlayerAgrees) 
     EXPECT_FALSE(checkTournamentRun(s, false, asked));
     EXPECT_TRUE(checkTournamentRun(s, false, asked));
     EXPECT_EQ(shown(asked), (std::vector<Shown>{overwriteQuestion(s.resultsPath), overwriteQuestion(s.resultsPath)}));
-    EXPECT_EQ(asked.messages[0].buttons, app::Buttons::YesNo);
+    EXPECT_EQ(asked.messages[0].buttons, host::Buttons::YesNo);
 
     brakmor::test::ScriptedPrompter silent;
     s.askBeforeOverwriting = false;
@@ -185,7 +185,7 @@ class TestWindowTest : public test::RobotFolderTest {
     fs::create_directories(root / "program");
     setup.folder = folder();
   }
-  app::ProgramFolder program() const { return app::ProgramFolder(root / "program"); }
+  host::ProgramFolder program() const { return host::ProgramFolder(root / "program"); }
   TestSetup setup;
 };
 
@@ -228,7 +228,7 @@ TEST_F(TestWindowTest, ABrokenRobotIsRefusedAndClearsTheChoice) {
   ASSERT_EQ(prompter.messages.size(), 1u);
   EXPECT_EQ(prompter.messages[0].title, "Test Robot");
   EXPECT_EQ(prompter.messages[0].text, "The robot 'Wreck' seems to be broken, and cannot be tested.");
-  EXPECT_EQ(prompter.messages[0].icon, app::Icon::Error);
+  EXPECT_EQ(prompter.messages[0].icon, host::Icon::Error);
   EXPECT_TRUE(setup.robotUnderTest.empty());
   EXPECT_EQ(whoIsTested(setup), "No Robot is choosed for testing");
 }
@@ -245,7 +245,7 @@ TEST_F(TestWindowTest, OnlyAMasterCanBeChosenAsATeam) {
 
   ASSERT_EQ(prompter.messages.size(), 2u);
   EXPECT_EQ(prompter.messages[0].title, "Test Team");
-  EXPECT_EQ(prompter.messages[0].icon, app::Icon::Information);
+  EXPECT_EQ(prompter.messages[0].icon, host::Icon::Information);
   EXPECT_EQ(prompter.messages[0].text,
             "To choose a Team for testing, please click on the master of that Team.\r\r"
             "To define a master:\r\r"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/version.h"
+#include "host/version.h"
 #include "support/temp_folder.h"
 #include "tournament/shard_run.h"
 
@@ -41,7 +41,7 @@ struct TwoShards {
       {{3, 5}, {battle("A", "B", 1234)}}, {{1, 2}, {battle("A", "C", 9)}}, {{0, 4}, {battle("C", "B", 7)}}};
 
   TwoShards() {
-    run.version = app::kVersion;
+    run.version = host::kVersion;
     run.setup.duels = 1;
     run.setup.groups = 0;
     run.setup.log = true;
@@ -144,7 +144,7 @@ TEST(ShardFiles, HostilePartsAreRefusedWithTheirReason) {
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
   };
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  const std::string version = std::string("\"version\":\"") + app::kVersion + "\"";
+  const std::string version = std::string("\"version\":\"") + host::kVersion + "\"";
   const struct {
     const char* what;
     std::string text;

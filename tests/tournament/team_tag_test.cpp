@@ -7,7 +7,7 @@
 namespace brakmor::tournament {
 namespace {
 
-using app::Answer;
+using host::Answer;
 namespace fs = std::filesystem;
 using test::cat;
 using test::hardwareWorth;
@@ -152,7 +152,7 @@ TEST_F(TeamDirectoryTest, AnUnusableTagOrMissingServantEmptiesTheWholeList) {
 
     ASSERT_EQ(asked.messages.size(), 1u);
     EXPECT_EQ(asked.messages[0].title, "Can't run Team Tournament");
-    EXPECT_EQ(asked.messages[0].icon, app::Icon::Warning);
+    EXPECT_EQ(asked.messages[0].icon, host::Icon::Warning);
     EXPECT_EQ(asked.messages[0].text, c.message);
     EXPECT_TRUE(setup.robots.empty());
   }

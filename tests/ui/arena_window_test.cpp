@@ -167,13 +167,13 @@ TEST(ArenaWindow, UncheckingAutoNoSoundAsksFirstAndTheSoundsItemFollows) {
   Game g;
   g.window->command(app::Command::Fast);
   EXPECT_FALSE(g.window->action(app::Command::Sounds)->isEnabled());
-  g.prompter.answers = {app::Answer::No, app::Answer::Yes};
+  g.prompter.answers = {host::Answer::No, host::Answer::Yes};
   g.window->command(app::Command::AutoNoSound);
   EXPECT_TRUE(g.window->action(app::Command::AutoNoSound)->isChecked());
   g.window->command(app::Command::AutoNoSound);
   ASSERT_EQ(g.prompter.messages.size(), 2u);
   EXPECT_EQ(g.prompter.messages[0].title, "Sound problems can occur if Auto No Sound is switched off");
-  EXPECT_EQ(g.prompter.messages[0].defaultButton, app::Answer::No);
+  EXPECT_EQ(g.prompter.messages[0].defaultButton, host::Answer::No);
   EXPECT_FALSE(g.window->action(app::Command::AutoNoSound)->isChecked());
   EXPECT_TRUE(g.window->action(app::Command::Sounds)->isEnabled());
 }
@@ -282,7 +282,7 @@ TEST(ArenaWindow, ARobotWithBrokenIconsAndSoundsStillFights) {
   g.load(2, "Tank");
   ui::QtSoundPort sound;
   ui::ArenaWindow window(*g.model, sound, g.standard);
-  g.prompter.answers = {app::Answer::Yes};  // Auto No Sound off: Fast mode with sound
+  g.prompter.answers = {host::Answer::Yes};  // Auto No Sound off: Fast mode with sound
   g.model->settings().toggleAutoNoSound();
   g.model->settings().chooseSpeedMode(app::SpeedMode::Fast);
   ASSERT_TRUE(g.model->settings().soundOn());

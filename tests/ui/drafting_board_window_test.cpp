@@ -12,7 +12,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include "app/temp_program_folder.h"
+#include "host/temp_program_folder.h"
 #include "robotfile/robot_file.h"
 #include "support/scripted_prompter.h"
 
@@ -118,7 +118,7 @@ TEST(DraftingBoardWindow, CancelWithYesLeavesTheFileByteForByte) {
   e.model->preferences().setAutoCompile(true);
   auto w = e.open();
   typeSource(*w, "something else entirely");
-  e.prompter.answers = {app::Answer::Yes};
+  e.prompter.answers = {host::Answer::Yes};
   w->cancel();
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(e.prompter.messages.back().title, "Don't save changes?");

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <sstream>
 
-#include "app/temp_program_folder.h"
+#include "host/temp_program_folder.h"
 #include "support/scripted_prompter.h"
 #include "ui/arena_window.h"
 

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/temp_program_folder.h"
+#include "host/temp_program_folder.h"
 #include "support/scripted_prompter.h"
 #include "ui/clickable_label.h"
 

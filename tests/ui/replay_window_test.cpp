@@ -17,9 +17,9 @@
 #include <set>
 #include <sstream>
 
-#include "app/base64.h"
-#include "app/battle_recorder.h"
 #include "arena/battle.h"
+#include "record/base64.h"
+#include "record/battle_recorder.h"
 #include "ui/game.h"
 #include "ui/icon_picture.h"
 #include "ui/record_loader.h"
@@ -47,10 +47,10 @@ struct RecordedBattle {
     ui::ArenaView view(*g.model, g.sound, g.standard);
     view.useIcons(&roster->resources);
     view.show();
-    std::vector<app::BattleRecorder::Icons> icons;
+    std::vector<record::BattleRecorder::Icons> icons;
     for (const auto& r : roster->resources) icons.push_back(r.icons);
     std::ostringstream out;
-    app::BattleRecorder recorder(out, "record", icons, view);
+    record::BattleRecorder recorder(out, "record", icons, view);
     vm::BattleSettings settings;
     settings.display = display;
     settings.drawingReported = !display;
@@ -66,17 +66,17 @@ struct RecordedBattle {
 
 // The first position worth a close look: projectiles and strike marks drawn after a robot
 // was taken out (its fragments flying, in a displayed battle).
-int busyPosition(const app::BattleRecord& r, bool display) {
+int busyPosition(const record::BattleRecord& r, bool display) {
   bool takenOut = false;
   for (int f = 0; f < r.length(); ++f) {
-    const app::RecordedFrame& frame = r.frames[static_cast<std::size_t>(f)];
+    const record::RecordedFrame& frame = r.frames[static_cast<std::size_t>(f)];
     bool shot = false, strike = false, fragments = false;
     for (std::uint32_t i = 0; i < frame.callCount; ++i) {
-      const app::DrawKind kind = r.calls[frame.firstCall + i].kind;
-      shot |= kind == app::DrawKind::Shot;
-      strike |= kind == app::DrawKind::Strike;
-      fragments |= kind == app::DrawKind::FragmentsMoved;
-      takenOut |= kind == app::DrawKind::TakenOut;
+      const record::DrawKind kind = r.calls[frame.firstCall + i].kind;
+      shot |= kind == record::DrawKind::Shot;
+      strike |= kind == record::DrawKind::Strike;
+      fragments |= kind == record::DrawKind::FragmentsMoved;
+      takenOut |= kind == record::DrawKind::TakenOut;
     }
     if (shot && strike && takenOut && (fragments || !display)) return f + 1;
   }
@@ -89,7 +89,7 @@ TEST_P(ReplayDrawing, EveryChrononLooksAsItDidLiveWhetherPlayedOrSoughtTo) {
   Game g;
   const RecordedBattle battle(g, GetParam());
   std::istringstream in(battle.record);
-  app::Replay replay(app::readBattleRecord(in), g.program.folder());
+  record::Replay replay(record::readBattleRecord(in), g.program.folder());
   ASSERT_EQ(replay.length() + 1, static_cast<int>(battle.live.size()));
   const int busy = busyPosition(replay.record(), GetParam());
   ASSERT_GT(busy, 0) << "no chronon with projectiles, strikes and a robot taken out";
@@ -191,7 +191,7 @@ robotfile::Bytes pngOf(int side) {
 
 TEST(IconPicture, AnIconFarLargerThanAnIconIsRefusedAndASmallerPictureScaled) {
   const robotfile::Bytes huge = pngOf(5700);
-  EXPECT_LT(huge.size(), app::kMaxRecordIconBytes);
+  EXPECT_LT(huge.size(), record::kMaxRecordIconBytes);
   EXPECT_TRUE(ui::iconPicture(huge).isNull());
   EXPECT_TRUE(ui::iconPicture(pngOf(ui::kLargestIconSide + 1)).isNull());
   EXPECT_EQ(ui::iconPicture(pngOf(ui::kLargestIconSide)).size(), QSize(32, 32));
@@ -203,7 +203,7 @@ TEST(IconPicture, AnIconFarLargerThanAnIconIsRefusedAndASmallerPictureScaled) {
 TEST(ReplayWindow, ALongRecordWithHugeIconsOpensWhileTheWindowAnswers) {
   Game g;
   std::string icon(1, '"');  // piece by piece: g++ 12 warns falsely (-Wrestrict) on "x" + std::string
-  icon += app::toBase64(pngOf(5700));
+  icon += record::toBase64(pngOf(5700));
   icon += '"';
   std::string text =
       R"({"format":"brakmor battle record","version":2,"robots":[{"robot":1,"name":"A","team":0,"x":50,"y":60,)"

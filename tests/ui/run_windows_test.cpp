@@ -179,10 +179,10 @@ TEST_F(RunWindows, StopTournamentEndsTheRunWithoutResults) {
   EXPECT_EQ(game.model->slots().nameLabel(1), "Spinner");
 
   // No keeps the run going; Yes stops it at once.
-  game.prompter.answers = {app::Answer::No};
+  game.prompter.answers = {host::Answer::No};
   game.window->battleButton();
   EXPECT_TRUE(game.window->run().running());
-  game.prompter.answers = {app::Answer::Yes};
+  game.prompter.answers = {host::Answer::Yes};
   game.window->battleButton();
   ASSERT_TRUE(waitForRunEnd());
   EXPECT_EQ(game.prompter.messages.back().title, "Stop the Tournament");
@@ -234,12 +234,12 @@ TEST_F(RunWindows, StopTournamentHoldsTheRunWhileItAsks) {
     return Moment{game.model->battleState(), game.model->battleState()->chronon, game.window->run().battlesDone()};
   };
   Moment asked, answered;
-  game.prompter.whileAsking = [&](const app::MessageBox&) {
+  game.prompter.whileAsking = [&](const host::MessageBox&) {
     asked = now();
     for (int i = 0; i < 500; ++i) QCoreApplication::processEvents();
     answered = now();
   };
-  game.prompter.answers = {app::Answer::No};
+  game.prompter.answers = {host::Answer::No};
   game.window->battleButton();
   EXPECT_EQ(answered.battle, asked.battle);
   EXPECT_EQ(answered.chronon, asked.chronon);
@@ -254,7 +254,7 @@ TEST_F(RunWindows, StopTournamentHoldsTheRunWhileItAsks) {
 
   // Yes: the run ends without results, and the standings go with it.
   game.prompter.whileAsking = nullptr;
-  game.prompter.answers = {app::Answer::Yes};
+  game.prompter.answers = {host::Answer::Yes};
   game.window->battleButton();
   ASSERT_TRUE(waitForRunEnd());
   EXPECT_TRUE(reader.seen.empty());
@@ -288,7 +288,7 @@ TEST_F(RunWindows, EnterRunsFromTheRobotPageAndTheBoxesShowTheSetUp) {
   log.click();
   log.click();
   ResultsReader reader;
-  game.prompter.answers = {app::Answer::Yes};  // run without the Winners' Circle
+  game.prompter.answers = {host::Answer::Yes};  // run without the Winners' Circle
   QTest::keyClick(&log, Qt::Key_Return);
   ASSERT_FALSE(game.prompter.messages.empty());
   EXPECT_EQ(game.prompter.messages.back().title, "Can't run with Winner Cirle");
@@ -305,12 +305,12 @@ TEST_F(RunWindows, ChangeProposesATextFile) {
   game.prompter.chosen.push_back(league / "Tournament Results");
   child<QPushButton>(w, "ChangeLocation").click();
   ASSERT_EQ(game.prompter.dialogs.size(), 1u);
-  const app::FileDialog& dialog = game.prompter.dialogs.back();
-  EXPECT_EQ(dialog.kind, app::FileDialog::Kind::Save);
+  const host::FileDialog& dialog = game.prompter.dialogs.back();
+  EXPECT_EQ(dialog.kind, host::FileDialog::Kind::Save);
   EXPECT_EQ(dialog.title, "Please choose a location for the tournament results text file");
   EXPECT_EQ(dialog.filter, "Text File (.txt)|*.txt|");
   EXPECT_EQ(dialog.fileName, "Tournament Results");
-  EXPECT_EQ(app::defaultSuffix(dialog), "txt");
+  EXPECT_EQ(host::defaultSuffix(dialog), "txt");
   EXPECT_EQ(w.setup().resultsPath, league / "Tournament Results.txt");
 }
 
@@ -413,7 +413,7 @@ TEST_F(RunWindows, EverySlotShowsTheRobotOfTheFirstShownBattle) {
     EXPECT_TRUE(panel.energyValue()->isVisibleTo(game.window.get()));
     EXPECT_FALSE(panel.picture()->pixmap().isNull());
   }
-  game.prompter.answers = {app::Answer::Yes};
+  game.prompter.answers = {host::Answer::Yes};
   game.window->battleButton();  // Stop Tournament
   ASSERT_TRUE(waitForRunEnd());
 }
@@ -501,7 +501,7 @@ TEST(ResultsWindowSize, ALongRunsResultsFitTheScreenAndScroll) {
   EXPECT_TRUE(window.saveChart());
   ASSERT_EQ(prompter.dialogs.size(), 1u);
   EXPECT_EQ(prompter.dialogs[0].filter, "PNG Picture (.png)|*.png|");
-  EXPECT_EQ(app::defaultSuffix(prompter.dialogs[0]), "png");
+  EXPECT_EQ(host::defaultSuffix(prompter.dialogs[0]), "png");
   EXPECT_FALSE(QImage(QString::fromStdString((folder.root() / "Chart.png").string())).isNull());
 }
 
@@ -532,15 +532,15 @@ TEST(QtPrompterDialogs, ASaveDialogAddsItsFiltersExtension) {
       }
     });
     answer.start();
-    app::FileDialog d;
-    d.kind = app::FileDialog::Kind::Save;
+    host::FileDialog d;
+    d.kind = host::FileDialog::Kind::Save;
     d.title = "Save";
     d.filter = c.filter;
     d.folder = folder.root();
     const auto chosen = prompter.chooseFile(d);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->filename().string(), c.saved);
-    EXPECT_EQ(suffix.toStdString(), app::defaultSuffix(d));
+    EXPECT_EQ(suffix.toStdString(), host::defaultSuffix(d));
     ASSERT_EQ(filters.size(), 1);
     EXPECT_TRUE(filters[0].startsWith(
         QString::fromStdString(std::string(c.filter).substr(0, std::string(c.filter).find('|')))));

@@ -17,8 +17,8 @@
 #include <sstream>
 
 #include "app/robot_workshop.h"
-#include "ui/game.h"
 #include "ui/clickable_label.h"
+#include "ui/game.h"
 #include "ui/icon_factory_window.h"
 #include "ui/icon_picture.h"
 #include "ui/recording_studio_window.h"
@@ -136,7 +136,7 @@ TEST(RecordingStudioWindow, ChooseShowsPlayAndDeleteAndCancelYesKeepsTheFile) {
 
   w.prompter.chosen.push_back(wav);
   QTest::mouseClick(row.choose, Qt::LeftButton);
-  w.prompter.answers = {app::Answer::Yes};
+  w.prompter.answers = {host::Answer::Yes};
   window.cancelClicked();
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(RobotWorkshop::bytesOf(w.robot), before);

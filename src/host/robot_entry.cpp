@@ -1,8 +1,8 @@
-#include "app/robot_entry.h"
+#include "host/robot_entry.h"
 
 #include <algorithm>
 
-namespace brakmor::app {
+namespace brakmor::host {
 
 vm::RobotEntry robotEntry(const robotfile::RobotFile& robot, std::string name) {
   vm::RobotEntry entry;
@@ -23,4 +23,4 @@ vm::RobotEntry robotEntryFromFile(const std::filesystem::path& file) {
   return robotEntry(robotfile::readRobotFile(file), robotfile::robotNameOf(file));
 }
 
-}  // namespace brakmor::app
+}  // namespace brakmor::host

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/prompter.h"
 #include "app/robot_slots.h"
-#include "app/workshop.h"
+#include "app/workshop/workshop.h"
+#include "host/prompter.h"
 #include "robotfile/robot_file.h"
 
 namespace brakmor::app {
@@ -38,7 +38,7 @@ class HardwareStore {
  public:
   // Reads the header and machine code of the selected slot's file; on failure the player is
   // told and opened() is false.
-  HardwareStore(Prompter& prompter, RobotSlots& slots, std::filesystem::path file);
+  HardwareStore(host::Prompter& prompter, RobotSlots& slots, std::filesystem::path file);
 
   bool opened() const { return opened_; }
   const hardware::HardwareSpec& hardware() const { return header_.hardware; }
@@ -66,7 +66,7 @@ class HardwareStore {
  private:
   void rate();
 
-  Prompter& prompter_;
+  host::Prompter& prompter_;
   RobotSlots& slots_;
   std::filesystem::path file_;
   robotfile::RobotFileHeader header_;

@@ -1,4 +1,4 @@
-#include "app/battle_record.h"
+#include "record/battle_record.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,13 +6,13 @@
 #include <istream>
 #include <nlohmann/json.hpp>
 
-#include "app/base64.h"
 #include "arena/projectiles.h"
 #include "lang/message_quote_json.h"
+#include "record/base64.h"
 #include "vm/directions.h"
 #include "vm/projectile.h"
 
-namespace brakmor::app {
+namespace brakmor::record {
 
 namespace {
 
@@ -374,4 +374,4 @@ BattleRecord readBattleRecordFile(const std::filesystem::path& file, const Recor
   return Reader(in, progress, ec ? 0 : size).read();
 }
 
-}  // namespace brakmor::app
+}  // namespace brakmor::record

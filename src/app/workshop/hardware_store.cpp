@@ -1,4 +1,4 @@
-#include "app/hardware_store.h"
+#include "app/workshop/hardware_store.h"
 
 #include "hardware/points.h"
 
@@ -33,7 +33,7 @@ const std::array<StoreBox, 8>& storeBoxes() {
   return boxes;
 }
 
-HardwareStore::HardwareStore(Prompter& prompter, RobotSlots& slots, std::filesystem::path file)
+HardwareStore::HardwareStore(host::Prompter& prompter, RobotSlots& slots, std::filesystem::path file)
     : prompter_(prompter), slots_(slots), file_(std::move(file)) {
   const auto robot = readForWorkshop(prompter_, file_, "Hardware Store");
   if (!robot) return;
@@ -54,12 +54,12 @@ void HardwareStore::activated() {
   HardwareSpec& hw = header_.hardware;
   if (hw.bullets > 2) {
     prompter_.message({"Please rechoose the type of bullets your robot should use.", "Invalid settings for Bullets",
-                       Buttons::Ok, Answer::Ok, Icon::Warning});
+                       host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
     hw.bullets = 1;
   }
   if (hw.turret > 2) {
     prompter_.message({"Please rechoose the turret shape your robot should use.", "Invalid settings for Turret",
-                       Buttons::Ok, Answer::Ok, Icon::Warning});
+                       host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
     hw.turret = 1;
   }
   rate();

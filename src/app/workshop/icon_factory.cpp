@@ -1,4 +1,4 @@
-#include "app/icon_factory.h"
+#include "app/workshop/icon_factory.h"
 
 namespace brakmor::app {
 
@@ -23,7 +23,7 @@ constexpr std::array<IconRole, robotfile::kSlotCount> kIconRoles = {{{"Standard"
 
 }  // namespace
 
-IconFactory::IconFactory(Prompter& prompter, RobotSlots& slots, PicturePort& pictures)
+IconFactory::IconFactory(host::Prompter& prompter, RobotSlots& slots, PicturePort& pictures)
     : prompter_(prompter),
       slots_(slots),
       pictures_(pictures),
@@ -95,7 +95,7 @@ void IconFactory::iconClicked(int i) {
   if (pasteMode_) {
     const std::optional<IconPixels> picture = pictures_.clipboardPicture();
     if (!picture) {
-      prompter_.message({"Unable to BitBlt Picture.", "Icon Factory", Buttons::Ok, Answer::Ok, Icon::Warning});
+      prompter_.message({"Unable to BitBlt Picture.", "Icon Factory", host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
       return;
     }
     put(i, *picture);
@@ -123,8 +123,8 @@ void IconFactory::dropFile(int i, const std::filesystem::path& file) {
     if (!picture) problem = "is not a picture, or not the kind of picture its name says";
   }
   if (!picture) {
-    prompter_.message({"The picture file " + file.string() + "\r" + problem + ".", "Icon Factory", Buttons::Ok,
-                       Answer::Ok, Icon::Warning});
+    prompter_.message({"The picture file " + file.string() + "\r" + problem + ".", "Icon Factory", host::Buttons::Ok,
+                       host::Answer::Ok, host::Icon::Warning});
     return;
   }
   put(i, *picture);

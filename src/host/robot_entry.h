@@ -8,7 +8,7 @@
 #include "robotfile/robot_file.h"
 #include "vm/battle_setup.h"
 
-namespace brakmor::app {
+namespace brakmor::host {
 
 // What a battle takes from a robot file: machine code up to its first END, hardware,
 // automatic icons and which of the event sounds (death, collision, block, hit) are the
@@ -19,4 +19,4 @@ vm::RobotEntry robotEntry(const robotfile::RobotFile& robot, std::string name);
 // the file name without its four-character extension.
 vm::RobotEntry robotEntryFromFile(const std::filesystem::path& file);
 
-}  // namespace brakmor::app
+}  // namespace brakmor::host

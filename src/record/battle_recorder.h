@@ -13,7 +13,7 @@
 #include "vm/battle_observer.h"
 #include "vm/battle_state.h"
 
-namespace brakmor::app {
+namespace brakmor::record {
 
 class BattleRecorder : public vm::BattleObserver {
  public:
@@ -71,4 +71,4 @@ class BattleRecorder : public vm::BattleObserver {
   std::string calls_;
 };
 
-}  // namespace brakmor::app
+}  // namespace brakmor::record

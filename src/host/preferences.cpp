@@ -1,11 +1,11 @@
-#include "app/preferences.h"
+#include "host/preferences.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <system_error>
 
-namespace brakmor::app {
+namespace brakmor::host {
 
 namespace {
 
@@ -187,4 +187,4 @@ void Preferences::setPrintLineNumbers(bool on) { writeBool(kPrintLineNumbers, on
 bool Preferences::syntaxColoring() const { return readBool(kSyntaxColoring); }
 void Preferences::setSyntaxColoring(bool on) { writeBool(kSyntaxColoring, on); }
 
-}  // namespace brakmor::app
+}  // namespace brakmor::host

@@ -1,14 +1,14 @@
-#include "app/battle_recorder.h"
+#include "record/battle_recorder.h"
 
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
 
-#include "app/base64.h"
-#include "app/battle_record.h"
+#include "record/base64.h"
+#include "record/battle_record.h"
 #include "vm/projectile.h"
 
-namespace brakmor::app {
+namespace brakmor::record {
 
 namespace {
 
@@ -151,4 +151,4 @@ void BattleRecorder::laserShown(int owner, const vm::Projectile& p) {
   next_.laserShown(owner, p);
 }
 
-}  // namespace brakmor::app
+}  // namespace brakmor::record

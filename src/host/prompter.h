@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace brakmor::app {
+namespace brakmor::host {
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class Answer { Ok, Cancel, Yes, No, Retry };
@@ -64,4 +64,4 @@ class Prompter {
   virtual std::optional<std::int32_t> chooseColour(std::int32_t initial) = 0;
 };
 
-}  // namespace brakmor::app
+}  // namespace brakmor::host

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "app/battle_record.h"
-#include "app/program_folder.h"
-#include "app/prompter.h"
-#include "app/robot_slots.h"
+#include "host/program_folder.h"
+#include "host/prompter.h"
+#include "record/battle_record.h"
+#include "record/battle_resources.h"
 #include "vm/battle_observer.h"
 #include "vm/battle_state.h"
 
-namespace brakmor::app {
+namespace brakmor::record {
 
 class Replay {
  public:
   // Icons the record leaves empty are the ones a slot of the arena would show: the
   // pictures in `folder`'s miscdata.
-  Replay(BattleRecord record, const ProgramFolder& folder);
+  Replay(BattleRecord record, const host::ProgramFolder& folder);
 
   const BattleRecord& record() const { return record_; }
   // The file the record was read from, if any.
@@ -78,19 +78,19 @@ inline constexpr const char* kOpenBattleRecordTitle = "Open Battle Record";
 // File -> "Open Battle Record" in steps, so that a window can read a long record on a thread
 // of its own: the file the player chooses (nothing when cancelled), the record read and
 // prepared for playing (on any thread), and the message that says why a record is refused.
-std::optional<std::filesystem::path> chooseBattleRecord(Prompter& prompter);
+std::optional<std::filesystem::path> chooseBattleRecord(host::Prompter& prompter);
 struct LoadedRecord {
   std::unique_ptr<Replay> replay;  // null when refused or cancelled
   std::string problem;             // why it was refused
   bool cancelled = false;
 };
-LoadedRecord loadBattleRecord(const std::filesystem::path& file, const ProgramFolder& folder,
+LoadedRecord loadBattleRecord(const std::filesystem::path& file, const host::ProgramFolder& folder,
                               const RecordProgress& progress = {});
-void tellRecordRefused(Prompter& prompter, const std::filesystem::path& file, const std::string& problem);
+void tellRecordRefused(host::Prompter& prompter, const std::filesystem::path& file, const std::string& problem);
 
 // The steps above in one: asks for the file unless one is given, reads it, and tells the
 // player why a record is refused. Nothing when cancelled or refused.
-std::unique_ptr<Replay> openBattleRecord(Prompter& prompter, const ProgramFolder& folder,
+std::unique_ptr<Replay> openBattleRecord(host::Prompter& prompter, const host::ProgramFolder& folder,
                                          std::optional<std::filesystem::path> file = std::nullopt);
 
-}  // namespace brakmor::app
+}  // namespace brakmor::record

@@ -1,4 +1,4 @@
-#include "app/preferences.h"
+#include "host/preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/temp_program_folder.h"
+#include "host/temp_program_folder.h"
 
-namespace brakmor::app {
+namespace brakmor::host {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -248,4 +248,4 @@ TEST(Preferences, ChangesAreOnDiskAtOnceAndTouchOnlyTheirBytes) {
 }
 
 }  // namespace
-}  // namespace brakmor::app
+}  // namespace brakmor::host

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/preferences.h"
-#include "app/program_folder.h"
+#include "host/preferences.h"
+#include "host/program_folder.h"
 #include "support/temp_folder.h"
 
 namespace brakmor::test {
 
 class TempProgramFolder {
  public:
-  app::ProgramFolder folder() const { return app::ProgramFolder(temp_.root()); }
-  std::filesystem::path prefsPath() const { return folder().miscdata(app::kPreferencesFileName); }
+  host::ProgramFolder folder() const { return host::ProgramFolder(temp_.root()); }
+  std::filesystem::path prefsPath() const { return folder().miscdata(host::kPreferencesFileName); }
 
   std::vector<unsigned char> prefsBytes() const {
     std::ifstream in(prefsPath(), std::ios::binary);

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/icon_image.h"
-#include "app/prompter.h"
 #include "app/robot_slots.h"
-#include "app/workshop.h"
+#include "app/workshop/workshop.h"
+#include "host/prompter.h"
 #include "robotfile/robot_file.h"
 
 namespace brakmor::app {
@@ -49,7 +49,7 @@ enum class TurretOption { Line, Dot, None };
 class IconFactory {
  public:
   // Reads the selected slot's file; on failure the player is told and opened() is false.
-  IconFactory(Prompter& prompter, RobotSlots& slots, PicturePort& pictures);
+  IconFactory(host::Prompter& prompter, RobotSlots& slots, PicturePort& pictures);
 
   bool opened() const { return opened_; }
   const std::optional<robotfile::Bytes>& icon(int i) const { return icons_.at(static_cast<std::size_t>(i)); }
@@ -89,7 +89,7 @@ class IconFactory {
   void put(int i, const IconPixels& picture);
   void clear(int i);
 
-  Prompter& prompter_;
+  host::Prompter& prompter_;
   RobotSlots& slots_;
   PicturePort& pictures_;
   int slot_;

@@ -1,9 +1,9 @@
-#include "app/recording_studio.h"
+#include "app/workshop/recording_studio.h"
 
 #include <array>
 
 #include "app/wav.h"
-#include "app/workshop.h"
+#include "app/workshop/workshop.h"
 
 namespace brakmor::app {
 
@@ -14,7 +14,7 @@ constexpr std::array<const char*, robotfile::kSlotCount> kSoundNames = {
 
 }  // namespace
 
-RecordingStudio::RecordingStudio(Prompter& prompter, RobotSlots& slots, SoundPort& sound)
+RecordingStudio::RecordingStudio(host::Prompter& prompter, RobotSlots& slots, SoundPort& sound)
     : prompter_(prompter), slots_(slots), sound_(sound), file_(slots.slot(slots.selectedRobot()).path) {
   const auto robot = readForWorkshop(prompter_, file_, "Recording Studio");
   if (!robot) return;
@@ -28,7 +28,7 @@ std::string RecordingStudio::rowText(int i) const {
 
 bool RecordingStudio::choose(int i) {
   const auto chosen = prompter_.chooseFile(
-      {FileDialog::Kind::Open, "Please choose a sound for your robot", "Windows Wave|*.wav|", file_.parent_path(), ""});
+      {host::FileDialog::Kind::Open, "Please choose a sound for your robot", "Windows Wave|*.wav|", file_.parent_path(), ""});
   if (!chosen) return false;
   std::string problem;
   auto bytes = readChosenFile(*chosen, kMaxSoundFileSize, problem);
@@ -36,7 +36,7 @@ bool RecordingStudio::choose(int i) {
   if (bytes && !parseWav(*bytes, wav, &problem)) bytes.reset();
   if (!bytes) {
     prompter_.message(
-        {"The sound file " + chosen->string() + "\r" + problem + ".", "Error", Buttons::Ok, Answer::Ok, Icon::Warning});
+        {"The sound file " + chosen->string() + "\r" + problem + ".", "Error", host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
     return false;
   }
   sounds_.at(static_cast<std::size_t>(i)) = std::move(*bytes);

@@ -1,4 +1,4 @@
-#include "app/replay.h"
+#include "record/replay.h"
 
 #include <algorithm>
 #include <fstream>
@@ -7,13 +7,13 @@
 #include "arena/the_fallen.h"
 #include "vm/projectile.h"
 
-namespace brakmor::app {
+namespace brakmor::record {
 
 namespace {
 
 // What a slot of the arena shows where a robot has no icon of its own (icon 0 falls back
 // to the slot's picture in the display itself).
-robotfile::Bytes defaultIcon(const ProgramFolder& folder, int k, std::size_t i) {
+robotfile::Bytes defaultIcon(const host::ProgramFolder& folder, int k, std::size_t i) {
   if (i == 0) return {};
   const std::string name = i == 1 ? std::to_string(k) + "#1.ico" : "NoIcon#" + std::to_string(i) + ".ico";
   std::ifstream in(folder.miscdata(name), std::ios::binary);
@@ -23,7 +23,7 @@ robotfile::Bytes defaultIcon(const ProgramFolder& folder, int k, std::size_t i) 
 
 }  // namespace
 
-Replay::Replay(BattleRecord record, const ProgramFolder& folder)
+Replay::Replay(BattleRecord record, const host::ProgramFolder& folder)
     : record_(std::move(record)), state_(std::make_unique<vm::BattleState>()) {
   vm::BattleState& b = *state_;
   b.robotCount = record_.robotCount();
@@ -169,9 +169,9 @@ void Replay::stepBack(vm::BattleObserver& display) {
   seek(position_ - 1, display);
 }
 
-std::optional<std::filesystem::path> chooseBattleRecord(Prompter& prompter) {
-  FileDialog d;
-  d.kind = FileDialog::Kind::Open;
+std::optional<std::filesystem::path> chooseBattleRecord(host::Prompter& prompter) {
+  host::FileDialog d;
+  d.kind = host::FileDialog::Kind::Open;
   d.title = kOpenBattleRecordTitle;
   d.filter = "Battle Records|*.jsonl|All Files|*.*|";
   auto file = prompter.chooseFile(d);
@@ -179,7 +179,7 @@ std::optional<std::filesystem::path> chooseBattleRecord(Prompter& prompter) {
   return file;
 }
 
-LoadedRecord loadBattleRecord(const std::filesystem::path& file, const ProgramFolder& folder,
+LoadedRecord loadBattleRecord(const std::filesystem::path& file, const host::ProgramFolder& folder,
                               const RecordProgress& progress) {
   LoadedRecord loaded;
   try {
@@ -195,12 +195,12 @@ LoadedRecord loadBattleRecord(const std::filesystem::path& file, const ProgramFo
   return loaded;
 }
 
-void tellRecordRefused(Prompter& prompter, const std::filesystem::path& file, const std::string& problem) {
+void tellRecordRefused(host::Prompter& prompter, const std::filesystem::path& file, const std::string& problem) {
   prompter.message({"The battle record " + file.string() + " cannot be played:\r" + problem, kOpenBattleRecordTitle,
-                    Buttons::Ok, Answer::Ok, Icon::Error});
+                    host::Buttons::Ok, host::Answer::Ok, host::Icon::Error});
 }
 
-std::unique_ptr<Replay> openBattleRecord(Prompter& prompter, const ProgramFolder& folder,
+std::unique_ptr<Replay> openBattleRecord(host::Prompter& prompter, const host::ProgramFolder& folder,
                                          std::optional<std::filesystem::path> file) {
   if (!file) file = chooseBattleRecord(prompter);
   if (!file) return nullptr;
@@ -209,4 +209,4 @@ std::unique_ptr<Replay> openBattleRecord(Prompter& prompter, const ProgramFolder
   return std::move(loaded.replay);
 }
 
-}  // namespace brakmor::app
+}  // namespace brakmor::record

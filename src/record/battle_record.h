@@ -22,7 +22,7 @@
 #include "vm/battle_state.h"
 #include "vm/projectile.h"
 
-namespace brakmor::app {
+namespace brakmor::record {
 
 inline constexpr const char* kBattleRecordFormat = "brakmor battle record";
 inline constexpr int kBattleRecordVersion = 2;
@@ -130,4 +130,4 @@ BattleRecord readBattleRecord(std::istream& in, const RecordProgress& progress =
 // Also throws std::runtime_error when the file cannot be opened.
 BattleRecord readBattleRecordFile(const std::filesystem::path& file, const RecordProgress& progress = {});
 
-}  // namespace brakmor::app
+}  // namespace brakmor::record

@@ -1,6 +1,6 @@
-#include "app/program_folder.h"
+#include "host/program_folder.h"
 
-namespace brakmor::app {
+namespace brakmor::host {
 
 ProgramFolder ProgramFolder::ofRunningProgram() {
   std::error_code ec;
@@ -8,4 +8,4 @@ ProgramFolder ProgramFolder::ofRunningProgram() {
   return ProgramFolder(ec ? std::filesystem::current_path() : self.parent_path());
 }
 
-}  // namespace brakmor::app
+}  // namespace brakmor::host

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "app/prompter.h"
 #include "app/robot_slots.h"
+#include "host/prompter.h"
 #include "robotfile/robot_file.h"
 
 namespace brakmor::app {
@@ -20,7 +20,7 @@ class SaveOnClose {
  public:
   // "Cancel" asks; Yes closes without saving, No closes with saving, Cancel keeps the window
   // open (false).
-  bool cancel(Prompter& prompter);
+  bool cancel(host::Prompter& prompter);
   // Asked once by the closing: true when it saves.
   bool saves() { return !std::exchange(discard_, false); }
 
@@ -30,11 +30,11 @@ class SaveOnClose {
 
 // The robot file a workshop window opens; on failure the player is told (titled with the
 // window's name) and nothing is returned.
-std::optional<robotfile::RobotFile> readForWorkshop(Prompter& prompter, const std::filesystem::path& file,
+std::optional<robotfile::RobotFile> readForWorkshop(host::Prompter& prompter, const std::filesystem::path& file,
                                                     const std::string& title);
 // Saving: `write` rewrites the file, then every slot showing it reloads. A file that cannot
 // be written is reported (the file is as it was) and false is returned.
-bool saveFromWorkshop(Prompter& prompter, RobotSlots& slots, const std::filesystem::path& file,
+bool saveFromWorkshop(host::Prompter& prompter, RobotSlots& slots, const std::filesystem::path& file,
                       const std::string& title, const std::function<void()>& write);
 
 // Sounds and pictures come from anywhere; a file larger than this is refused unread.

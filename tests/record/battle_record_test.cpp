@@ -2,7 +2,7 @@
 // calls without changing the battle; old records without header still play; malformed
 // records are refused with their line and problem; the File menu's way in.
 
-#include "app/battle_record.h"
+#include "record/battle_record.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/base64.h"
-#include "app/battle_recorder.h"
-#include "app/replay.h"
-#include "app/robot_entry.h"
 #include "arena/battle.h"
+#include "host/robot_entry.h"
+#include "record/base64.h"
+#include "record/battle_recorder.h"
+#include "record/replay.h"
 #include "support/battle_fingerprint.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 std::vector<vm::RobotEntry> sixSampleRobots() {
   std::vector<vm::RobotEntry> robots;
   for (const char* name : {"WallHugger", "Spinner", "Dodger", "Tank", "Bombardier", "Laserbot"})
-    robots.push_back(app::robotEntryFromFile(fs::path(BRAKMOR_ROBOTS_DIR) / (std::string(name) + ".BKR")));
+    robots.push_back(host::robotEntryFromFile(fs::path(BRAKMOR_ROBOTS_DIR) / (std::string(name) + ".BKR")));
   return robots;
 }
 
@@ -44,10 +44,10 @@ Played playHeadless(std::ostringstream* record) {
   settings.display = false;
   vm::KeptAcrossBattles kept;
   vm::Random random(11);
-  std::optional<app::BattleRecorder> recorder;
+  std::optional<record::BattleRecorder> recorder;
   if (record) {
     settings.drawingReported = true;
-    std::vector<app::BattleRecorder::Icons> icons(1);
+    std::vector<record::BattleRecorder::Icons> icons(1);
     icons[0][3] = {1, 2, 3, 250};
     recorder.emplace(*record, "record", icons);
   }
@@ -61,8 +61,8 @@ Played playHeadless(std::ostringstream* record) {
   return p;
 }
 
-int countCalls(const app::BattleRecord& r, app::DrawKind kind) {
-  return static_cast<int>(std::count_if(r.calls.begin(), r.calls.end(), [&](const app::DrawCall& c) { return c.kind == kind; }));
+int countCalls(const record::BattleRecord& r, record::DrawKind kind) {
+  return static_cast<int>(std::count_if(r.calls.begin(), r.calls.end(), [&](const record::DrawCall& c) { return c.kind == kind; }));
 }
 
 TEST(BattleRecord, ARecordedBattleReadsBackFrameByFrameAndRecordingChangesNothing) {
@@ -73,8 +73,8 @@ TEST(BattleRecord, ARecordedBattleReadsBackFrameByFrameAndRecordingChangesNothin
   EXPECT_EQ(recorded.chronons, plain.chronons);
 
   std::istringstream in(text.str());
-  const app::BattleRecord r = app::readBattleRecord(in);
-  EXPECT_EQ(r.version, app::kBattleRecordVersion);
+  const record::BattleRecord r = record::readBattleRecord(in);
+  EXPECT_EQ(r.version, record::kBattleRecordVersion);
   ASSERT_EQ(r.robotCount(), 6);
   EXPECT_EQ(r.robots[1].name, "Spinner");
   EXPECT_EQ(r.robots[0].icons[3], (robotfile::Bytes{1, 2, 3, 250}));
@@ -82,17 +82,17 @@ TEST(BattleRecord, ARecordedBattleReadsBackFrameByFrameAndRecordingChangesNothin
   EXPECT_TRUE(r.robots[5].icons[3].empty());
   ASSERT_EQ(r.length(), recorded.chronons);
   for (int f = 0; f < r.length(); ++f) {
-    const app::RecordedFrame& frame = r.frames[static_cast<std::size_t>(f)];
+    const record::RecordedFrame& frame = r.frames[static_cast<std::size_t>(f)];
     ASSERT_EQ(frame.chronon, f);
     // Every chronon clears the arena before it draws.
     const auto first = std::find_if(r.calls.begin() + frame.firstCall, r.calls.begin() + frame.firstCall + frame.callCount,
-                                     [](const app::DrawCall& c) { return c.kind != app::DrawKind::Icon; });
+                                     [](const record::DrawCall& c) { return c.kind != record::DrawKind::Icon; });
     ASSERT_NE(first, r.calls.begin() + frame.firstCall + frame.callCount) << "chronon " << f;
-    EXPECT_EQ(first->kind, app::DrawKind::Clear) << "chronon " << f;
+    EXPECT_EQ(first->kind, record::DrawKind::Clear) << "chronon " << f;
   }
-  EXPECT_GT(countCalls(r, app::DrawKind::Shot), 0);
-  EXPECT_GT(countCalls(r, app::DrawKind::Strike), 0);
-  EXPECT_GT(countCalls(r, app::DrawKind::TakenOut), 0);
+  EXPECT_GT(countCalls(r, record::DrawKind::Shot), 0);
+  EXPECT_GT(countCalls(r, record::DrawKind::Strike), 0);
+  EXPECT_GT(countCalls(r, record::DrawKind::TakenOut), 0);
   for (int k = 1; k <= 6; ++k) {
     EXPECT_EQ(r.frames.back().robots[static_cast<std::size_t>(k)].energy, recorded.energy[static_cast<std::size_t>(k)]);
     EXPECT_EQ(r.frames.back().robots[static_cast<std::size_t>(k)].damage, recorded.damage[static_cast<std::size_t>(k)]);
@@ -114,7 +114,7 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
   const std::string good = kHeader + "\n" + kChronon0 + "\n";
   {
     std::istringstream in(good);
-    const app::BattleRecord r = app::readBattleRecord(in);
+    const record::BattleRecord r = record::readBattleRecord(in);
     EXPECT_EQ(r.length(), 1);
     EXPECT_EQ(r.calls.size(), 4u);
   }
@@ -125,7 +125,7 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
     std::string problem;
   };
   const std::string hugeIcon =
-      std::string(1, '"').append(app::toBase64(robotfile::Bytes(app::kMaxRecordIconBytes + 3, 7))).append(1, '"');
+      std::string(1, '"').append(record::toBase64(robotfile::Bytes(record::kMaxRecordIconBytes + 3, 7))).append(1, '"');
   std::string withHugeIcon = kHeader;
   withHugeIcon.replace(withHugeIcon.find("null"), 4, hugeIcon);
   std::string newer = kHeader;
@@ -177,15 +177,15 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
       {"drawing without header", R"({"chronon":0,"draw":[]})", 1, "a drawing line in a record without header"},
       {"projectile index out of range", kHeader + "\n" + R"({"chronon":0,"index":40000,"kind":2,"x":1,"y":1})", 2,
        "\"index\" is 40000, outside 1..32768"},
-      {"a line too long", kHeader + "\n" + std::string(app::kMaxRecordLineBytes + 1, ' '), 2, "the line is longer than"},
+      {"a line too long", kHeader + "\n" + std::string(record::kMaxRecordLineBytes + 1, ' '), 2, "the line is longer than"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::istringstream in(c.text);
     try {
-      app::readBattleRecord(in);
+      record::readBattleRecord(in);
       ADD_FAILURE() << "read";
-    } catch (const app::BattleRecordError& e) {
+    } catch (const record::BattleRecordError& e) {
       EXPECT_EQ(e.line(), c.line);
       EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
     }
@@ -219,35 +219,35 @@ TEST(BattleRecord, HostileRecordsAreRefusedOrPlayedWithinTheirBounds) {
       {"a 15 MB call name", lines(0, "[\"" + std::string(15u << 20, 'n') + "\"]"), "is an unknown call \"nnnn"},
       {"blasts a thousand chronons old", lines(1000, repeated(storm, 1000)), "a blast 1000 chronons old"},
       {"a blast storm past what a chronon holds",
-       lines(3, repeated(R"(["shot",1,4,150,150,0,1])", app::kMaxRecordBlastsPerChronon + 1)),
+       lines(3, repeated(R"(["shot",1,4,150,150,0,1])", record::kMaxRecordBlastsPerChronon + 1)),
        "chronon 3 draws more than 4096 blasts and nukes"},
       {"shots past what a chronon holds",
-       lines(3, repeated(R"(["shot",1,1,150,150,0,1])", app::kMaxRecordShapesPerChronon + 1)),
+       lines(3, repeated(R"(["shot",1,1,150,150,0,1])", record::kMaxRecordShapesPerChronon + 1)),
        "chronon 3 draws more than 65536 shots, strikes and lasers"},
       {"a flood of clears", lines(1, repeated(R"(["clear"])", 100'000)), "chronon 1 draws more than 4 clears"},
       {"a flood of robots", lines(1, repeated(R"(["robot",1,50,60,1,60,60])", 1000)),
        "chronon 1 draws more than 24 robots"},
       {"a flood of icons", lines(1, repeated(R"(["icon",1,3])", 100'000)), "draws more than 4096 icons and fragments"},
       {"the most a chronon can draw",
-       lines(2, repeated(R"(["shot",1,6,150,150,0,-8])", app::kMaxRecordBlastsPerChronon) + "," +
+       lines(2, repeated(R"(["shot",1,6,150,150,0,-8])", record::kMaxRecordBlastsPerChronon) + "," +
                     repeated(R"(["strike",150,150,0])",
-                             app::kMaxRecordShapesPerChronon - app::kMaxRecordBlastsPerChronon)),
+                             record::kMaxRecordShapesPerChronon - record::kMaxRecordBlastsPerChronon)),
        ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::istringstream in(c.text);
     if (c.problem.empty()) {
-      app::Replay replay(app::readBattleRecord(in), app::ProgramFolder("/nonexistent"));
+      record::Replay replay(record::readBattleRecord(in), host::ProgramFolder("/nonexistent"));
       EXPECT_EQ(replay.length(), 3);
       replay.seek(3, vm::noObserver());
       EXPECT_TRUE(replay.atEnd());
       continue;
     }
     try {
-      app::readBattleRecord(in);
+      record::readBattleRecord(in);
       ADD_FAILURE() << "read";
-    } catch (const app::BattleRecordError& e) {
+    } catch (const record::BattleRecordError& e) {
       EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
       EXPECT_LT(e.problem().size(), 200u);
     }
@@ -264,7 +264,7 @@ TEST(BattleRecord, ReadingReportsItsProgressAndStopsWhenCancelled) {
   int calls = 0;
   {
     std::istringstream in(text);
-    const auto r = app::readBattleRecord(in, [&](std::uint64_t read, std::uint64_t) {
+    const auto r = record::readBattleRecord(in, [&](std::uint64_t read, std::uint64_t) {
       EXPECT_GT(read, last);
       last = read;
       ++calls;
@@ -276,8 +276,8 @@ TEST(BattleRecord, ReadingReportsItsProgressAndStopsWhenCancelled) {
   EXPECT_LE(last, text.size());
   std::istringstream in(text);
   int before = 0;
-  EXPECT_THROW(app::readBattleRecord(in, [&](std::uint64_t, std::uint64_t) { return ++before < 2; }),
-               app::BattleRecordCancelled);
+  EXPECT_THROW(record::readBattleRecord(in, [&](std::uint64_t, std::uint64_t) { return ++before < 2; }),
+               record::BattleRecordCancelled);
   EXPECT_EQ(before, 2);
 }
 
@@ -293,7 +293,7 @@ TEST(BattleRecord, AnOldRecordWithoutHeaderIsDrawnFromItsStateLinesAndEndsAtItsF
       R"({"chronon":1,"index":1,"kind":150,"x":190,"y":60,"power":5,"heading":2,"owner":1,"stamp":0})" "\n"
       R"({"chronon":0,"robot":1,"status":1,"x":10,"y":10,"energy":100,"damage":100,"aim":90})" "\n";
   std::istringstream in(text);
-  const app::BattleRecord r = app::readBattleRecord(in);
+  const record::BattleRecord r = record::readBattleRecord(in);
   EXPECT_EQ(r.version, 1);
   ASSERT_EQ(r.robotCount(), 2);
   ASSERT_EQ(r.length(), 2);
@@ -308,7 +308,7 @@ TEST(BattleRecord, AnOldRecordWithoutHeaderIsDrawnFromItsStateLinesAndEndsAtItsF
   EXPECT_EQ(r.frames[1].robots[2].damage, 0);
 
   TempFolder folder;
-  app::Replay replay(r, app::ProgramFolder(folder.root()));
+  record::Replay replay(r, host::ProgramFolder(folder.root()));
   replay.seek(2, vm::noObserver());
   EXPECT_EQ(replay.removalLabel(2), "Out - Time: 1");
   EXPECT_EQ(replay.removalLabel(1), "");
@@ -319,16 +319,16 @@ TEST(BattleRecord, AnOldRecordWithoutHeaderIsDrawnFromItsStateLinesAndEndsAtItsF
 TEST(Replay, OpenBattleRecordAsksForTheFileAndTellsWhyARecordIsRefused) {
   TempFolder folder;
   ScriptedPrompter prompter;
-  const app::ProgramFolder program(folder.root());
+  const host::ProgramFolder program(folder.root());
   prompter.chosen.push_back(std::nullopt);
-  EXPECT_EQ(app::openBattleRecord(prompter, program), nullptr);
+  EXPECT_EQ(record::openBattleRecord(prompter, program), nullptr);
   ASSERT_EQ(prompter.dialogs.size(), 1u);
   EXPECT_EQ(prompter.dialogs[0].title, "Open Battle Record");
   EXPECT_TRUE(prompter.messages.empty());
 
   const fs::path bad = folder.path("bad.jsonl");
   std::ofstream(bad) << kHeader << "\n" << R"({"chronon":0,"draw":[["icon",1,12]]})" << "\n";
-  EXPECT_EQ(app::openBattleRecord(prompter, program, bad), nullptr);
+  EXPECT_EQ(record::openBattleRecord(prompter, program, bad), nullptr);
   ASSERT_EQ(prompter.messages.size(), 1u);
   EXPECT_EQ(prompter.messages[0].text, "The battle record " + bad.string() +
                                            " cannot be played:\rline 2: drawing call 1 value 2 is 12, outside 0..9");
@@ -336,7 +336,7 @@ TEST(Replay, OpenBattleRecordAsksForTheFileAndTellsWhyARecordIsRefused) {
   const fs::path good = folder.path("good.jsonl");
   std::ofstream(good) << kHeader << "\n" << kChronon0 << "\n";
   prompter.chosen.push_back(good);
-  const auto replay = app::openBattleRecord(prompter, program);
+  const auto replay = record::openBattleRecord(prompter, program);
   ASSERT_NE(replay, nullptr);
   EXPECT_EQ(replay->length(), 1);
   EXPECT_EQ(replay->file(), good);

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace brakmor::app {
+namespace brakmor::host {
 
 class ProgramFolder {
  public:
@@ -25,4 +25,4 @@ class ProgramFolder {
   std::filesystem::path root_;
 };
 
-}  // namespace brakmor::app
+}  // namespace brakmor::host

@@ -1,8 +1,8 @@
 #pragma once
 // The program's version: major, minor and revision.
 
-namespace brakmor::app {
+namespace brakmor::host {
 
 inline constexpr const char* kVersion = "5.2.5";
 
-}  // namespace brakmor::app
+}  // namespace brakmor::host

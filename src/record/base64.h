@@ -7,10 +7,10 @@
 
 #include "robotfile/robot_file.h"
 
-namespace brakmor::app {
+namespace brakmor::record {
 
 std::string toBase64(const robotfile::Bytes& bytes);
 // Nothing when the text is not base64 (standard alphabet, padded).
 std::optional<robotfile::Bytes> fromBase64(std::string_view text);
 
-}  // namespace brakmor::app
+}  // namespace brakmor::record

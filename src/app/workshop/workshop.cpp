@@ -1,20 +1,20 @@
-#include "app/workshop.h"
+#include "app/workshop/workshop.h"
 
 #include "robotfile/file_bytes.h"
 
 
 namespace brakmor::app {
 
-bool SaveOnClose::cancel(Prompter& prompter) {
+bool SaveOnClose::cancel(host::Prompter& prompter) {
   switch (prompter.message({"Are you sure you don't want to save your changes?", "Don't save changes?",
-                            Buttons::YesNoCancel, Answer::Yes, Icon::Question})) {
-    case Answer::Yes: discard_ = true; return true;
-    case Answer::No: return true;
+                            host::Buttons::YesNoCancel, host::Answer::Yes, host::Icon::Question})) {
+    case host::Answer::Yes: discard_ = true; return true;
+    case host::Answer::No: return true;
     default: return false;
   }
 }
 
-std::optional<robotfile::RobotFile> readForWorkshop(Prompter& prompter, const std::filesystem::path& file,
+std::optional<robotfile::RobotFile> readForWorkshop(host::Prompter& prompter, const std::filesystem::path& file,
                                                     const std::string& title) {
   try {
     return robotfile::readRobotFile(file);
@@ -24,7 +24,7 @@ std::optional<robotfile::RobotFile> readForWorkshop(Prompter& prompter, const st
   }
 }
 
-bool saveFromWorkshop(Prompter& prompter, RobotSlots& slots, const std::filesystem::path& file,
+bool saveFromWorkshop(host::Prompter& prompter, RobotSlots& slots, const std::filesystem::path& file,
                       const std::string& title, const std::function<void()>& write) {
   try {
     write();

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/battle_sounds.h"
-#include "app/prompter.h"
 #include "app/robot_slots.h"
-#include "app/workshop.h"
+#include "app/workshop/workshop.h"
+#include "host/prompter.h"
 #include "robotfile/robot_file.h"
 
 namespace brakmor::app {
@@ -18,7 +18,7 @@ class RecordingStudio {
  public:
   // Reads the sounds of the selected slot's file; on failure the player is told and
   // opened() is false.
-  RecordingStudio(Prompter& prompter, RobotSlots& slots, SoundPort& sound);
+  RecordingStudio(host::Prompter& prompter, RobotSlots& slots, SoundPort& sound);
 
   bool opened() const { return opened_; }
   bool present(int i) const { return sounds_.at(static_cast<std::size_t>(i)).has_value(); }
@@ -39,7 +39,7 @@ class RecordingStudio {
   bool close();
 
  private:
-  Prompter& prompter_;
+  host::Prompter& prompter_;
   RobotSlots& slots_;
   SoundPort& sound_;
   std::filesystem::path file_;

@@ -1,8 +1,8 @@
-#include "app/base64.h"
+#include "record/base64.h"
 
 #include <array>
 
-namespace brakmor::app {
+namespace brakmor::record {
 
 namespace {
 
@@ -55,4 +55,4 @@ std::optional<robotfile::Bytes> fromBase64(std::string_view text) {
   return bytes;
 }
 
-}  // namespace brakmor::app
+}  // namespace brakmor::record

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/program_folder.h"
+#include "host/program_folder.h"
 
-namespace brakmor::app {
+namespace brakmor::host {
 
 inline constexpr const char* kPreferencesFileName = "MainPrefs.cfg";
 inline constexpr float kDefaultGameSpeedFactor = 1.0f;
@@ -114,4 +114,4 @@ class Preferences {
   std::size_t length_ = 0;
 };
 
-}  // namespace brakmor::app
+}  // namespace brakmor::host
