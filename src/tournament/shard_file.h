@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tournament/setup.h"
+#include "tournament/shard_key.h"
 #include "tournament/unit_runner.h"
 
 namespace brakmor::tournament {
@@ -39,24 +40,6 @@ struct ShardFile {
   double minutes = 0;            // spent playing
   // The units the shard played, by number, in increasing order.
   std::vector<std::pair<std::uint64_t, UnitOutcome>> outcomes;
-};
-
-// A secret the shards and the merge share, for parts that come from machines the merge
-// does not control: each part carries an HMAC-SHA256 of its content under this key.
-class ShardKey {
- public:
-  // The key file's bytes. Refuses, naming only the path (the key is never shown), a file
-  // that is not a regular file, is empty or longer than 4096 bytes, or that others than its
-  // owner may read or write: a secret they can read signs nothing.
-  static ShardKey read(const std::filesystem::path& file);
-  ~ShardKey();
-  ShardKey(const ShardKey&) = default;
-  ShardKey& operator=(const ShardKey&) = default;
-  std::string hmac(const std::string& content) const;  // lower-case hexadecimal
-
- private:
-  explicit ShardKey(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::string bytes_;
 };
 
 // What unit `unit` of a run's first stage is: how many slots it fills and how many
