@@ -16,7 +16,7 @@
 
 #include "app/arena_model.h"
 #include "tournament/log_file.h"
-#include "tournament/run_report.h"
+#include "tournament/run_plan.h"
 #include "ui/run_battle_host.h"
 
 class QWidget;
@@ -62,18 +62,10 @@ class RunController : public QObject {
   LogWindow* logWindow() const { return logWindow_; }
 
  private:
-  struct Run {
-    std::vector<std::string> robots;  // the list, for the standings before any battle
-    bool teams = false;               // a team tournament or team test run
-    std::int64_t battles = 0;
-    std::function<std::optional<tournament::RunReport>(const tournament::RunOptions&, tournament::RunControl&)> play;
-    std::function<std::filesystem::path(const std::string& name)> fileOf;
-    bool log = false;  // Print Log
-  };
-  bool refuseSecondRun();
+  bool mayStart();
   tournament::RunOptions optionsForRun();
-  void start(Run run);
-  void finished(std::optional<tournament::RunReport> report, const std::string& failure);
+  void start(tournament::RunPlan plan);
+  void finished(tournament::RunEnd end);
   void showResults(const tournament::RunReport& report);
   void writeLog(std::unique_ptr<tournament::LogStream> log);
   void updateStandings();
@@ -89,9 +81,9 @@ class RunController : public QObject {
   tournament::Standings points_;
   std::thread thread_;
   std::optional<std::uint64_t> seed_;
+  // The run in progress or last run: read by the run's thread and the window alike.
+  std::shared_ptr<const tournament::RunPlan> plan_;
   std::int64_t battles_ = 0;
-  std::vector<std::string> robots_;
-  std::function<std::filesystem::path(const std::string& name)> fileOf_;
   QElapsedTimer clock_;
   QSize sizeBeforeRun_;
   QTimer standingsTimer_;

@@ -85,8 +85,15 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
     refresh();
   });
 
-  opponents_ = new RobotListBox(setup_.opponents, "Test against:");
-  opponents_->onChanged = [this] { refresh(); };
+  opponents_ = new RobotListBox("Test against:");
+  opponents_->onRemove = [this](int row) {
+    removeOpponent(setup_, row);
+    refresh();
+  };
+  opponents_->onRemoveAll = [this] {
+    removeAllOpponents(setup_);
+    refresh();
+  };
 
   who_ = new QLabel;
   who_->setObjectName("WhoIsTested");
@@ -214,7 +221,7 @@ void TestWindow::refresh() {
   opponents_->setSingleRemoval(!setup_.teams);
   groupRow_->setVisible(!setup_.teams);
   folder_->showFolder(setup_.folder);
-  opponents_->showNames();
+  opponents_->showNames(setup_.opponents);
   who_->setText(q(tournament::whoIsTested(setup_)));
   picture_->setVisible(chosen);
   resultsRow_->setVisible(chosen);

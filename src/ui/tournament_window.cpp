@@ -159,8 +159,15 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
     tournament::addDirectory(setup_, model_.prompter());
     refresh();
   });
-  robots_ = new RobotListBox(setup_.robots, "");
-  robots_->onChanged = [this] { refresh(); };
+  robots_ = new RobotListBox("");
+  robots_->onRemove = [this](int row) {
+    removeListedRobot(setup_, row);
+    refresh();
+  };
+  robots_->onRemoveAll = [this] {
+    removeAllRobots(setup_);
+    refresh();
+  };
   resultsPath_ = new QLabel;
   resultsPath_->setObjectName("SavedInFolder");
   resultsPath_->setWordWrap(true);
@@ -288,7 +295,7 @@ void TournamentWindow::refresh() {
   robots_->setSingleRemoval(!team);
 
   folder_->showFolder(setup_.folder);
-  robots_->showNames();
+  robots_->showNames(setup_.robots);
   resultsPath_->setText(q(setup_.resultsPath.string()));
   ask_->setChecked(setup_.askBeforeOverwriting);
 }
