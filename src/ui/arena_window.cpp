@@ -382,9 +382,8 @@ void ArenaWindow::playRunBattle(const RunBattle& battle) {
   if (!model_.startRunBattle(battle.robots, run_->filesOf(battle.robots), *battle.rules, *battle.kept, *battle.random,
                              *view_)) {
     // A file that could not be read again (the player was told): the run's robots still
-    // fight, unseen.
-    playUnseen(battle.robots, *battle.rules, *battle.kept, *battle.random);
-    run_->battleEnded();
+    // fight, unseen, on the run's thread.
+    run_->battleNotShown();
     refresh();
     return;
   }

@@ -52,6 +52,8 @@ class RunController : public QObject {
   std::int64_t battlesDone() const { return control_.battlesDone; }
   // The arena window's side of a displayed battle.
   void battleEnded() { host_.ended(); }
+  // The arena window could not show the battle handed over: the run plays it unseen.
+  void battleNotShown() { host_.notShown(); }
   // The robot files of a displayed battle's entries, for the slots to show.
   std::vector<std::filesystem::path> filesOf(std::span<const vm::RobotEntry> robots) const;
   void speedModeChanged();

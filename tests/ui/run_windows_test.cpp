@@ -418,6 +418,23 @@ TEST_F(RunWindows, EverySlotShowsTheRobotOfTheFirstShownBattle) {
   ASSERT_TRUE(waitForRunEnd());
 }
 
+TEST_F(RunWindows, ABattleWhoseFileIsGoneIsPlayedUnseenAndTheRunGoesOn) {
+  addToLeague({"WallHugger", "Spinner"});
+  game.model->settings().chooseSpeedMode(app::SpeedMode::Normal);
+  ui::TournamentWindow& w = openTournament();
+  setUp(w, tournament::RuleClass::Australian, "1", "0");
+  ResultsReader reader;
+  child<QPushButton>(w, "Run").click();
+  // The run has read its robots; the window reads the files again to show the battle.
+  fs::remove(league / "Spinner.BKR");
+  ASSERT_TRUE(waitForRunEnd());
+  EXPECT_EQ(game.window->run().battlesDone(), 1);
+  EXPECT_FALSE(game.window->battleRunning());
+  ASSERT_FALSE(game.prompter.messages.empty());
+  EXPECT_EQ(game.prompter.messages.front().text, "The robot file can't be found.");
+  ASSERT_EQ(reader.seen.size(), 1u);
+}
+
 TEST(FileDialogs, FiltersShowAsWrittenAndFindEitherLetterCase) {
   EXPECT_EQ(ui::nameFilters("Robots|*.BKR|All Files|*.*|"), (QStringList{"Robots (*.BKR)", "All Files (*.*)"}));
   EXPECT_EQ(ui::nameFilters("Windows Wave|*.wav|"), QStringList{"Windows Wave (*.wav)"});
