@@ -431,7 +431,7 @@ TEST_F(RunWindows, ABattleWhoseFileIsGoneIsPlayedUnseenAndTheRunGoesOn) {
   EXPECT_EQ(game.window->run().battlesDone(), 1);
   EXPECT_FALSE(game.window->battleRunning());
   ASSERT_FALSE(game.prompter.messages.empty());
-  EXPECT_EQ(game.prompter.messages.front().text, "The robot file can't be found.");
+  EXPECT_EQ(game.prompter.messages.front().text, "The robot file \rcan't be found.");
   ASSERT_EQ(reader.seen.size(), 1u);
 }
 
