@@ -28,7 +28,7 @@
 #include "ui/run_controller.h"
 #include "ui/slot_panel.h"
 #include "ui/standings_panel.h"
-#include "ui/test_window.h"
+#include "ui/test_run_window.h"
 #include "ui/tournament_window.h"
 
 namespace brakmor::test {
@@ -333,7 +333,7 @@ TEST_F(RunWindows, ATestRunShowsItsDuelResultsAndWritesItsFileAndLog) {
   addToLeague({"Tank", "Dodger", "Spinner"});
   game.model->settings().chooseSpeedMode(app::SpeedMode::NoDisplay);
   game.window->command(app::Command::TestRobot);
-  ui::TestWindow& w = game.window->testWindow();
+  ui::TestRunWindow& w = game.window->testWindow();
   game.prompter.chosen.push_back(league);
   child<QPushButton>(w, "ChooseFolder").click();
   w.folderBox().files().setCurrentRow(2);  // Tank
@@ -376,7 +376,7 @@ TEST_F(RunWindows, ATestRunShowsItsDuelResultsAndWritesItsFileAndLog) {
 TEST_F(RunWindows, TheFileListFollowsTheFolderAndStaysPutWhenARobotIsChosen) {
   addToLeague({"Tank", "Dodger"});
   game.window->command(app::Command::TestRobot);
-  ui::TestWindow& w = game.window->testWindow();
+  ui::TestRunWindow& w = game.window->testWindow();
   game.prompter.chosen.push_back(league);
   child<QPushButton>(w, "ChooseFolder").click();
   QListWidget& files = w.folderBox().files();
