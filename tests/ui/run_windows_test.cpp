@@ -298,6 +298,31 @@ TEST_F(RunWindows, EnterRunsFromTheRobotPageAndTheBoxesShowTheSetUp) {
   EXPECT_EQ(reader.seen.size(), 1u);
 }
 
+TEST_F(RunWindows, TheRobotListRemovesThroughTheSetUp) {
+  addToLeague({"WallHugger", "Spinner", "Dodger"});
+  ui::TournamentWindow& w = openTournament();
+  w.classOption(tournament::RuleClass::Australian).click();
+  child<QPushButton>(w, "NextButton").click();
+  game.prompter.chosen.push_back(league);
+  child<QPushButton>(w, "ChooseFolder").click();
+  child<QPushButton>(w, "AddDir").click();
+  ASSERT_EQ(w.robotList().count(), 3);
+  w.robotList().setCurrentRow(1);
+  const auto button = [&](const QString& text) -> QPushButton& {
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+      if (b->text() == text) return *b;
+    throw std::runtime_error("no button " + text.toStdString());
+  };
+  button("Remove Robot").click();
+  EXPECT_EQ(w.setup().robots, (std::vector<std::string>{"Dodger", "WallHugger"}));
+  ASSERT_EQ(w.robotList().count(), 2);
+  EXPECT_EQ(w.robotList().item(1)->text(), "WallHugger");
+  EXPECT_EQ(w.robotList().currentRow(), 1) << "the selection stays where it was";
+  button("Remove All").click();
+  EXPECT_TRUE(w.setup().robots.empty());
+  EXPECT_EQ(w.robotList().count(), 0);
+}
+
 // "Change" in both set-up windows: a text file, ".txt" added to a name typed without it.
 TEST_F(RunWindows, ChangeProposesATextFile) {
   ui::TournamentWindow& w = openTournament();
