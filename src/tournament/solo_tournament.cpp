@@ -86,14 +86,14 @@ std::vector<Unit> duelPhase(const std::vector<Pair>& pairs, std::span<const vm::
 void groupPhase(std::vector<Unit>& units, const std::vector<Group>& groups, std::span<const vm::RobotEntry> robots) {
   const std::int64_t groupBattles = 6 * static_cast<std::int64_t>(groups.size());
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    units.push_back({6, [&groups, robots, groupBattles, g](TournamentArena& arena) {
-                       arena.setRobotCount(6);
-                       for (int k = 1; k <= 6; ++k) arena.load(k, robots[groups[g][k - 1]]);
-                       for (int k = 1; k <= 6; ++k) arena.clearPoints(k);
-                       for (int j = 1; j <= 6; ++j)
-                         if (!arena.play([&] { return groupTitle(6 * static_cast<std::int64_t>(g) + j, groupBattles); }))
-                           break;
-                     }});
+    units.push_back(
+        {6, [&groups, robots, groupBattles, g](TournamentArena& arena) {
+           arena.setRobotCount(6);
+           for (int k = 1; k <= 6; ++k) arena.load(k, robots[groups[g][k - 1]]);
+           for (int k = 1; k <= 6; ++k) arena.clearPoints(k);
+           for (int j = 1; j <= 6; ++j)
+             if (!arena.play([&] { return groupTitle(6 * static_cast<std::int64_t>(g) + j, groupBattles); })) break;
+         }});
   }
 }
 

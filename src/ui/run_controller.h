@@ -1,8 +1,10 @@
 #pragma once
-// A tournament or test run started from the game window. The run plays on its own thread
-// (several in No Display mode); the window is reached only through queued calls. Displayed
-// battles are handed to the arena window, which steps them from its event loop. At the end
-// come the results windows, the results file and the log with its progress window.
+// A tournament or test run started from the game window. What the run is and plays comes
+// from its run plan (tournament/run_plan.h); this keeps the thread, the queued calls and the
+// windows. The run plays on its own thread (several in No Display mode); the window is
+// reached only through queued calls. Displayed battles are handed to the arena window, which
+// steps them from its event loop. At the end come the results windows, the results file and
+// the log with its progress window.
 
 #include <QObject>
 #include <QElapsedTimer>

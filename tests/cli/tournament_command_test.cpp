@@ -38,9 +38,7 @@ Outcome testRun(TestCommand c) {
 }
 
 // The last lines of a results file: the counts line, then the program's version.
-std::string footer(const std::string& counts) {
-  return "\r" + counts + "\rBrakmor Version " + host::kVersion + "\r\n";
-}
+std::string footer(const std::string& counts) { return "\r" + counts + "\rBrakmor Version " + host::kVersion + "\r\n"; }
 
 bool endsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;

@@ -119,7 +119,8 @@ TEST(RunPlan, PlaysTheBattlesItCountsUnderTheRunsRules) {
 }
 
 TEST(RunPlan, LiveStandingsRankEveryRobotOnceWithTiesInListOrder) {
-  const RunPlan plan = RunPlan::tournament(tournamentOf(1, 0, false), named({"Cy", "Al", "Bo", "Al", "Di"}), headless());
+  const RunPlan plan =
+      RunPlan::tournament(tournamentOf(1, 0, false), named({"Cy", "Al", "Bo", "Al", "Di"}), headless());
   const auto lines = [&](const std::map<std::string, std::int64_t>& points) {
     std::vector<std::pair<std::string, std::int32_t>> v;
     for (const Standing& s : plan.standings(points)) v.emplace_back(s.name, s.score);
@@ -127,7 +128,8 @@ TEST(RunPlan, LiveStandingsRankEveryRobotOnceWithTiesInListOrder) {
   };
   using Lines = std::vector<std::pair<std::string, std::int32_t>>;
   EXPECT_EQ(lines({}), (Lines{{"Cy", 0}, {"Al", 0}, {"Bo", 0}, {"Di", 0}}));
-  EXPECT_EQ(lines({{"Bo", 5}, {"Di", 5}, {"Cy", -1}, {"Gone", 9}}), (Lines{{"Bo", 5}, {"Di", 5}, {"Al", 0}, {"Cy", -1}}));
+  EXPECT_EQ(lines({{"Bo", 5}, {"Di", 5}, {"Cy", -1}, {"Gone", 9}}),
+            (Lines{{"Bo", 5}, {"Di", 5}, {"Al", 0}, {"Cy", -1}}));
 }
 
 class RunPlanFiles : public test::RobotFolderTest {
@@ -140,8 +142,8 @@ TEST_F(RunPlanFiles, ATeamTestRunFindsEachRobotWhereItCameFrom) {
   TestSetup setup;
   setup.teams = true;
   setup.duels = 2;
-  setup.robotUnderTest = makeRobot("Boss", test::hardwareWorth(0), "#!!Master\\Aide\\Hand\\\r\n1 aim' store", ".bkr",
-                                   elsewhere());
+  setup.robotUnderTest =
+      makeRobot("Boss", test::hardwareWorth(0), "#!!Master\\Aide\\Hand\\\r\n1 aim' store", ".bkr", elsewhere());
   makeRobot("Aide", test::hardwareWorth(0), "1 aim' store", ".BKR", elsewhere());
   makeRobot("Hand", test::hardwareWorth(0), "1 aim' store", ".BKR", elsewhere());
   makeRobot("Rival", test::hardwareWorth(0), "#!!Master\\Hand\\Hand\\\r\n1 aim' store");
