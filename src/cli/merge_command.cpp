@@ -71,7 +71,8 @@ int runMergeCommand(const MergeCommand& c, std::ostream& out, std::ostream& mess
   messages << "Merging " << merged.run.shards << " parts: " << setup.robots.size() << " robots, seed "
            << merged.run.seed << "; replaying " << replay.size() << " of their " << merged.run.units
            << " units to check them\n";
-  return playTournament(setup, robots, options, {{}, merged.minutes, nullptr, log.get()}, out, messages);
+  return playTournament(setup, RunPlan::tournament(setup, std::move(robots), headlessArena()), options,
+                        {{}, merged.minutes, nullptr, log.get()}, out, messages);
 }
 
 }  // namespace brakmor::cli

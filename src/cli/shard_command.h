@@ -16,11 +16,6 @@ namespace brakmor::cli {
 // "I/N" with 1 <= I <= N; anything else is refused with the form to use.
 tournament::Shard parseShard(const std::string& text);
 
-// The battles this process plays of a tournament of n robots: a shard's share, after a
-// merge only the Winners' Circle, otherwise all.
-std::int64_t battlesToPlay(const tournament::TournamentSetup& setup, std::int64_t n,
-                           const tournament::RunOptions& options);
-
 // Writes the shard's shard file (its outcomes out of the run's `outcomes`) and says where.
 void writePart(const tournament::TournamentSetup& setup, const tournament::RunOptions& options, float minutes,
                const std::vector<tournament::UnitOutcome>& outcomes, const std::filesystem::path& file,

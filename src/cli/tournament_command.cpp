@@ -15,15 +15,11 @@
 #include "host/program_folder.h"
 #include "host/robot_entry.h"
 #include "tournament/admission.h"
-#include "tournament/battle_rules.h"
 #include "tournament/clock.h"
 #include "tournament/robot_folder.h"
 #include "tournament/run_checks.h"
 #include "tournament/run_report.h"
-#include "tournament/solo_tournament.h"
 #include "tournament/team_tag.h"
-#include "tournament/team_tournament.h"
-#include "tournament/test_run.h"
 
 namespace brakmor::cli {
 namespace {
@@ -57,13 +53,6 @@ RunOptions runOptions(std::optional<std::uint64_t> seed, int jobs, bool logging,
   return options;
 }
 
-vm::BattleSettings headless() {
-  vm::BattleSettings settings;
-  settings.display = false;
-  settings.soundsOn = false;
-  return settings;
-}
-
 // Prints the run's results windows and writes its results file and log.
 void writeReport(const RunReport& report, LogStream* log, std::ostream& out, std::ostream& messages) {
   for (const ResultsWindowText& window : report.windows) printResults(out, window.text);
@@ -95,6 +84,13 @@ void setUpRules(TournamentSetup& setup, const TournamentCommand& c) {
 
 }  // namespace
 
+vm::BattleSettings headlessArena() {
+  vm::BattleSettings settings;
+  settings.display = false;
+  settings.soundsOn = false;
+  return settings;
+}
+
 int runTournamentCommand(const TournamentCommand& c, std::ostream& out, std::ostream& messages) {
   TerminalPrompter prompter(messages, c.admitAnyway);
   TournamentSetup setup;
@@ -115,13 +111,13 @@ int runTournamentCommand(const TournamentCommand& c, std::ostream& out, std::ost
   std::optional<ShardKey> key;
   if (c.shard) requireShardFileTarget(c.part);
   if (!c.key.empty()) key = ShardKey::read(c.key);
-  const std::vector<vm::RobotEntry> robots = loadListed(setup.folder, setup.robots);
+  const RunPlan plan = RunPlan::tournament(setup, headlessArena());
   RunOptions options = runOptions(c.seed, c.jobs, setup.log, messages);
   options.shard = c.shard;
-  return playTournament(setup, robots, options, {c.part, 0, key ? &*key : nullptr}, out, messages);
+  return playTournament(setup, plan, options, {c.part, 0, key ? &*key : nullptr}, out, messages);
 }
 
-int playTournament(const TournamentSetup& setup, const std::vector<vm::RobotEntry>& robots, const RunOptions& options,
+int playTournament(const TournamentSetup& setup, const RunPlan& plan, const RunOptions& options,
                    const TournamentPlay& play, std::ostream& out, std::ostream& messages) {
   RunControl control;
   // A shard's log goes into its part.
@@ -130,9 +126,8 @@ int playTournament(const TournamentSetup& setup, const std::vector<vm::RobotEntr
   RunOptions logged = options;
   logged.logStream = log;
   const auto report = [&] {
-    RunProgress progress(control, battlesToPlay(setup, static_cast<std::int64_t>(robots.size()), logged), messages);
-    return playTournamentRun(setup, robots, tournamentBattleSettings(setup, headless()), logged, control, systemClock(),
-                             play.earlierMinutes);
+    RunProgress progress(control, plan.battles(logged), messages);
+    return plan.play(logged, control, systemClock(), play.earlierMinutes);
   }();
   if (!report) return messages << "Tournament stopped: no results.\n", kStopped;
   if (options.shard)
@@ -171,16 +166,15 @@ int runTestCommand(const TestCommand& c, std::ostream& out, std::ostream& messag
   setup.resultsPath = resultsPath(c.results, testResultsPath(program, name).filename().string());
   if (!checkTestRun(setup, false, prompter)) return 1;
 
-  const auto roster = loadTestRoster(setup, prompter);
-  if (!roster) return 1;
+  const std::optional<RunPlan> plan = RunPlan::testRun(setup, headlessArena(), prompter);
+  if (!plan) return 1;
   RunOptions options = runOptions(c.seed, c.jobs, setup.log, messages);
   const auto log = logStreamFor(setup.log, setup.resultsPath);
   options.logStream = log.get();
   RunControl control;
   const auto report = [&] {
-    RunProgress progress(control, testRunBattleCount(setup, static_cast<std::int64_t>(roster->opponents.size())),
-                         messages);
-    return playTestRun(setup, *roster, testBattleSettings(setup, headless()), options, control, systemClock());
+    RunProgress progress(control, plan->battles(), messages);
+    return plan->play(options, control, systemClock());
   }();
   if (!report) return messages << "Test run stopped: no results.\n", kStopped;
   writeReport(*report, log.get(), out, messages);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tournament/run_plan.h"
 #include "tournament/setup.h"
 #include "tournament/shard_file.h"
 #include "tournament/unit_runner.h"
@@ -69,9 +70,12 @@ struct TournamentPlay {
   tournament::LogStream* log = nullptr;       // the log, when a merge began it; else made here
 };
 
-// Plays a checked tournament of `robots` (the setup's list) and writes what it leaves: the
+// The arena a run from the terminal starts from: no display, no sound.
+vm::BattleSettings headlessArena();
+
+// Plays a checked tournament (`plan` of the setup's list) and writes what it leaves: the
 // results printed and written with the log, or with options.shard the shard file.
-int playTournament(const tournament::TournamentSetup& setup, const std::vector<vm::RobotEntry>& robots,
+int playTournament(const tournament::TournamentSetup& setup, const tournament::RunPlan& plan,
                    const tournament::RunOptions& options, const TournamentPlay& play, std::ostream& out,
                    std::ostream& messages);
 

@@ -276,6 +276,11 @@ void addRobot(TournamentSetup& setup, const std::optional<std::string>& selected
   admitRobot(setup, setup.folder / *selectedFile, PointsLimit::Robots, prompter);
 }
 
+void removeListedRobot(TournamentSetup& setup, int row) {
+  if (setup.teamLayout || row < 0 || row >= static_cast<int>(setup.robots.size())) return;
+  setup.robots.erase(setup.robots.begin() + row);
+}
+
 void addDirectory(TournamentSetup& setup, host::Prompter& prompter) {
   if (setup.teamLayout) {
     addTeamDirectory(setup, prompter);

@@ -84,4 +84,10 @@ void addRobot(TournamentSetup& setup, const std::optional<std::string>& selected
 // layout.
 void addDirectory(TournamentSetup& setup, host::Prompter& prompter);
 
+// "Remove Robot" (or a double-click in the list): the robot listed at `row`. Nothing in the
+// team layout, where teams leave whole, nor for a row that lists none.
+void removeListedRobot(TournamentSetup& setup, int row);
+// "Remove All".
+inline void removeAllRobots(TournamentSetup& setup) { setup.robots.clear(); }
+
 }  // namespace brakmor::tournament

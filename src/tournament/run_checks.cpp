@@ -146,6 +146,11 @@ void addOpponent(TestSetup& setup, const std::optional<std::string>& selectedFil
   if (selectedFile) setup.opponents.push_back(robotfile::robotNameOf(*selectedFile));
 }
 
+void removeOpponent(TestSetup& setup, int row) {
+  if (setup.teams || row < 0 || row >= static_cast<int>(setup.opponents.size())) return;
+  setup.opponents.erase(setup.opponents.begin() + row);
+}
+
 bool chooseAllAsOpponents(TestSetup& setup, host::Prompter& prompter) {
   if (setup.teams) {
     return addTeams(

@@ -52,6 +52,12 @@ std::optional<RobotUnderTestPicture> chooseRobotUnderTest(TestSetup& setup, cons
 // "Choose for opponent": the selected file's name, unchecked, duplicates allowed.
 void addOpponent(TestSetup& setup, const std::optional<std::string>& selectedFile);
 
+// "Remove Robot" (or a double-click in the list): the opponent listed at `row`. Nothing in
+// the Teams kind, where teams leave whole, nor for a row that lists none.
+void removeOpponent(TestSetup& setup, int row);
+// "Remove All".
+inline void removeAllOpponents(TestSetup& setup) { setup.opponents.clear(); }
+
 // "Choose all as opponents": every robot file of the folder but the robot under test; in the
 // Teams kind every master but the one under test with its servants, unchecked. False when a
 // team's tag or servant failed and the list was emptied.

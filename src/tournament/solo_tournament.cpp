@@ -53,6 +53,97 @@ void playPairing(TournamentArena& arena, const vm::RobotEntry& a, const vm::Robo
     if (!arena.play([&] { return title(c); })) break;
 }
 
+using Pair = std::array<std::int64_t, 2>;
+
+// The duel phase's pairs (a, b), a < b, in list order; none without duels.
+std::vector<Pair> duelPairs(std::int64_t n, std::int32_t D) {
+  std::vector<Pair> pairs;
+  if (D > 0)
+    for (std::int64_t a = 0; a < n - 1; ++a)
+      for (std::int64_t b = a + 1; b < n; ++b) pairs.push_back({a, b});
+  return pairs;
+}
+
+// The duel phase: each pair fights D rounds, one unit per pair. The units read `pairs`
+// while they play.
+std::vector<Unit> duelPhase(const std::vector<Pair>& pairs, std::span<const vm::RobotEntry> robots, std::int32_t D) {
+  const std::int64_t n = static_cast<std::int64_t>(robots.size());
+  const std::int64_t pairCount = n * (n - 1) / 2;
+  std::vector<Unit> units;
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    units.push_back({D, [&pairs, robots, n, pairCount, D, p](TournamentArena& arena) {
+                       const auto [a, b] = pairs[p];
+                       const std::int64_t number = (2 * n - a - 1) * a / 2 + (b - a);
+                       playPairing(arena, robots[a], robots[b], D,
+                                   [&](std::int32_t c) { return duelTitle(number, pairCount, c, D); });
+                     }});
+  }
+  return units;
+}
+
+// The group phase: each group of six fights six battles, one unit per group, after the
+// duels' units. The units read `groups` while they play.
+void groupPhase(std::vector<Unit>& units, const std::vector<Group>& groups, std::span<const vm::RobotEntry> robots) {
+  const std::int64_t groupBattles = 6 * static_cast<std::int64_t>(groups.size());
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    units.push_back(
+        {6, [&groups, robots, groupBattles, g](TournamentArena& arena) {
+           arena.setRobotCount(6);
+           for (int k = 1; k <= 6; ++k) arena.load(k, robots[groups[g][k - 1]]);
+           for (int k = 1; k <= 6; ++k) arena.clearPoints(k);
+           for (int j = 1; j <= 6; ++j)
+             if (!arena.play([&] { return groupTitle(6 * static_cast<std::int64_t>(g) + j, groupBattles); })) break;
+         }});
+  }
+}
+
+// The duel and group phases' scores of every robot, as lines in `result` ranked by total
+// (ties in list order). Returns the ranking as list indices, for the Winners' Circle.
+std::vector<std::size_t> rankMainPhases(SoloTournamentResult& result, std::span<const vm::RobotEntry> robots,
+                                        const std::vector<Pair>& pairs, const std::vector<Group>& groups,
+                                        const std::vector<UnitOutcome>& outcomes, std::int32_t D, std::int32_t G) {
+  const std::int64_t n = static_cast<std::int64_t>(robots.size());
+  // Added up wide: merged parts can hold any points their checks let through.
+  std::vector<std::int64_t> duel(robots.size()), group(robots.size()), total(robots.size());
+  std::vector<std::int64_t> rawGroup(robots.size()), appearances(robots.size());
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    duel[pairs[p][0]] += outcomes[p].slot(1);
+    duel[pairs[p][1]] += outcomes[p].slot(2);
+  }
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (int k = 1; k <= 6; ++k) {
+      rawGroup[groups[g][k - 1]] += outcomes[pairs.size() + g].slot(k);
+      ++appearances[groups[g][k - 1]];
+    }
+  for (std::size_t i = 0; i < robots.size(); ++i) {
+    if (G > 0 && appearances[i] > 0) {
+      // The robot's group points per battle, raw / (appearances * 6), as if earned over the
+      // (n - 1) * D battles of its duel phase (G of them without duels), and halved: a
+      // six-robot battle pays its survivors 3, 2 and 1 where a duel pays 1, so a group
+      // battle is worth about two duels. Either phase then weighs alike in the total,
+      // however many groups a robot happened to be drawn into.
+      const double phase = D > 0 ? D : G;
+      group[i] = std::llrint(static_cast<double>(n - 1) * phase * static_cast<double>(rawGroup[i]) /
+                             (static_cast<double>(appearances[i]) * 12.0));
+    }
+    total[i] = duel[i] + group[i];
+  }
+  std::vector<std::size_t> order(robots.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return total[x] > total[y]; });
+
+  result.completed = true;
+  for (std::size_t i : order) {
+    SoloLine line;
+    line.name = robots[i].name;
+    line.duel = score(duel[i]);
+    line.group = score(group[i]);
+    line.total = score(total[i]);
+    result.lines.push_back(line);
+  }
+  return order;
+}
+
 // The Winners' Circle: the six best play a solo part (the 15 pairings, 8D/3 rounds each)
 // and a group part (96 G battles of all six), normalised to the main phases' scale; the
 // six lines are then ordered by final score. Returns its units' outcomes, for the log.
@@ -142,36 +233,11 @@ SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<c
 
   vm::Random random(options.seed);
   UnitRunner runner(settings, options, control, random);
-
-  // Duel phase: the pairs (a, b), a < b, in order.
-  std::vector<std::array<std::int64_t, 2>> pairs;
-  if (D > 0)
-    for (std::int64_t a = 0; a < n - 1; ++a)
-      for (std::int64_t b = a + 1; b < n; ++b) pairs.push_back({a, b});
-  std::vector<Unit> units;
-  const std::int64_t pairCount = n * (n - 1) / 2;
-  for (std::size_t p = 0; p < pairs.size(); ++p) {
-    units.push_back({D, [&, p](TournamentArena& arena) {
-                       const auto [a, b] = pairs[p];
-                       const std::int64_t number = (2 * n - a - 1) * a / 2 + (b - a);
-                       playPairing(arena, robots[a], robots[b], D,
-                                   [&](std::int32_t c) { return duelTitle(number, pairCount, c, D); });
-                     }});
-  }
-
-  // Group phase: n * G groups of six, each fought in six battles.
+  const std::vector<Pair> pairs = duelPairs(n, D);
+  std::vector<Unit> units = duelPhase(pairs, robots, D);
+  // The groups are drawn after the runner has taken the run's first random number.
   const std::vector<Group> groups = G > 0 ? drawGroups(random, n, n * G) : std::vector<Group>{};
-  const std::int64_t groupBattles = 6 * n * G;
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    units.push_back({6, [&, g](TournamentArena& arena) {
-                       arena.setRobotCount(6);
-                       for (int k = 1; k <= 6; ++k) arena.load(k, robots[groups[g][k - 1]]);
-                       for (int k = 1; k <= 6; ++k) arena.clearPoints(k);
-                       for (int j = 1; j <= 6; ++j)
-                         if (!arena.play([&] { return groupTitle(6 * static_cast<std::int64_t>(g) + j, groupBattles); }))
-                           break;
-                     }});
-  }
+  groupPhase(units, groups, robots);
   const std::vector<UnitOutcome> outcomes = runner.runFirstStage(units);
   if (control.stop) return result;
   if (options.shard) {
@@ -181,39 +247,7 @@ SoloTournamentResult runSoloTournament(const TournamentSetup& setup, std::span<c
     return result;
   }
 
-  // Scores and ranking, added up wide: merged parts can hold any points their checks let through.
-  std::vector<std::int64_t> duel(robots.size()), group(robots.size()), total(robots.size());
-  std::vector<std::int64_t> rawGroup(robots.size()), appearances(robots.size());
-  for (std::size_t p = 0; p < pairs.size(); ++p) {
-    duel[pairs[p][0]] += outcomes[p].slot(1);
-    duel[pairs[p][1]] += outcomes[p].slot(2);
-  }
-  for (std::size_t g = 0; g < groups.size(); ++g)
-    for (int k = 1; k <= 6; ++k) {
-      rawGroup[groups[g][k - 1]] += outcomes[pairs.size() + g].slot(k);
-      ++appearances[groups[g][k - 1]];
-    }
-  for (std::size_t i = 0; i < robots.size(); ++i) {
-    if (G > 0 && appearances[i] > 0) {
-      const double phase = D > 0 ? D : G;
-      group[i] = std::llrint(static_cast<double>(n - 1) * phase * static_cast<double>(rawGroup[i]) /
-                             (static_cast<double>(appearances[i]) * 12.0));
-    }
-    total[i] = duel[i] + group[i];
-  }
-  std::vector<std::size_t> order(robots.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return total[x] > total[y]; });
-
-  result.completed = true;
-  for (std::size_t i : order) {
-    SoloLine line;
-    line.name = robots[i].name;
-    line.duel = score(duel[i]);
-    line.group = score(group[i]);
-    line.total = score(total[i]);
-    result.lines.push_back(line);
-  }
+  const std::vector<std::size_t> order = rankMainPhases(result, robots, pairs, groups, outcomes, D, G);
   std::vector<UnitOutcome> circleOutcomes;
   if (playsWinnersCircle(setup, n)) {
     circleOutcomes = playWinnersCircle(result, order, robots, D, G, runner);

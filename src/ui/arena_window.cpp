@@ -28,7 +28,7 @@
 #include "ui/replay_window.h"
 #include "ui/run_controller.h"
 #include "ui/standings_panel.h"
-#include "ui/test_window.h"
+#include "ui/test_run_window.h"
 #include "ui/tournament_window.h"
 
 namespace brakmor::ui {
@@ -243,9 +243,9 @@ TournamentWindow& ArenaWindow::tournamentWindow() {
   return *tournamentWindow_;
 }
 
-TestWindow& ArenaWindow::testWindow() {
+TestRunWindow& ArenaWindow::testWindow() {
   if (!testWindow_) {
-    testWindow_ = new TestWindow(model_, [this] { return run_->logBeingWritten(); }, this);
+    testWindow_ = new TestRunWindow(model_, [this] { return run_->logBeingWritten(); }, this);
     testWindow_->onRun = [this](const tournament::TestSetup& setup) { run_->startTest(setup); };
   }
   return *testWindow_;
@@ -382,9 +382,8 @@ void ArenaWindow::playRunBattle(const RunBattle& battle) {
   if (!model_.startRunBattle(battle.robots, run_->filesOf(battle.robots), *battle.rules, *battle.kept, *battle.random,
                              *view_)) {
     // A file that could not be read again (the player was told): the run's robots still
-    // fight, unseen.
-    playUnseen(battle.robots, *battle.rules, *battle.kept, *battle.random);
-    run_->battleEnded();
+    // fight, unseen, on the run's thread.
+    run_->battleNotShown();
     refresh();
     return;
   }

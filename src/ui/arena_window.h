@@ -30,7 +30,7 @@ class RecordLoader;
 class ReplayWindow;
 class RunController;
 class StandingsPanel;
-class TestWindow;
+class TestRunWindow;
 class TournamentWindow;
 
 class ArenaWindow : public QMainWindow {
@@ -69,7 +69,7 @@ class ArenaWindow : public QMainWindow {
   // Tournaments and test runs: their set-up windows (made when first opened), the run
   // and its standings.
   TournamentWindow& tournamentWindow();
-  TestWindow& testWindow();
+  TestRunWindow& testWindow();
   RunController& run() { return *run_; }
   StandingsPanel& standings() { return *standings_; }
 
@@ -119,7 +119,7 @@ class ArenaWindow : public QMainWindow {
   StandingsPanel* standings_;
   RunController* run_;
   TournamentWindow* tournamentWindow_ = nullptr;
-  TestWindow* testWindow_ = nullptr;
+  TestRunWindow* testWindow_ = nullptr;
   bool runBattle_ = false;  // the battle shown is a run's
   QTimer stepTimer_;
   QTimer rateTimer_;

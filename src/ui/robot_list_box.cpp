@@ -8,23 +8,18 @@
 
 namespace brakmor::ui {
 
-RobotListBox::RobotListBox(std::vector<std::string>& names, const QString& caption, QWidget* parent)
-    : QWidget(parent), names_(names) {
+RobotListBox::RobotListBox(const QString& caption, QWidget* parent) : QWidget(parent) {
   list_ = new QListWidget;
   list_->setObjectName("RobotList");
   removeOne_ = new QPushButton("Remove Robot");
   auto* removeAll = new QPushButton("Remove All");
   const auto removeSelected = [this] {
-    const int row = list_->currentRow();
-    if (!singleRemoval_ || row < 0 || row >= static_cast<int>(names_.size())) return;
-    names_.erase(names_.begin() + row);
-    if (onChanged) onChanged();
+    if (onRemove) onRemove(list_->currentRow());
   };
   connect(removeOne_, &QPushButton::clicked, this, removeSelected);
   connect(list_, &QListWidget::itemDoubleClicked, this, removeSelected);
   connect(removeAll, &QPushButton::clicked, this, [this] {
-    names_.clear();
-    if (onChanged) onChanged();
+    if (onRemoveAll) onRemoveAll();
   });
 
   auto* buttons = new QHBoxLayout;
@@ -37,17 +32,14 @@ RobotListBox::RobotListBox(std::vector<std::string>& names, const QString& capti
   layout->addLayout(buttons);
 }
 
-void RobotListBox::showNames() {
+void RobotListBox::showNames(const std::vector<std::string>& names) {
   const int row = list_->currentRow();
   list_->clear();
-  for (const std::string& name : names_) list_->addItem(QString::fromStdString(name));
+  for (const std::string& name : names) list_->addItem(QString::fromStdString(name));
   if (row >= 0 && row < list_->count()) list_->setCurrentRow(row);
 }
 
-void RobotListBox::setSingleRemoval(bool allowed) {
-  singleRemoval_ = allowed;
-  removeOne_->setEnabled(allowed);
-}
+void RobotListBox::setSingleRemoval(bool allowed) { removeOne_->setEnabled(allowed); }
 
 std::optional<std::filesystem::path> chooseResultsFile(host::Prompter& prompter, const std::filesystem::path& folder,
                                                        const std::string& fileName) {

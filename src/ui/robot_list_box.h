@@ -1,6 +1,6 @@
 #pragma once
 // The robots a set-up window has chosen, with Remove Robot (or a double-click) and Remove
-// All. The names live in the window's set-up; this box shows and edits them.
+// All. The names live in the window's set-up; this box shows them and forwards the removals.
 
 #include <QWidget>
 #include <filesystem>
@@ -18,22 +18,21 @@ namespace brakmor::ui {
 
 class RobotListBox : public QWidget {
  public:
-  RobotListBox(std::vector<std::string>& names, const QString& caption, QWidget* parent = nullptr);
+  explicit RobotListBox(const QString& caption, QWidget* parent = nullptr);
 
   // Shows the names as they are now, keeping the selection where it can.
-  void showNames();
-  // Teams come and go whole: single robots may then not be removed.
+  void showNames(const std::vector<std::string>& names);
+  // Teams come and go whole: Remove Robot is then off.
   void setSingleRemoval(bool allowed);
-  // The list changed.
-  std::function<void()> onChanged;
+  // Remove Robot or a double-click, on the row selected; Remove All.
+  std::function<void(int row)> onRemove;
+  std::function<void()> onRemoveAll;
 
   QListWidget& list() { return *list_; }
 
  private:
-  std::vector<std::string>& names_;
   QListWidget* list_;
   QPushButton* removeOne_;
-  bool singleRemoval_ = true;
 };
 
 // "Change": where a run's results file goes, asked with the save dialog; ".txt" is added to

@@ -4,12 +4,17 @@
 
 namespace brakmor::ui {
 
+namespace {
+
+// Plays a run's battle to its end without display or sound, recording it in `kept`.
 void playUnseen(std::span<const vm::RobotEntry> robots, vm::BattleSettings settings, vm::KeptAcrossBattles& kept,
                 vm::Random& random, vm::BattleObserver& observer) {
   settings.display = false;
   settings.soundsOn = false;
   arena::playBattle(robots, settings, kept, random, observer);
 }
+
+}  // namespace
 
 RunBattleHost::RunBattleHost(QObject* context, tournament::RunControl& control,
                              std::function<void(const RunBattle&)> show)
@@ -35,9 +40,10 @@ void RunBattleHost::play(std::span<const vm::RobotEntry> robots, const vm::Battl
     show_(battle);
   }, Qt::QueuedConnection);
   changed_.wait(lock, [this] { return !waiting_ || released_; });
-  if (waiting_) {
-    // Released before the window played it: played here, unseen.
+  if (waiting_ || declined_) {
+    // Released before the window played it, or handed back: played here, unseen.
     waiting_ = false;
+    declined_ = false;
     lock.unlock();
     playUnseen(robots, settings, kept, random, hold_);
   }
@@ -46,6 +52,15 @@ void RunBattleHost::play(std::span<const vm::RobotEntry> robots, const vm::Battl
 void RunBattleHost::ended() {
   {
     const std::lock_guard lock(mutex_);
+    waiting_ = false;
+  }
+  changed_.notify_all();
+}
+
+void RunBattleHost::notShown() {
+  {
+    const std::lock_guard lock(mutex_);
+    declined_ = true;
     waiting_ = false;
   }
   changed_.notify_all();

@@ -22,10 +22,6 @@ struct RunBattle {
   vm::Random* random;
 };
 
-// Plays a run's battle to its end without display or sound, recording it in `kept`.
-void playUnseen(std::span<const vm::RobotEntry> robots, vm::BattleSettings settings, vm::KeptAcrossBattles& kept,
-                vm::Random& random, vm::BattleObserver& observer = vm::noObserver());
-
 class RunBattleHost final : public tournament::BattleHost {
  public:
   // `show` starts a battle on `context`'s thread; the window calls ended() when it is over.
@@ -36,6 +32,9 @@ class RunBattleHost final : public tournament::BattleHost {
   void setDisplayed(bool displayed) { displayed_ = displayed; }
   // The window's side: the battle handed over has ended and been recorded.
   void ended();
+  // The window's side: the battle handed over cannot be shown (a robot file could not be
+  // read again). The run's thread plays it unseen, so the window never waits a battle long.
+  void notShown();
   // The window closes: a battle handed over and not yet started is played without it, and
   // no more are handed over.
   void release();
@@ -52,6 +51,7 @@ class RunBattleHost final : public tournament::BattleHost {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool waiting_ = false;   // a battle is with the window
+  bool declined_ = false;  // the window handed it back unplayed
   bool released_ = false;
 };
 

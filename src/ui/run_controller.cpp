@@ -2,14 +2,9 @@
 
 #include <QApplication>
 #include <QLayout>
-#include <algorithm>
 #include <QWidget>
 
-#include "tournament/battle_rules.h"
 #include "tournament/log_file.h"
-#include "tournament/robot_folder.h"
-#include "tournament/solo_tournament.h"
-#include "tournament/team_tournament.h"
 #include "ui/log_window.h"
 #include "ui/results_window.h"
 #include "ui/standings_panel.h"
@@ -72,18 +67,7 @@ RunController::RunController(app::ArenaModel& model, QWidget* window, StandingsP
 
 RunController::~RunController() { shutdown(); }
 
-bool RunController::refuseSecondRun() {
-  // The set-up windows stay open beside the arena, so Run! can come during a battle.
-  if (model_.battleRunning() && !running()) {
-    model_.prompter().message({"Please halt the battle in the arena before running a tournament.", "Tournament",
-                               host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
-    return true;
-  }
-  if (!running()) return false;
-  model_.prompter().message({"You're already running a tournament!", "Can't run two tournaments at the same time",
-                             host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
-  return true;
-}
+bool RunController::mayStart() { return mayStartRun(model_.battleRunning(), running(), model_.prompter()); }
 
 RunOptions RunController::optionsForRun() {
   RunOptions options;
@@ -98,81 +82,33 @@ RunOptions RunController::optionsForRun() {
 }
 
 void RunController::startTournament(const TournamentSetup& setup) {
-  if (refuseSecondRun()) return;
-  std::vector<vm::RobotEntry> robots;
-  try {
-    robots = loadListed(setup.folder, setup.robots);
-  } catch (const std::exception& e) {
-    model_.prompter().message({e.what(), "Can't run tournanent", host::Buttons::Ok, host::Answer::Ok, host::Icon::Error});
-    return;
-  }
-  const vm::BattleSettings settings = tournamentBattleSettings(setup, model_.settings().battleSettings(true));
-  model_.settings().adoptRunRules(settings);
-  const auto n = static_cast<std::int64_t>(robots.size());
-  Run run;
-  run.robots = setup.robots;
-  run.teams = setup.teamLayout;
-  run.battles = setup.teamLayout ? teamBattleCount(n / 3, setup.duels)
-                                 : soloBattleCount(n, setup.duels, setup.groups, setup.winnersCircle);
-  run.play = [setup, robots = std::move(robots), settings](const RunOptions& options, RunControl& control) {
-    RunOptions logged = options;
-    logged.logging = setup.log;
-    return playTournamentRun(setup, robots, settings, logged, control, systemClock());
-  };
-  run.fileOf = [folder = setup.folder](const std::string& name) { return findRobotFile(folder, name).value_or(fs::path()); };
-  run.log = setup.log;
-  start(std::move(run));
+  if (!mayStart()) return;
+  std::optional<RunPlan> plan = prepareTournament(setup, model_.settings().battleSettings(true), model_.prompter());
+  if (!plan) return;
+  model_.settings().adoptRunRules(plan->settings());
+  start(std::move(*plan));
 }
 
 void RunController::startTest(const TestSetup& setup) {
-  if (refuseSecondRun()) return;
-  std::optional<TestRoster> roster;
-  try {
-    roster = loadTestRoster(setup, model_.prompter());
-  } catch (const std::exception& e) {
-    model_.prompter().message({e.what(), "Can't run testing", host::Buttons::Ok, host::Answer::Ok, host::Icon::Error});
-    return;
-  }
-  if (!roster) return;
-  const vm::BattleSettings settings = testBattleSettings(setup, model_.settings().battleSettings(true));
-  model_.settings().adoptRunRules(settings);
-  Run run;
-  run.teams = setup.teams;
-  for (const vm::RobotEntry& robot : roster->tested) run.robots.push_back(robot.name);
-  for (const vm::RobotEntry& robot : roster->opponents) run.robots.push_back(robot.name);
-  run.battles = testRunBattleCount(setup, static_cast<std::int64_t>(roster->opponents.size()));
-  run.play = [setup, roster = std::move(*roster), settings](const RunOptions& options, RunControl& control) {
-    RunOptions logged = options;
-    logged.logging = setup.log;
-    return playTestRun(setup, roster, settings, logged, control, systemClock());
-  };
-  const std::string tested = robotfile::robotNameOf(setup.robotUnderTest);
-  run.fileOf = [setup, tested](const std::string& name) {
-    if (name == tested) return setup.robotUnderTest;
-    // Opponents come from the chosen folder, a team's servants from its master's.
-    if (auto file = findRobotFile(setup.folder, name)) return *file;
-    return findRobotFile(setup.robotUnderTest.parent_path(), name).value_or(fs::path());
-  };
-  run.log = setup.log;
-  start(std::move(run));
+  if (!mayStart()) return;
+  std::optional<RunPlan> plan = prepareTestRun(setup, model_.settings().battleSettings(true), model_.prompter());
+  if (!plan) return;
+  model_.settings().adoptRunRules(plan->settings());
+  start(std::move(*plan));
 }
 
 std::vector<fs::path> RunController::filesOf(std::span<const vm::RobotEntry> robots) const {
   std::vector<fs::path> files;
-  for (const vm::RobotEntry& robot : robots) files.push_back(fileOf_ ? fileOf_(robot.name) : fs::path());
+  for (const vm::RobotEntry& robot : robots) files.push_back(plan_ ? plan_->fileOf(robot.name) : fs::path());
   return files;
 }
 
-void RunController::start(Run run) {
+void RunController::start(RunPlan plan) {
   if (logThread_.joinable()) logThread_.join();
   logStream_.reset();
-  if (run.log) {
-    try {
-      logStream_ = std::make_unique<LogStream>(model_.folder().file("TournamentLog.txt"));
-    } catch (const std::exception& e) {
-      model_.prompter().message({e.what(), "Tournament Log", host::Buttons::Ok, host::Answer::Ok, host::Icon::Error});
-      return;
-    }
+  if (plan.logs()) {
+    logStream_ = openRunLog(model_.folder().file("TournamentLog.txt"), model_.prompter());
+    if (!logStream_) return;
   }
   RunOptions options = optionsForRun();
   options.logStream = logStream_.get();
@@ -181,11 +117,10 @@ void RunController::start(Run run) {
   control_.battlesDone = 0;
   points_.clear();
   control_.standings = &points_;
-  battles_ = run.battles;
-  robots_ = std::move(run.robots);
-  fileOf_ = std::move(run.fileOf);
+  battles_ = plan.battles();
+  plan_ = std::make_shared<const RunPlan>(std::move(plan));
 
-  model_.beginRun(run.teams);
+  model_.beginRun(plan_->teams());
   hooks_.refresh();
   clock_.start();
   updateStandings();
@@ -194,17 +129,10 @@ void RunController::start(Run run) {
   standingsTimer_.start();
 
   auto watcher = std::make_shared<CaptionWatcher>(this, hooks_.setCaption);
-  thread_ = std::thread([this, play = std::move(run.play), options, watcher]() mutable {
+  thread_ = std::thread([this, plan = plan_, options, watcher]() mutable {
     options.watcher = options.jobs == 1 ? watcher.get() : nullptr;
-    auto report = std::make_shared<std::optional<RunReport>>();
-    std::string failure;
-    try {
-      *report = play(options, control_);
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
-    QMetaObject::invokeMethod(this, [this, report, failure] { finished(std::move(*report), failure); },
-                              Qt::QueuedConnection);
+    auto end = std::make_shared<RunEnd>(playToEnd(*plan, options, control_, systemClock()));
+    QMetaObject::invokeMethod(this, [this, end] { finished(std::move(*end)); }, Qt::QueuedConnection);
   });
 }
 
@@ -212,9 +140,7 @@ void RunController::stopPressed() {
   if (!running()) return;
   // The run waits for the answer: no battle starts, and the window steps none meanwhile.
   control_.hold();
-  const bool stop = model_.prompter().message({"Are you sure?", "Stop the Tournament", host::Buttons::YesNo,
-                                               host::Answer::No, host::Icon::Question}) == host::Answer::Yes;
-  if (stop) {
+  if (confirmStop(model_.prompter())) {
     control_.stop = true;
     model_.halt();
   }
@@ -225,7 +151,7 @@ void RunController::speedModeChanged() {
   host_.setDisplayed(model_.settings().speedMode() != app::SpeedMode::NoDisplay);
 }
 
-void RunController::finished(std::optional<RunReport> report, const std::string& failure) {
+void RunController::finished(RunEnd end) {
   if (thread_.joinable()) thread_.join();
   standingsTimer_.stop();
   updateStandings();
@@ -234,12 +160,11 @@ void RunController::finished(std::optional<RunReport> report, const std::string&
     hooks_.setCaption(kArenaCaption);
     hooks_.refresh();
   };
-  const bool resultsFirst = report && report->resultsBeforeArena;
+  const bool resultsFirst = end.report && end.report->resultsBeforeArena;
   if (!resultsFirst) backToArena();
-  if (!failure.empty())
-    model_.prompter().message({failure, "Tournament", host::Buttons::Ok, host::Answer::Ok, host::Icon::Error});
-  if (report)
-    showResults(*report);
+  if (end.failure) model_.prompter().message(*end.failure);
+  if (end.report)
+    showResults(*end.report);
   else
     logStream_.reset();  // a stopped run writes no log
   if (resultsFirst) backToArena();
@@ -270,12 +195,7 @@ void RunController::showResults(const RunReport& report) {
                          window_);
     window.exec();
   }
-  try {
-    writeResultsFile(report.resultsPath, report.fileText);
-  } catch (const std::exception& e) {
-    model_.prompter().message({e.what(), "Save Tournament Results", host::Buttons::Ok, host::Answer::Ok,
-                               host::Icon::Error});
-  }
+  saveResults(report, model_.prompter());
   if (report.writeLog && logStream_) writeLog(std::move(logStream_));
 }
 
@@ -290,32 +210,19 @@ void RunController::writeLog(std::unique_ptr<LogStream> log) {
   logWindow_->showPercent(0);
   logWindow_->show();
   logThread_ = std::thread([this, log = std::move(log)] {
-    std::string failure;
-    try {
-      WindowLogProgress progress(logWindow_, logCancelled_);
-      progress.report(100);
-      log->commit();
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
+    WindowLogProgress progress(logWindow_, logCancelled_);
+    progress.report(100);
+    const std::optional<host::MessageBox> failure = commitRunLog(*log);
     QMetaObject::invokeMethod(this, [this, failure] {
       if (logThread_.joinable()) logThread_.join();
       logWindow_->hide();
-      if (!failure.empty())
-        model_.prompter().message({failure, "Tournament Log", host::Buttons::Ok, host::Answer::Ok, host::Icon::Error});
+      if (failure) model_.prompter().message(*failure);
     }, Qt::QueuedConnection);
   });
 }
 
 void RunController::updateStandings() {
-  const auto points = points_.snapshot();
-  std::vector<Standing> lines;
-  for (const std::string& name : robots_) {
-    if (std::any_of(lines.begin(), lines.end(), [&](const Standing& s) { return s.name == name; })) continue;
-    const auto found = points.find(name);
-    lines.push_back({name, found == points.end() ? 0 : static_cast<std::int32_t>(found->second)});
-  }
-  std::stable_sort(lines.begin(), lines.end(), [](const Standing& a, const Standing& b) { return a.score > b.score; });
+  const std::vector<Standing> lines = plan_ ? plan_->standings(points_.snapshot()) : std::vector<Standing>{};
   StandingsPanel::Progress progress;
   progress.done = control_.battlesDone;
   progress.total = battles_;

@@ -1,8 +1,10 @@
 #pragma once
-// A tournament or test run started from the game window. The run plays on its own thread
-// (several in No Display mode); the window is reached only through queued calls. Displayed
-// battles are handed to the arena window, which steps them from its event loop. At the end
-// come the results windows, the results file and the log with its progress window.
+// A tournament or test run started from the game window. What the run is and plays comes
+// from its run plan (tournament/run_plan.h); this keeps the thread, the queued calls and the
+// windows. The run plays on its own thread (several in No Display mode); the window is
+// reached only through queued calls. Displayed battles are handed to the arena window, which
+// steps them from its event loop. At the end come the results windows, the results file and
+// the log with its progress window.
 
 #include <QObject>
 #include <QElapsedTimer>
@@ -16,7 +18,7 @@
 
 #include "app/arena_model.h"
 #include "tournament/log_file.h"
-#include "tournament/run_report.h"
+#include "tournament/run_plan.h"
 #include "ui/run_battle_host.h"
 
 class QWidget;
@@ -52,6 +54,8 @@ class RunController : public QObject {
   std::int64_t battlesDone() const { return control_.battlesDone; }
   // The arena window's side of a displayed battle.
   void battleEnded() { host_.ended(); }
+  // The arena window could not show the battle handed over: the run plays it unseen.
+  void battleNotShown() { host_.notShown(); }
   // The robot files of a displayed battle's entries, for the slots to show.
   std::vector<std::filesystem::path> filesOf(std::span<const vm::RobotEntry> robots) const;
   void speedModeChanged();
@@ -62,18 +66,10 @@ class RunController : public QObject {
   LogWindow* logWindow() const { return logWindow_; }
 
  private:
-  struct Run {
-    std::vector<std::string> robots;  // the list, for the standings before any battle
-    bool teams = false;               // a team tournament or team test run
-    std::int64_t battles = 0;
-    std::function<std::optional<tournament::RunReport>(const tournament::RunOptions&, tournament::RunControl&)> play;
-    std::function<std::filesystem::path(const std::string& name)> fileOf;
-    bool log = false;  // Print Log
-  };
-  bool refuseSecondRun();
+  bool mayStart();
   tournament::RunOptions optionsForRun();
-  void start(Run run);
-  void finished(std::optional<tournament::RunReport> report, const std::string& failure);
+  void start(tournament::RunPlan plan);
+  void finished(tournament::RunEnd end);
   void showResults(const tournament::RunReport& report);
   void writeLog(std::unique_ptr<tournament::LogStream> log);
   void updateStandings();
@@ -89,9 +85,9 @@ class RunController : public QObject {
   tournament::Standings points_;
   std::thread thread_;
   std::optional<std::uint64_t> seed_;
+  // The run in progress or last run: read by the run's thread and the window alike.
+  std::shared_ptr<const tournament::RunPlan> plan_;
   std::int64_t battles_ = 0;
-  std::vector<std::string> robots_;
-  std::function<std::filesystem::path(const std::string& name)> fileOf_;
   QElapsedTimer clock_;
   QSize sizeBeforeRun_;
   QTimer standingsTimer_;

@@ -44,9 +44,35 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
   const app::RobotSlot& first = model_.slots().slot(1);
   setup_.folder = std::filesystem::absolute(first.occupied ? first.path.parent_path() : model_.folder().root());
 
-  // --- The class page -------------------------------------------------------------------
+  // The class page on the left, the robot page on the right; Prev and Next below the left.
+  classGroup_ = buildClassBox();
+  customHeading_ = buildCustomBox();
+  QVBoxLayout* options = buildOptions();
+  robotPage_ = buildRobotPage();
+  next_ = new QPushButton("Next");
+  next_->setObjectName("NextButton");
+  prev_ = new QPushButton("Prev");
+  prev_->setObjectName("PrevButton");
+  connect(next_, &QPushButton::clicked, this, [this] { showRobotPage(true); });
+  connect(prev_, &QPushButton::clicked, this, [this] { showRobotPage(false); });
+  auto* left = new QVBoxLayout;
+  left->addWidget(classGroup_);
+  left->addWidget(customHeading_);
+  left->addLayout(options, 1);
+  auto* pageButtons = new QHBoxLayout;
+  pageButtons->addWidget(prev_);
+  pageButtons->addWidget(next_);
+  left->addLayout(pageButtons);
+  auto* row = new QHBoxLayout(this);
+  row->addLayout(left);
+  row->addWidget(robotPage_, 1);
+
+  showRobotPage(false);
+}
+
+// The class page's "Type" box: one option per rule class.
+QGroupBox* TournamentWindow::buildClassBox() {
   auto* classBox = new QGroupBox("Type");
-  classGroup_ = classBox;
   auto* classLayout = new QVBoxLayout(classBox);
   const std::array<std::pair<const char*, const char*>, 6> classNames{{{"OptionMortal", "Motral"},
                                                                        {"OptionTitan", "Titan"},
@@ -67,19 +93,45 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
       refresh();
     });
   }
+  return classBox;
+}
 
+// The class page's "Custom Options" box.
+QGroupBox* TournamentWindow::buildCustomBox() {
   auto* customBox = new QGroupBox("Custom Options");
-  customHeading_ = customBox;
   auto* customLayout = new QVBoxLayout(customBox);
   customLayout->addWidget(customCheck("AllowLasers", "Allow Lasers", static_cast<int>(CustomOption::Lasers)));
   customLayout->addWidget(customCheck("AllowDrones", "Allow Drones", static_cast<int>(CustomOption::Drones)));
+  return customBox;
+}
 
+// The class page's options below the boxes: the custom choices, the hardware point limits,
+// the Winners' Circle, the counts and the log.
+QVBoxLayout* TournamentWindow::buildOptions() {
   auto* options = new QVBoxLayout;
   options->addWidget(customCheck("CheckScoring", "Legacy Scoring (4.5.2)", static_cast<int>(CustomOption::LegacyScoring)));
   options->addWidget(customCheck("CheckMoveAndShoot", "Allow Move and Shoot", static_cast<int>(CustomOption::MoveAndShoot)));
   options->addWidget(customCheck("CheckEnergy", "Allow -200 > Energy", static_cast<int>(CustomOption::Overloading)));
   options->addWidget(customCheck("CheckNoHPLimit", "No Hardware Points Limit", static_cast<int>(CustomOption::NoHardwareLimit)));
 
+  options->addLayout(buildPointLimits());
+  winnersCircle_ = new QCheckBox("Winners' Circle");
+  winnersCircle_->setObjectName("CheckWinnerCircle");
+  connect(winnersCircle_, &QCheckBox::clicked, this, [this](bool on) { setup_.winnersCircle = on; });
+  options->addWidget(winnersCircle_);
+
+  options->addLayout(buildCounts());
+  log_ = new QCheckBox("Print Log (slows down!)");
+  log_->setObjectName("PrintLog");
+  connect(log_, &QCheckBox::clicked, this, [this](bool on) { setup_.log = on; });
+  options->addWidget(log_);
+  options->addStretch();
+
+  return options;
+}
+
+// The hardware point limits: robots (masters in the Team class) and servants.
+QGridLayout* TournamentWindow::buildPointLimits() {
   auto* limits = new QGridLayout;
   pointsLabel_ = new QLabel("Allowed Hardware Points");
   pointsLabel_->setObjectName("LabelHP");
@@ -95,7 +147,6 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
   limits->addWidget(points_, 0, 1);
   limits->addWidget(servantLabel_, 1, 0);
   limits->addWidget(servantPoints_, 1, 1);
-  options->addLayout(limits);
   connect(points_, &QLineEdit::textEdited, this, [this](const QString& text) {
     setPointsLimit(setup_, PointsLimit::Robots, text.toStdString());
     refresh();
@@ -104,12 +155,12 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
     setPointsLimit(setup_, PointsLimit::Servants, text.toStdString());
     refresh();
   });
+  return limits;
+}
 
-  winnersCircle_ = new QCheckBox("Winners' Circle");
-  winnersCircle_->setObjectName("CheckWinnerCircle");
-  connect(winnersCircle_, &QCheckBox::clicked, this, [this](bool on) { setup_.winnersCircle = on; });
-  options->addWidget(winnersCircle_);
-
+// The duel and group round counts.
+QVBoxLayout* TournamentWindow::buildCounts() {
+  auto* counts = new QVBoxLayout;
   duels_ = new QLineEdit;
   duels_->setObjectName("DuelsNumber");
   groups_ = new QLineEdit;
@@ -119,25 +170,22 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
   duelRow->addWidget(new QLabel("Duels - Robot meets each other"));
   duelRow->addWidget(duels_);
   duelRow->addWidget(new QLabel("Times"));
-  options->addLayout(duelRow);
+  counts->addLayout(duelRow);
   groupRow_ = new QWidget;
   auto* groupRow = new QHBoxLayout(groupRow_);
   groupRow->setContentsMargins(0, 0, 0, 0);
   groupRow->addWidget(new QLabel("Group Rounds - Robot meets each other"));
   groupRow->addWidget(groups_);
   groupRow->addWidget(new QLabel("Times"));
-  options->addWidget(groupRow_);
+  counts->addWidget(groupRow_);
   connect(duels_, &QLineEdit::editingFinished, this, [this] { countBoxLeft(duels_, 0); });
   connect(groups_, &QLineEdit::editingFinished, this, [this] { countBoxLeft(groups_, 1); });
+  return counts;
+}
 
-  log_ = new QCheckBox("Print Log (slows down!)");
-  log_->setObjectName("PrintLog");
-  connect(log_, &QCheckBox::clicked, this, [this](bool on) { setup_.log = on; });
-  options->addWidget(log_);
-  options->addStretch();
-
-  // --- The robot page -------------------------------------------------------------------
-  robotPage_ = new QWidget;
+// The robot page: the folder's files, the list, and where the results go.
+QWidget* TournamentWindow::buildRobotPage() {
+  auto* robotPage = new QWidget;
   folder_ = new RobotFolderBox(model_.prompter(), model_.folder().root(), "To Brakmor Folder");
   folder_->onFolderChosen = [this](const std::filesystem::path& folder) {
     chooseFolder(setup_, folder);
@@ -159,8 +207,15 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
     tournament::addDirectory(setup_, model_.prompter());
     refresh();
   });
-  robots_ = new RobotListBox(setup_.robots, "");
-  robots_->onChanged = [this] { refresh(); };
+  robots_ = new RobotListBox("");
+  robots_->onRemove = [this](int row) {
+    removeListedRobot(setup_, row);
+    refresh();
+  };
+  robots_->onRemoveAll = [this] {
+    removeAllRobots(setup_);
+    refresh();
+  };
   resultsPath_ = new QLabel;
   resultsPath_->setObjectName("SavedInFolder");
   resultsPath_->setWordWrap(true);
@@ -192,7 +247,7 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
   results->addWidget(new QLabel("Results will be saved in"));
   results->addWidget(resultsPath_, 1);
   results->addWidget(change);
-  auto* robotLayout = new QVBoxLayout(robotPage_);
+  auto* robotLayout = new QVBoxLayout(robotPage);
   robotLayout->setContentsMargins(0, 0, 0, 0);
   robotLayout->addLayout(lists, 1);
   robotLayout->addLayout(listButtons);
@@ -200,26 +255,7 @@ TournamentWindow::TournamentWindow(app::ArenaModel& model, std::function<bool()>
   robotLayout->addWidget(ask_);
   robotLayout->addWidget(run_, 0, Qt::AlignRight);
 
-  // --- Both pages -----------------------------------------------------------------------
-  next_ = new QPushButton("Next");
-  next_->setObjectName("NextButton");
-  prev_ = new QPushButton("Prev");
-  prev_->setObjectName("PrevButton");
-  connect(next_, &QPushButton::clicked, this, [this] { showRobotPage(true); });
-  connect(prev_, &QPushButton::clicked, this, [this] { showRobotPage(false); });
-  auto* left = new QVBoxLayout;
-  left->addWidget(classBox);
-  left->addWidget(customBox);
-  left->addLayout(options, 1);
-  auto* pageButtons = new QHBoxLayout;
-  pageButtons->addWidget(prev_);
-  pageButtons->addWidget(next_);
-  left->addLayout(pageButtons);
-  auto* row = new QHBoxLayout(this);
-  row->addLayout(left);
-  row->addWidget(robotPage_, 1);
-
-  showRobotPage(false);
+  return robotPage;
 }
 
 QCheckBox* TournamentWindow::customCheck(const char* name, const QString& caption, int option) {
@@ -288,7 +324,7 @@ void TournamentWindow::refresh() {
   robots_->setSingleRemoval(!team);
 
   folder_->showFolder(setup_.folder);
-  robots_->showNames();
+  robots_->showNames(setup_.robots);
   resultsPath_->setText(q(setup_.resultsPath.string()));
   ask_->setChecked(setup_.askBeforeOverwriting);
 }

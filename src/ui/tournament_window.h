@@ -11,11 +11,14 @@
 #include "tournament/setup.h"
 
 class QCheckBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace brakmor::ui {
 
@@ -49,6 +52,13 @@ class TournamentWindow : public QDialog {
   QPushButton& nextButton() { return *next_; }
 
  private:
+  // The constructor's parts, by group box and page.
+  QGroupBox* buildClassBox();
+  QGroupBox* buildCustomBox();
+  QVBoxLayout* buildOptions();
+  QGridLayout* buildPointLimits();
+  QVBoxLayout* buildCounts();
+  QWidget* buildRobotPage();
   QCheckBox* customCheck(const char* name, const QString& caption, int option);
   void countBoxLeft(QLineEdit* box, int which);
 

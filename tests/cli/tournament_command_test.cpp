@@ -8,6 +8,7 @@
 
 #include "cli/merge_command.h"
 #include "cli/tournament_command.h"
+#include "host/version.h"
 #include "support/temp_folder.h"
 #include "tournament/shard_file.h"
 
@@ -36,6 +37,9 @@ Outcome testRun(TestCommand c) {
   return {status, out.str(), messages.str()};
 }
 
+// The last lines of a results file: the counts line, then the program's version.
+std::string footer(const std::string& counts) { return "\r" + counts + "\rBrakmor Version " + host::kVersion + "\r\n"; }
+
 bool endsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
@@ -61,7 +65,7 @@ TEST(TournamentCommand, PlaysAndWritesTheResultsAndLog) {
   const std::string file = fileBytes(folder.path("results.txt"));
   EXPECT_EQ(file.rfind("Name\t\t\t\t\tSolo\tGroup\tTotal\r", 0), 0u);
   EXPECT_NE(file.find("\r\r\r********\r\rTournament completed "), std::string::npos);
-  EXPECT_TRUE(endsWith(file, "\rDuels 2 - Groups 0\rBrakmor Version 5.2.5\r\n")) << file;
+  EXPECT_TRUE(endsWith(file, footer("Duels 2 - Groups 0"))) << file;
   for (const char* name : {"Spinner", "Tank", "Dodger"}) EXPECT_NE(file.find(name), std::string::npos);
 
   const std::string log = fileBytes(folder.path("TournamentLog.txt"));
@@ -210,7 +214,7 @@ TEST(TournamentCommand, TeamTournamentFromAFolder) {
   EXPECT_EQ(run.out.rfind("Team\t\t\t\tScore\n", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("Captain"), std::string::npos);
   EXPECT_NE(run.out.find("Major"), std::string::npos);
-  EXPECT_TRUE(endsWith(fileBytes(folder.path("teams.txt")), "\rRounds 2\rBrakmor Version 5.2.5\r\n"));
+  EXPECT_TRUE(endsWith(fileBytes(folder.path("teams.txt")), footer("Rounds 2")));
 }
 
 TEST(TestCommand, DuelsAndGroupsOfOneRobot) {
@@ -229,7 +233,7 @@ TEST(TestCommand, DuelsAndGroupsOfOneRobot) {
   const std::string file = fileBytes(folder.path("test.txt"));
   EXPECT_EQ(file.rfind("\r DUEL\r\r\t\t\tOpponent\tTank\r", 0), 0u);
   EXPECT_NE(file.find("\r\r\r GROUP\r\r"), std::string::npos);
-  EXPECT_TRUE(endsWith(file, "\rDuels 2 - Groups 2\rBrakmor Version 5.2.5\r\n"));
+  EXPECT_TRUE(endsWith(file, footer("Duels 2 - Groups 2")));
 
   c.against.resize(3);
   const Outcome refused = testRun(c);
@@ -252,7 +256,7 @@ TEST(TestCommand, TeamTestAgainstTheTeamsOfAFolder) {
   const Outcome run = testRun(c);
   ASSERT_EQ(run.status, 0) << run.messages;
   EXPECT_EQ(run.out.rfind("\t\t\tOpponent\tCaptain\nMajor", 0), 0u) << run.out;
-  EXPECT_TRUE(endsWith(fileBytes(folder.path("team-test.txt")), "\rRounds 1\rBrakmor Version 5.2.5\r\n"));
+  EXPECT_TRUE(endsWith(fileBytes(folder.path("team-test.txt")), footer("Rounds 1")));
 }
 
 }  // namespace

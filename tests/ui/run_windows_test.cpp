@@ -28,7 +28,7 @@
 #include "ui/run_controller.h"
 #include "ui/slot_panel.h"
 #include "ui/standings_panel.h"
-#include "ui/test_window.h"
+#include "ui/test_run_window.h"
 #include "ui/tournament_window.h"
 
 namespace brakmor::test {
@@ -298,6 +298,31 @@ TEST_F(RunWindows, EnterRunsFromTheRobotPageAndTheBoxesShowTheSetUp) {
   EXPECT_EQ(reader.seen.size(), 1u);
 }
 
+TEST_F(RunWindows, TheRobotListRemovesThroughTheSetUp) {
+  addToLeague({"WallHugger", "Spinner", "Dodger"});
+  ui::TournamentWindow& w = openTournament();
+  w.classOption(tournament::RuleClass::Australian).click();
+  child<QPushButton>(w, "NextButton").click();
+  game.prompter.chosen.push_back(league);
+  child<QPushButton>(w, "ChooseFolder").click();
+  child<QPushButton>(w, "AddDir").click();
+  ASSERT_EQ(w.robotList().count(), 3);
+  w.robotList().setCurrentRow(1);
+  const auto button = [&](const QString& text) -> QPushButton& {
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+      if (b->text() == text) return *b;
+    throw std::runtime_error("no button " + text.toStdString());
+  };
+  button("Remove Robot").click();
+  EXPECT_EQ(w.setup().robots, (std::vector<std::string>{"Dodger", "WallHugger"}));
+  ASSERT_EQ(w.robotList().count(), 2);
+  EXPECT_EQ(w.robotList().item(1)->text(), "WallHugger");
+  EXPECT_EQ(w.robotList().currentRow(), 1) << "the selection stays where it was";
+  button("Remove All").click();
+  EXPECT_TRUE(w.setup().robots.empty());
+  EXPECT_EQ(w.robotList().count(), 0);
+}
+
 // "Change" in both set-up windows: a text file, ".txt" added to a name typed without it.
 TEST_F(RunWindows, ChangeProposesATextFile) {
   ui::TournamentWindow& w = openTournament();
@@ -333,7 +358,7 @@ TEST_F(RunWindows, ATestRunShowsItsDuelResultsAndWritesItsFileAndLog) {
   addToLeague({"Tank", "Dodger", "Spinner"});
   game.model->settings().chooseSpeedMode(app::SpeedMode::NoDisplay);
   game.window->command(app::Command::TestRobot);
-  ui::TestWindow& w = game.window->testWindow();
+  ui::TestRunWindow& w = game.window->testWindow();
   game.prompter.chosen.push_back(league);
   child<QPushButton>(w, "ChooseFolder").click();
   w.folderBox().files().setCurrentRow(2);  // Tank
@@ -376,7 +401,7 @@ TEST_F(RunWindows, ATestRunShowsItsDuelResultsAndWritesItsFileAndLog) {
 TEST_F(RunWindows, TheFileListFollowsTheFolderAndStaysPutWhenARobotIsChosen) {
   addToLeague({"Tank", "Dodger"});
   game.window->command(app::Command::TestRobot);
-  ui::TestWindow& w = game.window->testWindow();
+  ui::TestRunWindow& w = game.window->testWindow();
   game.prompter.chosen.push_back(league);
   child<QPushButton>(w, "ChooseFolder").click();
   QListWidget& files = w.folderBox().files();
@@ -416,6 +441,23 @@ TEST_F(RunWindows, EverySlotShowsTheRobotOfTheFirstShownBattle) {
   game.prompter.answers = {host::Answer::Yes};
   game.window->battleButton();  // Stop Tournament
   ASSERT_TRUE(waitForRunEnd());
+}
+
+TEST_F(RunWindows, ABattleWhoseFileIsGoneIsPlayedUnseenAndTheRunGoesOn) {
+  addToLeague({"WallHugger", "Spinner"});
+  game.model->settings().chooseSpeedMode(app::SpeedMode::Normal);
+  ui::TournamentWindow& w = openTournament();
+  setUp(w, tournament::RuleClass::Australian, "1", "0");
+  ResultsReader reader;
+  child<QPushButton>(w, "Run").click();
+  // The run has read its robots; the window reads the files again to show the battle.
+  fs::remove(league / "Spinner.BKR");
+  ASSERT_TRUE(waitForRunEnd());
+  EXPECT_EQ(game.window->run().battlesDone(), 1);
+  EXPECT_FALSE(game.window->battleRunning());
+  ASSERT_FALSE(game.prompter.messages.empty());
+  EXPECT_EQ(game.prompter.messages.front().text, "The robot file \rcan't be found.");
+  ASSERT_EQ(reader.seen.size(), 1u);
 }
 
 TEST(FileDialogs, FiltersShowAsWrittenAndFindEitherLetterCase) {

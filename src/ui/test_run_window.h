@@ -10,20 +10,22 @@
 #include "tournament/setup.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace brakmor::ui {
 
 class RobotFolderBox;
 class RobotListBox;
 
-class TestWindow : public QDialog {
+class TestRunWindow : public QDialog {
  public:
-  TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWritten, QWidget* parent = nullptr);
+  TestRunWindow(app::ArenaModel& model, std::function<bool()> logBeingWritten, QWidget* parent = nullptr);
 
   // Run passed its checks: the window has hidden itself.
   std::function<void(const tournament::TestSetup&)> onRun;
@@ -42,6 +44,13 @@ class TestWindow : public QDialog {
   QRadioButton& teamsOption() { return *teams_; }
 
  private:
+  // The constructor's parts, row by row.
+  QHBoxLayout* buildKind();
+  QHBoxLayout* buildLists();
+  QHBoxLayout* buildTested();
+  QVBoxLayout* buildCounts();
+  QVBoxLayout* buildOptions();
+  QWidget* buildResultsRow();
   void countBoxLeft(QLineEdit* box, int which);
 
   app::ArenaModel& model_;

@@ -1,4 +1,4 @@
-#include "ui/test_window.h"
+#include "ui/test_run_window.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -32,7 +32,7 @@ QCheckBox* checkBox(const char* name, const QString& caption) {
 
 }  // namespace
 
-TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWritten, QWidget* parent)
+TestRunWindow::TestRunWindow(app::ArenaModel& model, std::function<bool()> logBeingWritten, QWidget* parent)
     : QDialog(parent), model_(model), logBeingWritten_(std::move(logBeingWritten)) {
   setObjectName("TestTourney");
   setWindowTitle("Test Robot");
@@ -42,6 +42,40 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
   const app::RobotSlot& first = model_.slots().slot(1);
   setup_.folder = std::filesystem::absolute(first.occupied ? first.path.parent_path() : model_.folder().root());
 
+  QHBoxLayout* kind = buildKind();
+  QHBoxLayout* lists = buildLists();
+  QHBoxLayout* tested = buildTested();
+  QVBoxLayout* counts = buildCounts();
+  QVBoxLayout* options = buildOptions();
+  resultsRow_ = buildResultsRow();
+  auto* runButton = new QPushButton("Run");
+  runButton->setObjectName("Run");
+  runButton->setDefault(true);
+  connect(runButton, &QPushButton::clicked, this, [this] { run(); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(kind);
+  layout->addLayout(tested);
+  layout->addLayout(lists, 1);
+  layout->addLayout(counts);
+  layout->addLayout(options);
+  layout->addWidget(resultsRow_);
+  layout->addWidget(runButton, 0, Qt::AlignRight);
+
+  // Rows that come and go keep their room, so the file list never moves under the pointer
+  // when a robot is chosen or the kind changes.
+  for (QWidget* w : std::initializer_list<QWidget*>{picture_, resultsRow_, groupRow_}) {
+    QSizePolicy keep = w->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(keep);
+  }
+  who_->setMinimumHeight(picture_->height());
+
+  refresh();
+}
+
+// Normal or Teams.
+QHBoxLayout* TestRunWindow::buildKind() {
   normal_ = new QRadioButton("Normal");
   normal_->setObjectName("NormalTest");
   teams_ = new QRadioButton("Teams");
@@ -55,7 +89,15 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
     setup_.teams = true;
     refresh();
   });
+  auto* kind = new QHBoxLayout;
+  kind->addWidget(normal_);
+  kind->addWidget(teams_);
+  kind->addStretch();
+  return kind;
+}
 
+// The folder's files, the buttons that choose from them, and the opponents chosen.
+QHBoxLayout* TestRunWindow::buildLists() {
   folder_ = new RobotFolderBox(model_.prompter(), model_.folder().root(), "To Brakmor Directory");
   folder_->homeButton().setObjectName("RWDir");
   folder_->onFolderChosen = [this](const std::filesystem::path& folder) {
@@ -85,14 +127,42 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
     refresh();
   });
 
-  opponents_ = new RobotListBox(setup_.opponents, "Test against:");
-  opponents_->onChanged = [this] { refresh(); };
+  opponents_ = new RobotListBox("Test against:");
+  opponents_->onRemove = [this](int row) {
+    removeOpponent(setup_, row);
+    refresh();
+  };
+  opponents_->onRemoveAll = [this] {
+    removeAllOpponents(setup_);
+    refresh();
+  };
 
+  auto* chooseButtons = new QVBoxLayout;
+  chooseButtons->addWidget(testing);
+  chooseButtons->addWidget(addOpponent_);
+  chooseButtons->addWidget(addAll);
+  chooseButtons->addStretch();
+  auto* lists = new QHBoxLayout;
+  lists->addWidget(folder_, 1);
+  lists->addLayout(chooseButtons);
+  lists->addWidget(opponents_, 1);
+  return lists;
+}
+
+// Who is tested, with the robot's picture.
+QHBoxLayout* TestRunWindow::buildTested() {
   who_ = new QLabel;
   who_->setObjectName("WhoIsTested");
   picture_ = new QLabel;
   picture_->setFixedSize(32, 32);
+  auto* tested = new QHBoxLayout;
+  tested->addWidget(picture_);
+  tested->addWidget(who_, 1);
+  return tested;
+}
 
+// The duel and group round counts.
+QVBoxLayout* TestRunWindow::buildCounts() {
   duels_ = new QLineEdit("20");
   duels_->setObjectName("DuelsNR");
   groups_ = new QLineEdit("20");
@@ -110,15 +180,30 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
   groupRow->addWidget(new QLabel("Grouprounds - Robots meet each others"));
   groupRow->addWidget(groups_);
   groupRow->addWidget(new QLabel("Times"));
+  auto* counts = new QVBoxLayout;
+  counts->addLayout(duelRow);
+  counts->addWidget(groupRow_);
+  return counts;
+}
 
+// The log and the run's rules.
+QVBoxLayout* TestRunWindow::buildOptions() {
   log_ = checkBox("PrintLog", "Print Log (slows down!)");
   moveAndShoot_ = checkBox("MandS", "Allow Move and Shoot");
   scoring_ = checkBox("CheckScoring", "Legacy Scoring");
   connect(log_, &QCheckBox::clicked, this, [this](bool on) { setup_.log = on; });
   connect(moveAndShoot_, &QCheckBox::clicked, this, [this](bool on) { setup_.allowMoveAndShoot = on; });
   connect(scoring_, &QCheckBox::clicked, this, [this](bool on) { setup_.legacyScoring = on; });
+  auto* options = new QVBoxLayout;
+  options->addWidget(log_);
+  options->addWidget(moveAndShoot_);
+  options->addWidget(scoring_);
+  return options;
+}
 
-  resultsRow_ = new QWidget;
+// Where the results go, shown once a robot is chosen.
+QWidget* TestRunWindow::buildResultsRow() {
+  auto* row = new QWidget;
   resultsPath_ = new QLabel;
   resultsPath_->setObjectName("SavedInFolder");
   resultsPath_->setWordWrap(true);
@@ -134,7 +219,7 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
     setup_.askBeforeOverwriting = on;
     model_.preferences().setAskOverwriteTestResults(on);
   });
-  auto* results = new QVBoxLayout(resultsRow_);
+  auto* results = new QVBoxLayout(row);
   results->setContentsMargins(0, 0, 0, 0);
   auto* pathRow = new QHBoxLayout;
   pathRow->addWidget(new QLabel("Results will be saved in"));
@@ -142,53 +227,10 @@ TestWindow::TestWindow(app::ArenaModel& model, std::function<bool()> logBeingWri
   pathRow->addWidget(change);
   results->addLayout(pathRow);
   results->addWidget(ask_);
-
-  auto* runButton = new QPushButton("Run");
-  runButton->setObjectName("Run");
-  runButton->setDefault(true);
-  connect(runButton, &QPushButton::clicked, this, [this] { run(); });
-
-  auto* kind = new QHBoxLayout;
-  kind->addWidget(normal_);
-  kind->addWidget(teams_);
-  kind->addStretch();
-  auto* tested = new QHBoxLayout;
-  tested->addWidget(picture_);
-  tested->addWidget(who_, 1);
-  auto* chooseButtons = new QVBoxLayout;
-  chooseButtons->addWidget(testing);
-  chooseButtons->addWidget(addOpponent_);
-  chooseButtons->addWidget(addAll);
-  chooseButtons->addStretch();
-  auto* lists = new QHBoxLayout;
-  lists->addWidget(folder_, 1);
-  lists->addLayout(chooseButtons);
-  lists->addWidget(opponents_, 1);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(kind);
-  layout->addLayout(tested);
-  layout->addLayout(lists, 1);
-  layout->addLayout(duelRow);
-  layout->addWidget(groupRow_);
-  layout->addWidget(log_);
-  layout->addWidget(moveAndShoot_);
-  layout->addWidget(scoring_);
-  layout->addWidget(resultsRow_);
-  layout->addWidget(runButton, 0, Qt::AlignRight);
-
-  // Rows that come and go keep their room, so the file list never moves under the pointer
-  // when a robot is chosen or the kind changes.
-  for (QWidget* w : std::initializer_list<QWidget*>{picture_, resultsRow_, groupRow_}) {
-    QSizePolicy keep = w->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(keep);
-  }
-  who_->setMinimumHeight(picture_->height());
-
-  refresh();
+  return row;
 }
 
-void TestWindow::chooseForTesting() {
+void TestRunWindow::chooseForTesting() {
   if (const auto picture = chooseRobotUnderTest(setup_, folder_->selectedFile(), model_.folder(), model_.prompter())) {
     QImage image = picture->icon ? iconPicture(*picture->icon)
                                  : QImage(QString::fromStdString(picture->defaultIconFile.string()));
@@ -197,7 +239,7 @@ void TestWindow::chooseForTesting() {
   refresh();
 }
 
-void TestWindow::countBoxLeft(QLineEdit* box, int which) {
+void TestRunWindow::countBoxLeft(QLineEdit* box, int which) {
   if (auto text = leaveCountBox(setup_, which == 0 ? CountBox::Duels : CountBox::GroupRounds, box->text().toStdString(),
                                 model_.prompter())) {
     box->setText(q(*text));
@@ -206,7 +248,7 @@ void TestWindow::countBoxLeft(QLineEdit* box, int which) {
   }
 }
 
-void TestWindow::refresh() {
+void TestRunWindow::refresh() {
   const bool chosen = !setup_.robotUnderTest.empty();
   normal_->setChecked(!setup_.teams);
   teams_->setChecked(setup_.teams);
@@ -214,7 +256,7 @@ void TestWindow::refresh() {
   opponents_->setSingleRemoval(!setup_.teams);
   groupRow_->setVisible(!setup_.teams);
   folder_->showFolder(setup_.folder);
-  opponents_->showNames();
+  opponents_->showNames(setup_.opponents);
   who_->setText(q(tournament::whoIsTested(setup_)));
   picture_->setVisible(chosen);
   resultsRow_->setVisible(chosen);
@@ -225,12 +267,12 @@ void TestWindow::refresh() {
   scoring_->setChecked(setup_.legacyScoring);
 }
 
-void TestWindow::run() {
+void TestRunWindow::run() {
   if (!checkTestRun(setup_, logBeingWritten_(), model_.prompter())) return;
   hide();
   if (onRun) onRun(setup_);
 }
 
-QListWidget& TestWindow::opponentList() { return opponents_->list(); }
+QListWidget& TestRunWindow::opponentList() { return opponents_->list(); }
 
 }  // namespace brakmor::ui
