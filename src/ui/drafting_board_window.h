@@ -3,7 +3,6 @@
 // It shows the board's source and displays and forwards every command to the board and the
 // editor services; nothing here decides what a command does.
 
-#include <QDialog>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -18,6 +17,7 @@
 
 class QAction;
 class QLabel;
+class QLayout;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -25,7 +25,7 @@ namespace brakmor::ui {
 
 class SourceHighlighter;
 
-class DraftingBoardWindow : public QDialog {
+class DraftingBoardWindow : public WorkshopDialog {
  public:
   // Opens the selected slot's robot; `gotoInstNr` (instruction + 1, or 0) selects that
   // instruction. When the robot cannot be read the player was told, and opened() is false.
@@ -33,7 +33,6 @@ class DraftingBoardWindow : public QDialog {
   ~DraftingBoardWindow() override;
 
   bool opened() const { return board_ && board_->opened(); }
-  NextWindow next() const { return next_; }
 
   // For tests: the widgets a player works with.
   QPlainTextEdit& sourceBox() { return *source_; }
@@ -42,16 +41,19 @@ class DraftingBoardWindow : public QDialog {
   QLabel& noErrors() { return *noErrors_; }
   QAction* action(const QString& caption) const;
   void compile();
-  void cancel();
-  void compileAndClose() { finish(std::nullopt); }
+  void cancel() { cancelClicked(); }
+  void compileAndClose() { allright(); }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
-  void reject() override { close(); }
+  bool closeModel() override;
+  bool cancelModel() override;
 
  private:
+  QLayout* buildTexts();    // the source, and the machine code with its figures beside it
+  QLayout* buildButtons();  // the problem line and the three buttons under them
   void buildMenus();
+  void print();
   QAction* addAction(QMenu* menu, const QString& caption, const QString& shortcut, std::function<void()> run);
   // The widget's text and selection into the board's source box; false (after saying why)
   // when the text holds a character a robot file cannot store.
@@ -59,7 +61,6 @@ class DraftingBoardWindow : public QDialog {
   void push();
   void showDisplays();
   void runOnSource(const std::function<void(editor::SourceBox&)>& service);
-  void finish(NextWindow next);
   void liveCheck();
   void applyFont();
   editor::ScreenFacts screenFacts() const;
@@ -81,8 +82,6 @@ class DraftingBoardWindow : public QDialog {
   SourceHighlighter* highlighter_ = nullptr;
   QTimer liveCheckTimer_;
   std::map<QString, QAction*> actions_;
-  NextWindow next_;
-  bool closing_ = false;
 };
 
 }  // namespace brakmor::ui

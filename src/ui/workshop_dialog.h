@@ -7,16 +7,11 @@
 #include <optional>
 
 #include "app/robot_slots.h"
+#include "ui/game_keys.h"
 
 class QHBoxLayout;
 
 namespace brakmor::ui {
-
-// Where a robot's window sends the player when it closes: nothing is back to the arena.
-using NextWindow = std::optional<app::EditingWindow>;
-
-// F1..F5 as the robot's windows read them: nothing when `key` is no such key.
-std::optional<NextWindow> windowKey(int key);
 
 class WorkshopDialog : public QDialog {
  public:
