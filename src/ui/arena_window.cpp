@@ -169,7 +169,7 @@ void ArenaWindow::buildMenus() {
     QMenu*& menu = menus[item.menu];
     if (!menu) {
       menu = menuBar()->addMenu(toQString(item.menu));
-      menus_.push_back(menu);
+      menus_.emplace_back(item.menu, menu);
     }
     QMenu* target = menu;
     if (!item.submenu.empty()) {
@@ -229,7 +229,7 @@ void ArenaWindow::refresh() {
     a->setEnabled(app::menuEnabled(model_, item));
     if (item.checkable) a->setChecked(app::menuChecked(model_, item.command));
   }
-  for (QMenu* menu : menus_) menu->setEnabled(app::menuOpen(model_, menu->title().toStdString()));
+  for (const auto& [name, menu] : menus_) menu->setEnabled(app::menuOpen(model_, name));
   battle_->setText(QString::fromStdString(model_.battleButtonCaption()));
   battle_->setAccessibleName(battle_->text());
   applyBackground();

@@ -120,7 +120,7 @@ class ArenaWindow : public QMainWindow {
   QLabel* perSecond_;
   std::array<SlotPanel*, 7> panels_{};
   std::map<app::Command, QAction*> actions_;
-  std::vector<QMenu*> menus_;
+  std::vector<std::pair<std::string_view, QMenu*>> menus_;  // the menu bar's, by their table name
   DebugWindow* debugWindow_ = nullptr;  // made at the first stop
   const app::StandardSounds& standard_;
   PacedStepper stepper_;

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <map>
 
 #include "editor/editor_font.h"
 #include "editor/live_check.h"
@@ -189,13 +190,13 @@ QAction* DraftingBoardWindow::addAction(QMenu* menu, const QString& caption, con
   QAction* a = menu->addAction(caption);
   if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
   if (run) connect(a, &QAction::triggered, this, std::move(run));
-  actions_[caption] = a;
   return a;
 }
 
 QAction* DraftingBoardWindow::action(const QString& caption) const {
-  const auto it = actions_.find(caption);
-  return it == actions_.end() ? nullptr : it->second;
+  for (QAction* a : findChildren<QAction*>())
+    if (a->text() == caption && !a->menu()) return a;
+  return nullptr;
 }
 
 void DraftingBoardWindow::print() {

@@ -5,7 +5,6 @@
 
 #include <QTimer>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "app/arena_model.h"
@@ -39,7 +38,7 @@ class DraftingBoardWindow : public WorkshopDialog {
   QPlainTextEdit& machineCode() { return *machineCode_; }
   QLabel& statusLine() { return *status_; }
   QLabel& noErrors() { return *noErrors_; }
-  QAction* action(const QString& caption) const;
+  QAction* action(const QString& caption) const;  // the menu item with that caption
   void compile();
   void cancel() { cancelClicked(); }
   void compileAndClose() { allright(); }
@@ -81,7 +80,6 @@ class DraftingBoardWindow : public WorkshopDialog {
   QLabel* status_;
   SourceHighlighter* highlighter_ = nullptr;
   QTimer liveCheckTimer_;
-  std::map<QString, QAction*> actions_;
 };
 
 }  // namespace brakmor::ui
