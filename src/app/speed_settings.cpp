@@ -1,6 +1,5 @@
 #include "app/speed_settings.h"
 
-
 namespace brakmor::app {
 
 namespace {

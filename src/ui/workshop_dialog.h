@@ -1,7 +1,8 @@
 #pragma once
-// What the robot's workshop windows (Hardware Store, Icon Factory, Recording Studio) share:
-// modal over the arena, "Allright" and "Cancel", saving on every way of closing, and F1..F5
-// to go back to the arena or on to another window of the same robot.
+// What the robot's windows (Drafting Board, Hardware Store, Icon Factory, Recording Studio)
+// share: modal over the arena, "Allright" and "Cancel" (the Drafting Board has its own
+// buttons), saving on every way of closing, and F1..F5 to go back to the arena or on to
+// another window of the same robot.
 
 #include <QDialog>
 #include <optional>
