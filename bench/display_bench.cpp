@@ -83,7 +83,7 @@ BENCHMARK(BM_SixRobotsFast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_NormalModeRate(benchmark::State& state) {
   Game game;
   ui::ArenaWindow window(*game.model, game.sound, game.standard);
-  game.model->settings().setChrononLimit(false);
+  game.model->preferences().setChrononLimit(false);
   game.model->settings().chooseSpeedMode(app::SpeedMode::Normal);
   double rate = 0;
   for (auto _ : state) {

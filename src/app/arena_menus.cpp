@@ -1,5 +1,8 @@
 #include "app/arena_menus.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace brakmor::app {
 
 namespace {
@@ -17,7 +20,28 @@ std::optional<SpeedMode> speedModeOf(Command command) {
   }
 }
 
+std::optional<EditingWindow> editingWindowOf(Opens opens) {
+  switch (opens) {
+    case Opens::DraftingBoard: return EditingWindow::DraftingBoard;
+    case Opens::HardwareStore: return EditingWindow::HardwareStore;
+    case Opens::IconFactory: return EditingWindow::IconFactory;
+    case Opens::RecordingStudio: return EditingWindow::RecordingStudio;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
+
+const MenuItem& menuItem(Command command) {
+  const auto it = std::ranges::find(kArenaMenus, command, &MenuItem::command);
+  if (it == kArenaMenus.end()) throw std::logic_error("a command without a menu item");
+  return *it;
+}
+
+const MenuItem* keypadItem(char key) {
+  const auto it = std::ranges::find(kArenaMenus, key, &MenuItem::keypad);
+  return key != 0 && it != kArenaMenus.end() ? &*it : nullptr;
+}
 
 std::string menuCaption(ArenaModel& model, const MenuItem& item) {
   switch (item.command) {
@@ -29,17 +53,14 @@ std::string menuCaption(ArenaModel& model, const MenuItem& item) {
 }
 
 bool menuChecked(ArenaModel& model, Command command) {
+  const MenuItem& item = menuItem(command);
+  if (item.stored.get) return (model.preferences().*item.stored.get)();
   const ArenaSettings& s = model.settings();
   if (const auto mode = speedModeOf(command)) return s.isChecked(*mode);
   switch (command) {
     case Command::ViewArena: return true;
     case Command::RepeatBattle: return s.repeatBattle();
-    case Command::Sounds: return s.soundsChecked();
-    case Command::ChrononLimit: return s.chrononLimit();
-    case Command::DisallowMoveAndShoot: return s.disallowMoveAndShoot();
-    case Command::AllowOverload: return s.allowOverload();
     case Command::AutoNoSound: return s.autoNoSound();
-    case Command::AutoChangeResolution: return s.autoChangeResolution();
     case Command::ShowMoveAndShootMessages: return s.showMoveAndShootMessages();
     case Command::DeactivateDebug: return s.debugDeactivated();
     default: return false;
@@ -47,14 +68,13 @@ bool menuChecked(ArenaModel& model, Command command) {
 }
 
 bool menuOpen(ArenaModel& model, std::string_view menu) {
-  if (menu != "File" && menu != "Arena" && menu != "View") return true;
-  return model.menusEnabled() || (menu == "Arena" && model.pauseAvailable());
+  return std::ranges::any_of(kArenaMenus,
+                             [&](const MenuItem& item) { return item.menu == menu && menuEnabled(model, item); });
 }
 
 bool menuEnabled(ArenaModel& model, const MenuItem& item) {
   if (item.command == Command::Pause) return model.pauseAvailable();
-  // A battle turns off the File, Arena and View menus as a whole.
-  if ((item.menu == "File" || item.menu == "Arena" || item.menu == "View") && !model.menusEnabled()) return false;
+  if (item.locked && !model.menusEnabled()) return false;
   const FileMenuState& file = model.slots().fileMenu();
   switch (item.command) {
     case Command::NewRobot: return file.newRobot;
@@ -66,13 +86,21 @@ bool menuEnabled(ArenaModel& model, const MenuItem& item) {
   }
 }
 
-WindowAction perform(ArenaModel& model, Command command) {
+bool perform(ArenaModel& model, Command command) {
+  const MenuItem& item = menuItem(command);
+  if (item.stored.set) {
+    // A switch that is off (Sounds under Auto No Sound, Scoring during a battle) stays as it is.
+    host::Preferences& prefs = model.preferences();
+    if (menuEnabled(model, item)) (prefs.*item.stored.set)(!(prefs.*item.stored.get)());
+    return false;
+  }
+  if (const auto window = editingWindowOf(item.opens)) return model.slots().mayOpen(*window);
   ArenaSettings& s = model.settings();
-  RobotSlots& slots = model.slots();
   if (const auto mode = speedModeOf(command)) {
     s.chooseSpeedMode(*mode);
-    return WindowAction::None;
+    return false;
   }
+  RobotSlots& slots = model.slots();
   switch (command) {
     case Command::NewRobot: slots.newRobot(); break;
     case Command::LoadRobot: slots.loadRobot(); break;
@@ -81,50 +109,29 @@ WindowAction perform(ArenaModel& model, Command command) {
     case Command::Close: slots.close(); break;
     case Command::RenameRobot: slots.renameRobot(); break;
     case Command::DeleteRobot: slots.deleteRobot(); break;
-    case Command::OpenBattleRecord: return model.menusEnabled() ? WindowAction::OpenWindow : WindowAction::None;
-    case Command::Quit: return WindowAction::Quit;
-    case Command::ViewArena: break;
-    case Command::DraftingBoard:
-      return slots.mayOpen(EditingWindow::DraftingBoard) ? WindowAction::OpenWindow : WindowAction::None;
-    case Command::HardwareStore:
-      return slots.mayOpen(EditingWindow::HardwareStore) ? WindowAction::OpenWindow : WindowAction::None;
-    case Command::IconFactory:
-      return slots.mayOpen(EditingWindow::IconFactory) ? WindowAction::OpenWindow : WindowAction::None;
-    case Command::RecordingStudio:
-      return slots.mayOpen(EditingWindow::RecordingStudio) ? WindowAction::OpenWindow : WindowAction::None;
     case Command::SetPassword: slots.setPassword(); break;
     case Command::NoTeam: slots.setTeam(0); break;
     case Command::Team1: slots.setTeam(1); break;
     case Command::Team2: slots.setTeam(2); break;
     case Command::Team3: slots.setTeam(3); break;
     case Command::ResetHistory: model.resetHistory(); break;
-    case Command::ShowHistory: return model.menusEnabled() ? WindowAction::ShowHistory : WindowAction::None;
     case Command::RepeatBattle: model.setRepeatBattle(!s.repeatBattle()); break;
-    case Command::Tournament:
-    case Command::TestRobot: return model.menusEnabled() ? WindowAction::OpenWindow : WindowAction::None;
-    case Command::Scoring: model.setLegacyScoring(!s.legacyScoring()); break;
     case Command::ChooseColor: model.chooseColour(); break;
     case Command::SetGameSpeed: model.setGameSpeed(); break;
     case Command::Pause: model.togglePause(); break;
-    case Command::Sounds:
-      if (s.soundsEnabled()) s.setSounds(!s.soundsChecked());
-      break;
-    case Command::ChrononLimit: s.setChrononLimit(!s.chrononLimit()); break;
-    case Command::DisallowMoveAndShoot: s.setDisallowMoveAndShoot(!s.disallowMoveAndShoot()); break;
-    case Command::AllowOverload: s.setAllowOverload(!s.allowOverload()); break;
     case Command::AutoNoSound: s.toggleAutoNoSound(); break;
-    case Command::AutoChangeResolution: s.setAutoChangeResolution(!s.autoChangeResolution()); break;
     case Command::ChangeResolution: model.changeResolution(); break;
     case Command::ShowMoveAndShootMessages: s.setShowMoveAndShootMessages(!s.showMoveAndShootMessages()); break;
     case Command::DeactivateDebug: model.setDebugDeactivated(!s.debugDeactivated()); break;
-    case Command::Help:
-    case Command::Tutorial: return WindowAction::OpenHelpPage;
     case Command::About: model.about(); break;
     case Command::KnownBugs: model.knownBugs(); break;
     case Command::UseDebugger: model.useDebugger(); break;
     default: break;
   }
-  return WindowAction::None;
+  // Quit and the help pages are always there; the other windows (the history, a record,
+  // the run set-ups) wait for the battle or run to end.
+  if (item.opens == Opens::Quit) return true;
+  return item.opens != Opens::Nothing && (!item.locked || model.menusEnabled());
 }
 
 }  // namespace brakmor::app

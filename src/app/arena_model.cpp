@@ -17,9 +17,9 @@ ArenaModel::ArenaModel(host::Prompter& prompter, host::ProgramFolder folder, std
   // battles end at 1500 chronons, sound plays except in the fast modes, and the code
   // editor colours the source.
   if (preferences_.created()) {
-    settings_.setChrononLimit(true);
+    preferences_.setChrononLimit(true);
     if (!settings_.autoNoSound()) settings_.toggleAutoNoSound();
-    settings_.setSounds(true);
+    preferences_.setSounds(true);
     settings_.chooseSpeedMode(SpeedMode::Normal);
     preferences_.setSyntaxColoring(true);
   }

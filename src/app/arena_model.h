@@ -12,7 +12,7 @@
 
 #include "app/history_view.h"
 #include "app/robot_slots.h"
-#include "app/speed_settings.h"
+#include "app/arena_settings.h"
 #include "arena/battle.h"
 #include "host/preferences.h"
 #include "host/program_folder.h"
@@ -116,12 +116,9 @@ class ArenaModel {
     settings_.setRepeatBattle(on);
     slots_.setRepeatBattle(on);
   }
-  // "Set Game Speed" and the scoring item of the Arena menu.
+  // "Set Game Speed" of the Arena menu.
   void setGameSpeed() {
     if (menusEnabled()) settings_.setGameSpeed();
-  }
-  void setLegacyScoring(bool on) {
-    if (menusEnabled()) settings_.setLegacyScoring(on);
   }
 
   // "Reset History": every points total and history entry back to 0.

@@ -140,7 +140,7 @@ class RobotSlots {
   // Reads the machine code of slot k's file again; nothing else changes.
   bool reloadMachineCode(int k);
 
-  // --- File menu -----------------------------------------------------------------------
+  // --- File menu (robot_slots_file_menu.cpp) ----------------------------------------------
   void newRobot();
   void loadRobot();
   void loadLabelClicked(int k);

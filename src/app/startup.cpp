@@ -9,7 +9,7 @@ ArenaWindowStart startArenaWindow(const host::Preferences& preferences, ArenaSet
   start.maximised = preferences.arenaMaximised();
   start.backgroundColour = preferences.backgroundColour();
   settings.applyPreferences();
-  start.switchDisplay = settings.autoChangeResolution();
+  start.switchDisplay = preferences.autoChangeResolution();
   return start;
 }
 

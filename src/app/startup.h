@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/speed_settings.h"
+#include "app/arena_settings.h"
 #include "host/preferences.h"
 
 namespace brakmor::app {

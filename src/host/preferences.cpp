@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <ranges>
 #include <system_error>
 
 namespace brakmor::host {
@@ -11,39 +12,41 @@ namespace {
 
 using Field = Preferences::Field;
 
-constexpr Field kSounds{1000, 2};
-constexpr Field kLegacyScoring{2500, 2};
-constexpr Field kChrononLimit{3000, 2};
-constexpr Field kAskOverwriteTestResults{3250, 2};
-constexpr Field kAskOverwriteTournamentResults{3500, 2};
-constexpr Field kEditorMaximised{4000, 2};
-constexpr Field kArenaMaximised{4500, 2};
-constexpr Field kDisallowMoveAndShoot{5000, 2};
-constexpr Field kResetCursorPosition{5500, 2};
-constexpr Field kAllowOverload{6000, 2};
-constexpr Field kBackgroundColour{7000, 4};
-constexpr Field kAutoCompile{8000, 2};
-constexpr Field kDebuggerPosition{9000, 2};
-constexpr Field kPrintLineNumbers{10000, 2};
-constexpr Field kSyntaxColoring{10500, 2};
-constexpr Field kSpeedMode{11000, 4};
-constexpr Field kAutoChangeResolution{12000, 2};
-constexpr Field kGameSpeedFactor{12500, 4};
-constexpr Field kAutoNoSound{13000, 2};
+constexpr int sizeOf(PreferenceKind kind) {
+  return kind == PreferenceKind::Int32 || kind == PreferenceKind::Float ? 4 : 2;
+}
 
-constexpr std::array kFields{kSounds,           kLegacyScoring,      kChrononLimit,
-                             kAskOverwriteTestResults, kAskOverwriteTournamentResults,
-                             kEditorMaximised,  kArenaMaximised,     kDisallowMoveAndShoot,
-                             kResetCursorPosition, kAllowOverload,   kBackgroundColour,
-                             kAutoCompile,      kDebuggerPosition,   kPrintLineNumbers,
-                             kSyntaxColoring,   kSpeedMode,          kAutoChangeResolution,
-                             kGameSpeedFactor,  kAutoNoSound};
+#define BRAKMOR_PREFERENCE_FIELD(type, get, set, position, kind, byDefault) \
+  Field{position, sizeOf(PreferenceKind::kind)},
+constexpr std::array kFields{BRAKMOR_PREFERENCES(BRAKMOR_PREFERENCE_FIELD)};
+#undef BRAKMOR_PREFERENCE_FIELD
 
 constexpr std::size_t offset(Field f) { return static_cast<std::size_t>(f.position - 1); }
 constexpr std::size_t end(Field f) { return offset(f) + static_cast<std::size_t>(f.size); }
 
-constexpr std::size_t kImageSize = end(kAutoNoSound);
-static_assert(std::ranges::all_of(kFields, [](Field f) { return end(f) <= kImageSize; }));
+constexpr std::size_t kImageSize = std::ranges::max(kFields | std::views::transform(end));
+static_assert(std::ranges::is_sorted(kFields, {}, &Field::position) &&
+                  std::ranges::adjacent_find(kFields, [](Field a, Field b) { return end(a) > offset(b); }) ==
+                      kFields.end(),
+              "preferences are listed in file order and never overlap");
+
+// A value as the bytes its kind stores, and back.
+template <PreferenceKind kind, class T>
+std::uint32_t encode(T value) {
+  if constexpr (kind == PreferenceKind::Switch) return value ? 0xFFFFu : 0u;
+  if constexpr (kind == PreferenceKind::Box) return value ? 1u : 0u;
+  if constexpr (kind == PreferenceKind::Int16) return static_cast<std::uint16_t>(value);
+  if constexpr (kind == PreferenceKind::Int32) return static_cast<std::uint32_t>(value);
+  if constexpr (kind == PreferenceKind::Float) return std::bit_cast<std::uint32_t>(value);
+}
+
+template <PreferenceKind kind, class T>
+T decode(std::uint32_t raw) {
+  if constexpr (kind == PreferenceKind::Switch || kind == PreferenceKind::Box) return raw != 0;
+  if constexpr (kind == PreferenceKind::Int16) return static_cast<std::int16_t>(raw);
+  if constexpr (kind == PreferenceKind::Int32) return static_cast<std::int32_t>(raw);
+  if constexpr (kind == PreferenceKind::Float) return std::bit_cast<float>(raw);
+}
 
 void put(std::vector<unsigned char>& image, Field f, std::uint32_t value) {
   for (int i = 0; i < f.size; ++i) image[offset(f) + static_cast<std::size_t>(i)] =
@@ -54,8 +57,10 @@ void put(std::vector<unsigned char>& image, Field f, std::uint32_t value) {
 
 Preferences::Preferences(const ProgramFolder& folder)
     : path_(folder.miscdata(kPreferencesFileName)), image_(kImageSize, 0) {
-  put(image_, kGameSpeedFactor, std::bit_cast<std::uint32_t>(kDefaultGameSpeedFactor));
-  put(image_, kBackgroundColour, static_cast<std::uint32_t>(kDefaultBackgroundColour));
+#define BRAKMOR_PREFERENCE_DEFAULT(type, get, set, position, kind, byDefault) \
+  put(image_, Field{position, sizeOf(PreferenceKind::kind)}, encode<PreferenceKind::kind, type>(byDefault));
+  BRAKMOR_PREFERENCES(BRAKMOR_PREFERENCE_DEFAULT)
+#undef BRAKMOR_PREFERENCE_DEFAULT
 
   std::error_code ec;
   std::filesystem::create_directories(path_.parent_path(), ec);
@@ -125,66 +130,14 @@ void Preferences::writeRaw(Field f, std::uint32_t value) {
   length_ = to;
 }
 
-bool Preferences::readBool(Field f) const {
-  return readRaw(f) != 0;  // any non-zero value counts as true
-}
-
-void Preferences::writeBool(Field f, bool on) { writeRaw(f, on ? 0xFFFFu : 0u); }
-
-bool Preferences::sounds() const { return readBool(kSounds); }
-void Preferences::setSounds(bool on) { writeBool(kSounds, on); }
-bool Preferences::legacyScoring() const { return readBool(kLegacyScoring); }
-void Preferences::setLegacyScoring(bool on) { writeBool(kLegacyScoring, on); }
-bool Preferences::chrononLimit() const { return readBool(kChrononLimit); }
-void Preferences::setChrononLimit(bool on) { writeBool(kChrononLimit, on); }
-bool Preferences::disallowMoveAndShoot() const { return readBool(kDisallowMoveAndShoot); }
-void Preferences::setDisallowMoveAndShoot(bool on) { writeBool(kDisallowMoveAndShoot, on); }
-bool Preferences::allowOverload() const { return readBool(kAllowOverload); }
-void Preferences::setAllowOverload(bool on) { writeBool(kAllowOverload, on); }
-std::int32_t Preferences::speedMode() const { return static_cast<std::int32_t>(readRaw(kSpeedMode)); }
-void Preferences::setSpeedMode(std::int32_t code) { writeRaw(kSpeedMode, static_cast<std::uint32_t>(code)); }
-bool Preferences::autoChangeResolution() const { return readBool(kAutoChangeResolution); }
-void Preferences::setAutoChangeResolution(bool on) { writeBool(kAutoChangeResolution, on); }
-float Preferences::gameSpeedFactor() const { return std::bit_cast<float>(readRaw(kGameSpeedFactor)); }
-void Preferences::setGameSpeedFactor(float factor) {
-  writeRaw(kGameSpeedFactor, std::bit_cast<std::uint32_t>(factor));
-}
-bool Preferences::autoNoSound() const { return readBool(kAutoNoSound); }
-void Preferences::setAutoNoSound(bool on) { writeBool(kAutoNoSound, on); }
-
-bool Preferences::arenaMaximised() const { return readBool(kArenaMaximised); }
-void Preferences::setArenaMaximised(bool on) { writeBool(kArenaMaximised, on); }
-std::int32_t Preferences::backgroundColour() const {
-  return static_cast<std::int32_t>(readRaw(kBackgroundColour));
-}
-void Preferences::setBackgroundColour(std::int32_t colour) {
-  writeRaw(kBackgroundColour, static_cast<std::uint32_t>(colour));
-}
-
-bool Preferences::askOverwriteTestResults() const { return readBool(kAskOverwriteTestResults); }
-// The two set-up windows write their box as 1 or 0, not as the menus' -1; any non-zero
-// value still reads as checked.
-void Preferences::setAskOverwriteTestResults(bool on) { writeRaw(kAskOverwriteTestResults, on ? 1u : 0u); }
-bool Preferences::askOverwriteTournamentResults() const {
-  return readBool(kAskOverwriteTournamentResults);
-}
-void Preferences::setAskOverwriteTournamentResults(bool on) { writeRaw(kAskOverwriteTournamentResults, on ? 1u : 0u); }
-
-bool Preferences::editorMaximised() const { return readBool(kEditorMaximised); }
-void Preferences::setEditorMaximised(bool on) { writeBool(kEditorMaximised, on); }
-bool Preferences::resetCursorPosition() const { return readBool(kResetCursorPosition); }
-void Preferences::setResetCursorPosition(bool on) { writeBool(kResetCursorPosition, on); }
-bool Preferences::autoCompile() const { return readBool(kAutoCompile); }
-void Preferences::setAutoCompile(bool on) { writeBool(kAutoCompile, on); }
-std::int16_t Preferences::debuggerPosition() const {
-  return static_cast<std::int16_t>(readRaw(kDebuggerPosition));
-}
-void Preferences::setDebuggerPosition(std::int16_t position) {
-  writeRaw(kDebuggerPosition, static_cast<std::uint16_t>(position));
-}
-bool Preferences::printLineNumbers() const { return readBool(kPrintLineNumbers); }
-void Preferences::setPrintLineNumbers(bool on) { writeBool(kPrintLineNumbers, on); }
-bool Preferences::syntaxColoring() const { return readBool(kSyntaxColoring); }
-void Preferences::setSyntaxColoring(bool on) { writeBool(kSyntaxColoring, on); }
+#define BRAKMOR_PREFERENCE_ACCESSORS(type, get, set, position, kind, byDefault)         \
+  type Preferences::get() const {                                                        \
+    return decode<PreferenceKind::kind, type>(readRaw({position, sizeOf(PreferenceKind::kind)})); \
+  }                                                                                      \
+  void Preferences::set(type value) {                                                    \
+    writeRaw({position, sizeOf(PreferenceKind::kind)}, encode<PreferenceKind::kind, type>(value)); \
+  }
+BRAKMOR_PREFERENCES(BRAKMOR_PREFERENCE_ACCESSORS)
+#undef BRAKMOR_PREFERENCE_ACCESSORS
 
 }  // namespace brakmor::host

@@ -4,10 +4,9 @@
 // value through at once and flushes, so a change survives however the program ends.
 //
 // A file shorter than a preference's position (a new, empty file) gives that preference its
-// default: false for the switches, 0 for the codes (speed mode 0 leaves Normal), and two
-// usable values where zero would not do: game-speed factor 1 (the standard speed) and a
-// light grey background. When a write makes the file longer, the preferences it skips over
-// are written with their current values, so a gap never reads back as factor 0 or black.
+// default (see the list below; speed mode 0 leaves Normal). When a write makes the file
+// longer, the preferences it skips over are written with their current values, so a gap
+// never reads back as factor 0 or black.
 
 #include <cstdint>
 #include <cstdio>
@@ -21,8 +20,42 @@
 namespace brakmor::host {
 
 inline constexpr const char* kPreferencesFileName = "MainPrefs.cfg";
-inline constexpr float kDefaultGameSpeedFactor = 1.0f;
-inline constexpr std::int32_t kDefaultBackgroundColour = 0x00C0C0C0;  // 0x00BBGGRR
+inline constexpr float kDefaultGameSpeedFactor = 1.0f;              // the standard speed
+inline constexpr std::int32_t kDefaultBackgroundColour = 0x00C0C0C0;  // 0x00BBGGRR: light grey
+
+// How a preference is stored: its width and how a value becomes bytes.
+enum class PreferenceKind {
+  Switch,  // 2 bytes: -1 on, 0 off; any non-zero value reads as on
+  Box,     // 2 bytes: 1 on, 0 off (the set-up windows' boxes); any non-zero value reads as on
+  Int16,   // 2 bytes, signed
+  Int32,   // 4 bytes, signed
+  Float,   // 4 bytes, IEEE single precision
+};
+
+// P(type, getter, setter, position counted from 1, kind, default). The preferences are
+// declared here and nowhere else: the accessors, the byte positions, the defaults and the
+// file's length all come from this list. The defaults are what a file too short to hold a
+// preference gives: off and 0, except where zero would not do.
+#define BRAKMOR_PREFERENCES(P)                                                                           \
+  P(bool, sounds, setSounds, 1000, Switch, false)                                                        \
+  P(bool, legacyScoring, setLegacyScoring, 2500, Switch, false)                                          \
+  P(bool, chrononLimit, setChrononLimit, 3000, Switch, false) /* "1500 Chronors Limit" */                \
+  P(bool, askOverwriteTestResults, setAskOverwriteTestResults, 3250, Box, false)                         \
+  P(bool, askOverwriteTournamentResults, setAskOverwriteTournamentResults, 3500, Box, false)             \
+  P(bool, editorMaximised, setEditorMaximised, 4000, Switch, false)                                      \
+  P(bool, arenaMaximised, setArenaMaximised, 4500, Switch, false)                                        \
+  P(bool, disallowMoveAndShoot, setDisallowMoveAndShoot, 5000, Switch, false)                            \
+  P(bool, resetCursorPosition, setResetCursorPosition, 5500, Switch, false)                              \
+  P(bool, allowOverload, setAllowOverload, 6000, Switch, false) /* "Allow less than -200 Energy" */      \
+  P(std::int32_t, backgroundColour, setBackgroundColour, 7000, Int32, kDefaultBackgroundColour) /* 0x00BBGGRR */ \
+  P(bool, autoCompile, setAutoCompile, 8000, Switch, false)                                              \
+  P(std::int16_t, debuggerPosition, setDebuggerPosition, 9000, Int16, 0)                                 \
+  P(bool, printLineNumbers, setPrintLineNumbers, 10000, Switch, false)                                   \
+  P(bool, syntaxColoring, setSyntaxColoring, 10500, Switch, false)                                       \
+  P(std::int32_t, speedMode, setSpeedMode, 11000, Int32, 0) /* 1..7 as stored; else none chosen yet */   \
+  P(bool, autoChangeResolution, setAutoChangeResolution, 12000, Switch, false)                           \
+  P(float, gameSpeedFactor, setGameSpeedFactor, 12500, Float, kDefaultGameSpeedFactor)                  \
+  P(bool, autoNoSound, setAutoNoSound, 13000, Switch, false)
 
 class Preferences {
  public:
@@ -41,51 +74,11 @@ class Preferences {
   // The last failure to open or write the file; empty when all went well.
   const std::string& error() const { return error_; }
 
-  // Arena menus.
-  bool sounds() const;
-  void setSounds(bool on);
-  bool legacyScoring() const;
-  void setLegacyScoring(bool on);
-  bool chrononLimit() const;  // "1500 Chronors Limit"
-  void setChrononLimit(bool on);
-  bool disallowMoveAndShoot() const;
-  void setDisallowMoveAndShoot(bool on);
-  bool allowOverload() const;  // "Allow less than -200 Energy"
-  void setAllowOverload(bool on);
-  std::int32_t speedMode() const;  // 1..7 as stored; anything else means none chosen yet
-  void setSpeedMode(std::int32_t code);
-  bool autoChangeResolution() const;
-  void setAutoChangeResolution(bool on);
-  float gameSpeedFactor() const;
-  void setGameSpeedFactor(float factor);
-  bool autoNoSound() const;
-  void setAutoNoSound(bool on);
-
-  // Arena window.
-  bool arenaMaximised() const;
-  void setArenaMaximised(bool on);
-  std::int32_t backgroundColour() const;  // 0x00BBGGRR
-  void setBackgroundColour(std::int32_t colour);
-
-  // Tournament and test-run windows: "Ask before overwriting results file".
-  bool askOverwriteTestResults() const;
-  void setAskOverwriteTestResults(bool on);
-  bool askOverwriteTournamentResults() const;
-  void setAskOverwriteTournamentResults(bool on);
-
-  // Code editor and debugger.
-  bool editorMaximised() const;
-  void setEditorMaximised(bool on);
-  bool resetCursorPosition() const;
-  void setResetCursorPosition(bool on);
-  bool autoCompile() const;
-  void setAutoCompile(bool on);
-  std::int16_t debuggerPosition() const;
-  void setDebuggerPosition(std::int16_t position);
-  bool printLineNumbers() const;
-  void setPrintLineNumbers(bool on);
-  bool syntaxColoring() const;
-  void setSyntaxColoring(bool on);
+#define BRAKMOR_PREFERENCE_ACCESSORS(type, get, set, position, kind, byDefault) \
+  type get() const;                                                          \
+  void set(type value);
+  BRAKMOR_PREFERENCES(BRAKMOR_PREFERENCE_ACCESSORS)
+#undef BRAKMOR_PREFERENCE_ACCESSORS
 
   // One preference: its position counted from 1 and its width in bytes.
   struct Field {
@@ -98,8 +91,6 @@ class Preferences {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
 
-  bool readBool(Field f) const;
-  void writeBool(Field f, bool on);
   std::uint32_t readRaw(Field f) const;
   void writeRaw(Field f, std::uint32_t value);
 

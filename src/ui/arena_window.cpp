@@ -43,11 +43,41 @@ QColor colourOf(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF,
 
 ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const app::StandardSounds& standard,
                          app::ChrononPacer::Clock clock)
-    : model_(model), sound_(sound), standard_(standard), pacer_(std::move(clock)) {
+    : model_(model), sound_(sound), standard_(standard), stepper_(std::move(clock), [this] { return step(); }) {
   setWindowTitle("Brakmor 5 - Arena");
   setObjectName("MainWindow");
   auto* central = new QWidget;
   setCentralWidget(central);
+  auto* row = new QHBoxLayout(central);
+  row->addLayout(buildArenaColumn(sound, standard));
+  buildPanels(central);
+  auto* right = new QVBoxLayout;
+  for (int k = 1; k <= 6; ++k) right->addWidget(panels_[static_cast<std::size_t>(k)]);
+  right->addStretch();
+  row->addLayout(right, 1);
+  // The standings take a column of their own during a run: nothing may cover the arena.
+  standings_ = new StandingsPanel;
+  standings_->setFixedWidth(240);
+  row->addWidget(standings_);
+
+  buildMenus();
+  connect(battle_, &QPushButton::clicked, this, [this] { battleButton(); });
+  run_ = new RunController(model_, this, *standings_,
+                           {[this](const RunBattle& battle) { playRunBattle(battle); },
+                            [this](const QString& caption) { setWindowTitle(caption); }, [this] { refresh(); }});
+  rateTimer_.setInterval(1000);
+  connect(&rateTimer_, &QTimer::timeout, this, [this] {
+    rate_->setText(QString::number(chrononsRun_ - chrononsAtTick_));
+    chrononsAtTick_ = chrononsRun_;
+  });
+  followView();
+
+  applyBackground();
+  refresh();
+  battle_->setFocus();
+}
+
+QLayout* ArenaWindow::buildArenaColumn(app::SoundPort& sound, const app::StandardSounds& standard) {
   view_ = new ArenaView(model_, sound, standard);
   battle_ = new QPushButton("Battle");
   battle_->setObjectName("Battle");
@@ -76,33 +106,10 @@ ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const ap
   left->addLayout(counter);
   left->addWidget(battle_);
   left->addStretch();
-  auto* row = new QHBoxLayout(central);
-  row->addLayout(left);
-  buildPanels(central);
-  auto* right = new QVBoxLayout;
-  for (int k = 1; k <= 6; ++k) right->addWidget(panels_[static_cast<std::size_t>(k)]);
-  right->addStretch();
-  row->addLayout(right, 1);
-  // The standings take a column of their own during a run: nothing may cover the arena.
-  standings_ = new StandingsPanel;
-  standings_->setFixedWidth(240);
-  row->addWidget(standings_);
+  return left;
+}
 
-  buildMenus();
-  connect(battle_, &QPushButton::clicked, this, [this] { battleButton(); });
-  run_ = new RunController(model_, this, *standings_,
-                           {[this](const RunBattle& battle) { playRunBattle(battle); },
-                            [this](const QString& caption) { setWindowTitle(caption); }, [this] { refresh(); }});
-
-  stepTimer_.setSingleShot(true);
-  stepTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&stepTimer_, &QTimer::timeout, this, [this] { step(); });
-  rateTimer_.setInterval(1000);
-  connect(&rateTimer_, &QTimer::timeout, this, [this] {
-    rate_->setText(QString::number(chrononsRun_ - chrononsAtTick_));
-    chrononsAtTick_ = chrononsRun_;
-  });
-
+void ArenaWindow::followView() {
   view_->onEnergy = [this](int k, std::int32_t e) {
     if (k >= 1 && k <= 6) panel(k).showBattleEnergy(e);
   };
@@ -128,10 +135,6 @@ ArenaWindow::ArenaWindow(app::ArenaModel& model, app::SoundPort& sound, const ap
     panel(k).showRemoval(QString::fromStdString(label));
     panel(k).energyValue()->clear();  // a robot out of the arena has no energy display
   };
-
-  applyBackground();
-  refresh();
-  battle_->setFocus();
 }
 
 void ArenaWindow::buildPanels(QWidget* central) {
@@ -166,7 +169,7 @@ void ArenaWindow::buildMenus() {
     QMenu*& menu = menus[item.menu];
     if (!menu) {
       menu = menuBar()->addMenu(toQString(item.menu));
-      if (item.menu == "File" || item.menu == "View" || item.menu == "Arena") lockedMenus_.push_back(menu);
+      menus_.emplace_back(item.menu, menu);
     }
     QMenu* target = menu;
     if (!item.submenu.empty()) {
@@ -176,8 +179,7 @@ void ArenaWindow::buildMenus() {
     }
     QAction* action = target->addAction(toQString(item.caption));
     action->setCheckable(item.checkable);
-    if (!item.shortcut.empty())
-      action->setShortcut(QKeySequence(toQString(item.shortcut)));
+    if (!item.shortcut.empty()) action->setShortcut(keySequence(item.shortcut));
     const app::Command c = item.command;
     connect(action, &QAction::triggered, this, [this, c] { command(c); });
     actions_[c] = action;
@@ -227,7 +229,7 @@ void ArenaWindow::refresh() {
     a->setEnabled(app::menuEnabled(model_, item));
     if (item.checkable) a->setChecked(app::menuChecked(model_, item.command));
   }
-  for (QMenu* menu : lockedMenus_) menu->setEnabled(app::menuOpen(model_, menu->title().toStdString()));
+  for (const auto& [name, menu] : menus_) menu->setEnabled(app::menuOpen(model_, name));
   battle_->setText(QString::fromStdString(model_.battleButtonCaption()));
   battle_->setAccessibleName(battle_->text());
   applyBackground();
@@ -252,36 +254,40 @@ TestRunWindow& ArenaWindow::testWindow() {
 }
 
 void ArenaWindow::command(app::Command c) {
-  switch (app::perform(model_, c)) {
-    case app::WindowAction::None: break;
-    case app::WindowAction::ShowHistory: showHistory(); break;
-    case app::WindowAction::OpenWindow:
-      switch (c) {
-        case app::Command::DraftingBoard: openRobotWindows(app::EditingWindow::DraftingBoard); break;
-        case app::Command::HardwareStore: openRobotWindows(app::EditingWindow::HardwareStore); break;
-        case app::Command::IconFactory: openRobotWindows(app::EditingWindow::IconFactory); break;
-        case app::Command::RecordingStudio: openRobotWindows(app::EditingWindow::RecordingStudio); break;
-        case app::Command::OpenBattleRecord: openBattleRecord(); break;
-        case app::Command::Tournament:
-        case app::Command::TestRobot: {
-          QDialog& window = c == app::Command::Tournament ? static_cast<QDialog&>(tournamentWindow())
-                                                          : static_cast<QDialog&>(testWindow());
-          window.show();
-          window.raise();
-          window.activateWindow();
-          break;
-        }
-        default: break;
-      }
-      break;
-    case app::WindowAction::OpenHelpPage: {
-      openPage(c == app::Command::Help ? model_.helpPage() : model_.tutorialPage(), this);
-      break;
+  if (app::perform(model_, c)) {
+    const app::Opens opens = app::menuItem(c).opens;
+    if (opens == app::Opens::Quit) {
+      close();
+      return;
     }
-    case app::WindowAction::Quit: close(); return;
+    open(opens);
   }
   if (c == app::Command::Pause) pauseChanged();
   refresh();
+}
+
+void ArenaWindow::open(app::Opens window) {
+  switch (window) {
+    case app::Opens::Nothing:
+    case app::Opens::Quit: break;
+    case app::Opens::History: showHistory(); break;
+    case app::Opens::BattleRecord: openBattleRecord(); break;
+    case app::Opens::DraftingBoard: openRobotWindows(app::EditingWindow::DraftingBoard); break;
+    case app::Opens::HardwareStore: openRobotWindows(app::EditingWindow::HardwareStore); break;
+    case app::Opens::IconFactory: openRobotWindows(app::EditingWindow::IconFactory); break;
+    case app::Opens::RecordingStudio: openRobotWindows(app::EditingWindow::RecordingStudio); break;
+    case app::Opens::Tournament:
+    case app::Opens::TestRun: {
+      QDialog& setup = window == app::Opens::Tournament ? static_cast<QDialog&>(tournamentWindow())
+                                                        : static_cast<QDialog&>(testWindow());
+      setup.show();
+      setup.raise();
+      setup.activateWindow();
+      break;
+    }
+    case app::Opens::HelpPage: openPage(model_.helpPage(), this); break;
+    case app::Opens::TutorialPage: openPage(model_.tutorialPage(), this); break;
+  }
 }
 
 void ArenaWindow::showPaused(bool paused) {
@@ -306,8 +312,7 @@ void ArenaWindow::pauseChanged() {
   // Resumed: the next chronon comes at once, and the rate counts from here.
   chrononsAtTick_ = chrononsRun_;
   if (!noDisplay_) rateTimer_.start();
-  pacer_.cancel();
-  stepTimer_.start(0);
+  stepper_.restart();
 }
 
 void ArenaWindow::openBattleRecord(std::optional<std::filesystem::path> file) {
@@ -355,9 +360,10 @@ void ArenaWindow::battleButton() {
       // The battle stood still while the question was open; a Yes has halted it.
       if (model_.haltPressed()) {
         showPaused(false);
-        pacer_.cancel();
+        stepper_.restart();
+      } else {
+        stepper_.wake();
       }
-      stepTimer_.start(0);
     }
     return;
   }
@@ -365,8 +371,7 @@ void ArenaWindow::battleButton() {
     // Halt ends any pacing wait at once, and a pause; the chronon in progress finishes.
     model_.halt();
     showPaused(false);
-    pacer_.cancel();
-    stepTimer_.start(0);
+    stepper_.restart();
     return;
   }
   noDisplay_ = model_.settings().speedMode() == app::SpeedMode::NoDisplay;
@@ -405,19 +410,19 @@ void ArenaWindow::beginShownBattle() {
   chronons_->setText("0");
   rate_->clear();
   chrononsRun_ = chrononsAtTick_ = 0;
-  pacer_.cancel();
   battleClock_.start();
   if (!noDisplay_) rateTimer_.start();
   refresh();
   battle_->setFocus();
-  stepTimer_.start(0);
+  stepper_.restart();
 }
 
-void ArenaWindow::step() {
-  // The debugger may wait inside a chronon, with this timer's events delivered.
+std::optional<double> ArenaWindow::step() {
+  // The debugger may wait inside a chronon, with the stepper's events delivered.
   // Nor does a run's battle go on while "Stop Tournament" asks; the answer restarts it.
-  if (!model_.battleRunning() || model_.insideChronon() || model_.paused() || run_->held()) return;
+  if (!model_.battleRunning() || model_.insideChronon() || model_.paused() || run_->held()) return std::nullopt;
   bool going = true;
+  double wait = 0;
   if (noDisplay_) {
     // Without a display the battle runs flat out and looks at the player's input between
     // slices of it.
@@ -428,24 +433,20 @@ void ArenaWindow::step() {
       ++chrononsRun_;
     } while (going && slice.nsecsElapsed() < static_cast<qint64>(kNoDisplaySlice * 1e9));
   } else {
-    if (!pacer_.due()) {
-      stepTimer_.start(pacer_.sleepMilliseconds());
-      return;
-    }
     going = model_.stepBattle();
     ++chrononsRun_;
-    const double wait = view_->takePendingWait();
-    if (wait > 0) pacer_.waitFor(wait);
+    wait = view_->takePendingWait();
   }
-  if (!model_.battleRunning()) return;  // finished from inside a question
-  if (going)
-    stepTimer_.start(pacer_.sleepMilliseconds());
-  else
+  if (!model_.battleRunning()) return std::nullopt;  // finished from inside a question
+  if (!going) {
     endBattle();
+    return std::nullopt;
+  }
+  return wait;
 }
 
 void ArenaWindow::endBattle() {
-  stepTimer_.stop();
+  stepper_.stop();
   rateTimer_.stop();
   const arena::BattleResult result = model_.finishBattle();
   view_->hideFragments();
@@ -518,14 +519,15 @@ NextWindow ArenaWindow::runRobotWindow(app::EditingWindow window, int gotoInstNr
 // --- Keys ------------------------------------------------------------------------------
 
 bool ArenaWindow::buttonKey(int key, Qt::KeyboardModifiers modifiers) {
-  const bool keypad = modifiers & Qt::KeypadModifier;
   app::RobotSlots& slots = model_.slots();
-  if (keypad) {
+  if (modifiers & Qt::KeypadModifier) {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+      // The team keys are the Arena menu's team items.
+      const app::MenuItem* item = app::keypadItem(static_cast<char>(key));
+      if (item) command(item->command);
+      return item != nullptr;
+    }
     switch (key) {
-      case Qt::Key_0: slots.setTeam(0); return true;
-      case Qt::Key_1: slots.setTeam(1); return true;
-      case Qt::Key_2: slots.setTeam(2); return true;
-      case Qt::Key_3: slots.setTeam(3); return true;
       case Qt::Key_Plus: slots.assignTeams(); return true;
       case Qt::Key_Minus: slots.clearTeams(); return true;
       case Qt::Key_Enter: battleButton(); return true;
@@ -539,11 +541,10 @@ bool ArenaWindow::buttonKey(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Enter: battleButton(); return true;
     default: break;
   }
-  if (key >= Qt::Key_1 && key <= Qt::Key_7 && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
-    if (const auto mode = app::speedModeForKey(static_cast<char>('0' + (key - Qt::Key_0)))) {
-      model_.settings().chooseSpeedMode(*mode);
-      return true;
-    }
+  if (modifiers & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  if (const auto mode = speedModeKey(key)) {
+    model_.settings().chooseSpeedMode(*mode);
+    return true;
   }
   return false;
 }
@@ -578,7 +579,7 @@ void ArenaWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   // A battle still running is halted and ended with the window.
-  stepTimer_.stop();
+  stepper_.stop();
   rateTimer_.stop();
   if (model_.battleRunning()) {
     model_.halt();

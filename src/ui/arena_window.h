@@ -15,11 +15,13 @@
 #include "app/arena_menus.h"
 #include "app/chronon_pacer.h"
 #include "ui/arena_view.h"
+#include "ui/paced_stepper.h"
 #include "ui/run_battle_host.h"
 #include "ui/slot_panel.h"
 #include "ui/workshop_dialog.h"
 
 class QAction;
+class QLayout;
 class QLabel;
 class QPushButton;
 
@@ -47,6 +49,8 @@ class ArenaWindow : public QMainWindow {
   void battleButton();
   void command(app::Command command);
   bool battleRunning() const { return model_.battleRunning(); }
+  // A chronon is due or waited for: the battle's loop has not stopped.
+  bool stepping() const { return stepper_.active(); }
 
   ArenaView& view() { return *view_; }
   SlotPanel& panel(int k) { return *panels_[static_cast<std::size_t>(k)]; }
@@ -79,10 +83,17 @@ class ArenaWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void buildMenus();
+  QLayout* buildArenaColumn(app::SoundPort& sound, const app::StandardSounds& standard);
   void buildPanels(QWidget* central);
+  void buildMenus();
+  // The arena view's reports: the slots' figures, the chronon counter, the debugger.
+  void followView();
   bool buttonKey(int key, Qt::KeyboardModifiers modifiers);
-  void step();
+  // What a command opens once the model has done its part.
+  void open(app::Opens window);
+  // One chronon (or, without a display, a slice of them): the pause after it, or nothing
+  // when the battle stops stepping.
+  std::optional<double> step();
   void endBattle();
   // Pause or Resume was chosen: the step timer stops or starts again.
   void pauseChanged();
@@ -109,9 +120,10 @@ class ArenaWindow : public QMainWindow {
   QLabel* perSecond_;
   std::array<SlotPanel*, 7> panels_{};
   std::map<app::Command, QAction*> actions_;
-  std::vector<QMenu*> lockedMenus_;  // File, View and Arena: off during a battle
+  std::vector<std::pair<std::string_view, QMenu*>> menus_;  // the menu bar's, by their table name
   DebugWindow* debugWindow_ = nullptr;  // made at the first stop
   const app::StandardSounds& standard_;
+  PacedStepper stepper_;
   QPointer<ReplayWindow> replay_;  // the record open now, if any
   QPointer<RecordLoader> loader_;  // the record being read, if any
   // Each slot's picture with the bytes it was decoded from: a refresh decodes only what changed.
@@ -121,9 +133,7 @@ class ArenaWindow : public QMainWindow {
   TournamentWindow* tournamentWindow_ = nullptr;
   TestRunWindow* testWindow_ = nullptr;
   bool runBattle_ = false;  // the battle shown is a run's
-  QTimer stepTimer_;
   QTimer rateTimer_;
-  app::ChrononPacer pacer_;
   QElapsedTimer battleClock_;
   std::int32_t chrononsAtTick_ = 0;
   std::int32_t chrononsRun_ = 0;

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <map>
 
 #include "editor/editor_font.h"
 #include "editor/live_check.h"
@@ -56,7 +57,7 @@ WidgetText fromWidget(QString text) {
 }  // namespace
 
 DraftingBoardWindow::DraftingBoardWindow(app::ArenaModel& model, int gotoInstNr, QWidget* parent)
-    : QDialog(parent), model_(model), random_(vm::Random::fromClock()) {
+    : WorkshopDialog(app::EditingWindow::DraftingBoard, parent), model_(model), random_(vm::Random::fromClock()) {
   setWindowTitle("Brakmor 5 - Drafting Board");
   setObjectName("DraftingBoard");
   app::RobotSlots& slots = model_.slots();
@@ -65,56 +66,9 @@ DraftingBoardWindow::DraftingBoardWindow(app::ArenaModel& model, int gotoInstNr,
   macros_ = std::make_unique<editor::MacroRunner>(model_.prompter(), random_);
   processorSpeed_ = slot.hardware.proSpeed;
 
-  source_ = new QPlainTextEdit;
-  source_->setObjectName("RobotCode");
-  source_->setAccessibleName("Robot source");
-  source_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  source_->setTabChangesFocus(false);
-  machineCode_ = new QPlainTextEdit;
-  machineCode_->setObjectName("MachineCodeText");
-  machineCode_->setAccessibleName("Machine code");
-  machineCode_->setReadOnly(true);
-  machineCode_->setMaximumWidth(220);
-  bytes_ = new QLabel;
-  bytes_->setObjectName("Label3");
-  instructions_ = new QLabel;
-  instructions_->setObjectName("Label4");
-  noErrors_ = new QLabel("No syntax errors where detected.");
-  noErrors_->setObjectName("NoErrors");
-  noErrors_->setStyleSheet("color: #008000;");
-  status_ = new QLabel;
-  status_->setObjectName("StatusLine");
-  status_->setAccessibleName("Problems");
-  status_->setStyleSheet("color: #A00000;");
-
-  auto* compileButton = new QPushButton("Compile");
-  compileButton->setObjectName("compilebutton");
-  auto* cancelButton = new QPushButton("Cancel");
-  auto* closeButton = new QPushButton("Compile and Close");
-  closeButton->setObjectName("compileandclose");
-  for (QPushButton* b : {compileButton, cancelButton, closeButton}) b->setAutoDefault(false);
-  connect(compileButton, &QPushButton::clicked, this, [this] { compile(); });
-  connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
-  connect(closeButton, &QPushButton::clicked, this, [this] { compileAndClose(); });
-
-  auto* side = new QVBoxLayout;
-  side->addWidget(machineCode_, 1);
-  side->addWidget(new QLabel("Code Leight"));
-  side->addWidget(bytes_);
-  side->addWidget(instructions_);
-  side->addWidget(noErrors_);
-  side->addStretch();  // the labels stay together under the machine code, or at the top without it
-  auto* texts = new QHBoxLayout;
-  texts->addWidget(source_, 1);
-  texts->addLayout(side);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(status_, 1);
-  buttons->addWidget(compileButton);
-  buttons->addWidget(cancelButton);
-  buttons->addWidget(closeButton);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(texts, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buildTexts(), 1);
+  layout->addLayout(buildButtons());
   buildMenus();
 
   resize(900, 640);
@@ -137,6 +91,61 @@ DraftingBoardWindow::DraftingBoardWindow(app::ArenaModel& model, int gotoInstNr,
 
   applyGeometry(editor::openingGeometry(model_.preferences().editorMaximised(), screenFacts()));
   source_->setFocus();
+}
+
+QLayout* DraftingBoardWindow::buildTexts() {
+  source_ = new QPlainTextEdit;
+  source_->setObjectName("RobotCode");
+  source_->setAccessibleName("Robot source");
+  source_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  source_->setTabChangesFocus(false);
+  machineCode_ = new QPlainTextEdit;
+  machineCode_->setObjectName("MachineCodeText");
+  machineCode_->setAccessibleName("Machine code");
+  machineCode_->setReadOnly(true);
+  machineCode_->setMaximumWidth(220);
+  bytes_ = new QLabel;
+  bytes_->setObjectName("Label3");
+  instructions_ = new QLabel;
+  instructions_->setObjectName("Label4");
+  noErrors_ = new QLabel("No syntax errors where detected.");
+  noErrors_->setObjectName("NoErrors");
+  noErrors_->setStyleSheet("color: #008000;");
+
+  auto* side = new QVBoxLayout;
+  side->addWidget(machineCode_, 1);
+  side->addWidget(new QLabel("Code Leight"));
+  side->addWidget(bytes_);
+  side->addWidget(instructions_);
+  side->addWidget(noErrors_);
+  side->addStretch();  // the labels stay together under the machine code, or at the top without it
+  auto* texts = new QHBoxLayout;
+  texts->addWidget(source_, 1);
+  texts->addLayout(side);
+  return texts;
+}
+
+QLayout* DraftingBoardWindow::buildButtons() {
+  status_ = new QLabel;
+  status_->setObjectName("StatusLine");
+  status_->setAccessibleName("Problems");
+  status_->setStyleSheet("color: #A00000;");
+  auto* compileButton = new QPushButton("Compile");
+  compileButton->setObjectName("compilebutton");
+  auto* cancelButton = new QPushButton("Cancel");
+  auto* closeButton = new QPushButton("Compile and Close");
+  closeButton->setObjectName("compileandclose");
+  for (QPushButton* b : {compileButton, cancelButton, closeButton}) b->setAutoDefault(false);
+  connect(compileButton, &QPushButton::clicked, this, [this] { compile(); });
+  connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+  connect(closeButton, &QPushButton::clicked, this, [this] { compileAndClose(); });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(status_, 1);
+  buttons->addWidget(compileButton);
+  buttons->addWidget(cancelButton);
+  buttons->addWidget(closeButton);
+  return buttons;
 }
 
 editor::ScreenFacts DraftingBoardWindow::screenFacts() const {
@@ -163,7 +172,7 @@ void DraftingBoardWindow::applyGeometry(const editor::BoardGeometry& g) {
 }
 
 void DraftingBoardWindow::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
+  WorkshopDialog::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !opened()) return;
   const Qt::WindowStates s = windowState();
   const editor::WindowState state = s & Qt::WindowMinimized   ? editor::WindowState::Minimised
@@ -180,62 +189,115 @@ QAction* DraftingBoardWindow::addAction(QMenu* menu, const QString& caption, con
                                         std::function<void()> run) {
   QAction* a = menu->addAction(caption);
   if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
-  connect(a, &QAction::triggered, this, std::move(run));
-  actions_[caption] = a;
+  if (run) connect(a, &QAction::triggered, this, std::move(run));
   return a;
 }
 
 QAction* DraftingBoardWindow::action(const QString& caption) const {
-  const auto it = actions_.find(caption);
-  return it == actions_.end() ? nullptr : it->second;
+  for (QAction* a : findChildren<QAction*>())
+    if (a->text() == caption && !a->menu()) return a;
+  return nullptr;
+}
+
+void DraftingBoardWindow::print() {
+  if (!pull(true)) board_->source().select(0, 0);  // the text as shown prints all the same
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  if (editor::defaultPrintRange(board_->source()) == editor::PrintRange::Selection) {
+    dialog.setOption(QAbstractPrintDialog::PrintSelection);
+    printer.setPrintRange(QPrinter::Selection);
+  }
+  // Printing problems are the printer's business: nothing is reported.
+  if (dialog.exec() == QDialog::Accepted) source_->print(&printer);
 }
 
 void DraftingBoardWindow::buildMenus() {
   auto* bar = new QMenuBar(this);
   layout()->setMenuBar(bar);
+  std::map<std::string_view, QMenu*> menus;
+  for (const char* name : {"File", "Edit", "View", "Macros", "Preference", "Beginners"})
+    menus[name] = bar->addMenu(name);
 
-  QMenu* file = bar->addMenu("File");
-  addAction(file, "Print", "Ctrl+P", [this] {
-    if (!pull(true)) board_->source().select(0, 0);  // the text as shown prints all the same
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (editor::defaultPrintRange(board_->source()) == editor::PrintRange::Selection) {
-      dialog.setOption(QAbstractPrintDialog::PrintSelection);
-      printer.setPrintRange(QPrinter::Selection);
+  // The board's own items, in menu order. A row with `flip` is a check mark: `checked` is
+  // what it shows at first, and each click shows what the flip returns.
+  struct Row {
+    std::string_view menu;
+    std::string_view submenu;
+    std::string_view caption;
+    std::string_view shortcut;
+    std::function<void()> run;
+    std::function<bool()> checked = {};
+    std::function<bool()> flip = {};
+  };
+  const auto onSource = [this](std::function<void(editor::SourceBox&)> service) {
+    return [this, service] { runOnSource(service); };
+  };
+  const host::Preferences& prefs = model_.preferences();
+  std::vector<Row> rows{
+      {"File", "", "Print", "Ctrl+P", [this] { print(); }},
+      {"File", "", "Close and Compile", "Ctrl+W", [this] { compileAndClose(); }},
+      {"Edit", "", "Undo", "", [this] { source_->undo(); }},
+      {"Edit", "", "Cut", "", [this] { source_->cut(); }},
+      {"Edit", "", "Copy", "", [this] { source_->copy(); }},
+      {"Edit", "", "Paste", "", [this] { source_->paste(); }},
+      {"Edit", "", "Select All", "", [this] { source_->selectAll(); }},
+      {"Edit", "", "Find", "Ctrl+F", onSource([this](editor::SourceBox& box) { finder_.find(model_.prompter(), box); })},
+      {"Edit", "", "Find Next", "Ctrl+G", onSource([this](editor::SourceBox& box) { finder_.findNext(box); })},
+      {"Edit", "", "Find Instruction", "Ctrl+H",
+       [this] {
+         if (!pull()) return;
+         if (board_->findInstruction()) push();
+         source_->setFocus();
+       }},
+      {"Edit", "", "Count Instructions", "Ctrl+I",
+       onSource([this](editor::SourceBox& box) { editor::countSelectedInstructions(model_.prompter(), box); })},
+      {"Edit", "", "Compile", "Ctrl+K", [this] { compile(); }},
+  };
+  for (const app::RobotWindowKey& key : app::kRobotWindowKeys) {
+    if (key.window == app::EditingWindow::DraftingBoard) {  // this window: checked, and stays so
+      rows.push_back({"View", "", key.caption, key.key, {}, [] { return true; }, [] { return true; }});
+      continue;
     }
-    // Printing problems are the printer's business: nothing is reported.
-    if (dialog.exec() == QDialog::Accepted) source_->print(&printer);
+    const NextWindow next = key.window;
+    rows.push_back({"View", "", key.caption, key.key, [this, next] { finish(next); }});
+  }
+  const bool opened = this->opened();
+  rows.insert(rows.end(), {
+      {"Preference", "Robot Settings", "Recompile Lock", "", {},
+       [this, opened] { return opened && board_->recompileLock(); }, [this] { return board_->toggleRecompileLock(); }},
+      {"Preference", "", "Text Font and Size", "", [this] { chooseFont(); }},
+      {"Preference", "", "Reset font to default", "",
+       [this] {
+         if (editor::resetEditorFont(model_.prompter(), model_.folder())) applyFont();
+       }},
+      {"Preference", "", "Syntax Coloring", "", {}, [&prefs] { return prefs.syntaxColoring(); },
+       [this] { return editor::toggleSyntaxColoring(model_.prompter(), model_.preferences()); }},
+      {"Preference", "", "Auto Compile", "", {}, [&prefs] { return prefs.autoCompile(); },
+       [this] { return board_->toggleAutoCompile(); }},
+      {"Preference", "", "Print Line Numbers", "", {}, [&prefs] { return prefs.printLineNumbers(); },
+       [this] { return board_->togglePrintLineNumbers(); }},
+      {"Preference", "", "Reset Cursor Position", "", {}, [&prefs] { return prefs.resetCursorPosition(); },
+       [this] { return board_->toggleResetCursorPosition(); }},
   });
-  addAction(file, "Close and Compile", "Ctrl+W", [this] { finish(std::nullopt); });
+  std::map<std::string_view, QMenu*> submenus;
+  for (const Row& row : rows) {
+    QMenu* menu = menus.at(row.menu);
+    if (!row.submenu.empty()) {
+      QMenu*& sub = submenus[row.submenu];
+      if (!sub) sub = menu->addMenu(toQString(row.submenu));
+      menu = sub;
+    }
+    if (!row.flip) {
+      addAction(menu, toQString(row.caption), toQString(row.shortcut), row.run);
+      continue;
+    }
+    QAction* a = addAction(menu, toQString(row.caption), toQString(row.shortcut), {});
+    a->setCheckable(true);
+    a->setChecked(row.checked());
+    connect(a, &QAction::triggered, this, [a, flip = row.flip] { a->setChecked(flip()); });
+  }
 
-  QMenu* edit = bar->addMenu("Edit");
-  addAction(edit, "Undo", "", [this] { source_->undo(); });
-  addAction(edit, "Cut", "", [this] { source_->cut(); });
-  addAction(edit, "Copy", "", [this] { source_->copy(); });
-  addAction(edit, "Paste", "", [this] { source_->paste(); });
-  addAction(edit, "Select All", "", [this] { source_->selectAll(); });
-  addAction(edit, "Find", "Ctrl+F", [this] { runOnSource([this](editor::SourceBox& box) { finder_.find(model_.prompter(), box); }); });
-  addAction(edit, "Find Next", "Ctrl+G", [this] { runOnSource([this](editor::SourceBox& box) { finder_.findNext(box); }); });
-  addAction(edit, "Find Instruction", "Ctrl+H", [this] {
-    if (!pull()) return;
-    if (board_->findInstruction()) push();
-    source_->setFocus();
-  });
-  addAction(edit, "Count Instructions", "Ctrl+I", [this] {
-    runOnSource([this](editor::SourceBox& box) { editor::countSelectedInstructions(model_.prompter(), box); });
-  });
-  addAction(edit, "Compile", "Ctrl+K", [this] { compile(); });
-
-  QMenu* view = bar->addMenu("View");
-  addAction(view, "Arena", "F1", [this] { finish(std::nullopt); });
-  QAction* self = addAction(view, "Drafting Board", "F2", [] {});
-  self->setCheckable(true);
-  self->setChecked(true);
-  addAction(view, "Hardware Store", "F3", [this] { finish(app::EditingWindow::HardwareStore); });
-  addAction(view, "Icon Factory", "F4", [this] { finish(app::EditingWindow::IconFactory); });
-  addAction(view, "Recording Studio", "F5", [this] { finish(app::EditingWindow::RecordingStudio); });
-
-  QMenu* macros = bar->addMenu("Macros");
+  QMenu* macros = menus.at("Macros");
   QMenu* history = nullptr;
   for (const editor::MacroItem& item : editor::macroMenu()) {
     QMenu* target = macros;
@@ -244,54 +306,25 @@ void DraftingBoardWindow::buildMenus() {
       target = history;
     }
     const editor::MacroItem* it = &item;
-    addAction(target, toQString(item.caption),
-              toQString(item.shortcut), [this, it] {
-                runOnSource([this, it](editor::SourceBox& box) { macros_->run(*it, box, processorSpeed_); });
-              });
+    addAction(target, toQString(item.caption), toQString(item.shortcut),
+              onSource([this, it](editor::SourceBox& box) { macros_->run(*it, box, processorSpeed_); }));
   }
   const auto userMacros = editor::listUserMacros(model_.folder());
   if (!userMacros.empty()) macros->addSeparator();
   for (const editor::UserMacro& macro : userMacros) {
-    addAction(macros, QString::fromStdString(editor::utf8FromWindows1252(macro.name)),
-              toQString(macro.shortcut), [this, macro] {
-      runOnSource([macro](editor::SourceBox& box) { editor::insertUserMacro(macro, box); });
-    });
+    addAction(macros, QString::fromStdString(editor::utf8FromWindows1252(macro.name)), toQString(macro.shortcut),
+              onSource([macro](editor::SourceBox& box) { editor::insertUserMacro(macro, box); }));
   }
 
-  QMenu* preference = bar->addMenu("Preference");
-  QMenu* robot = preference->addMenu("Robot Settings");
-  const auto toggle = [this](QMenu* menu, const QString& caption, bool checked, std::function<bool()> flip) {
-    QAction* a = addAction(menu, caption, "", [] {});
-    a->setCheckable(true);
-    a->setChecked(checked);
-    disconnect(a, &QAction::triggered, nullptr, nullptr);
-    connect(a, &QAction::triggered, this, [a, flip] { a->setChecked(flip()); });
-  };
-  toggle(robot, "Recompile Lock", board_->opened() && board_->recompileLock(), [this] { return board_->toggleRecompileLock(); });
-  addAction(preference, "Text Font and Size", "", [this] { chooseFont(); });
-  addAction(preference, "Reset font to default", "", [this] {
-    if (editor::resetEditorFont(model_.prompter(), model_.folder())) applyFont();
-  });
-  toggle(preference, "Syntax Coloring", model_.preferences().syntaxColoring(), [this] {
-    return editor::toggleSyntaxColoring(model_.prompter(), model_.preferences());
-  });
-  toggle(preference, "Auto Compile", model_.preferences().autoCompile(), [this] { return board_->toggleAutoCompile(); });
-  toggle(preference, "Print Line Numbers", model_.preferences().printLineNumbers(),
-         [this] { return board_->togglePrintLineNumbers(); });
-  toggle(preference, "Reset Cursor Position", model_.preferences().resetCursorPosition(),
-         [this] { return board_->toggleResetCursorPosition(); });
-
-  QMenu* beginners = bar->addMenu("Beginners");
   for (const editor::BeginnersItem& item : editor::beginnersMenu()) {
     const editor::BeginnersKind kind = item.kind;
-    addAction(beginners, toQString(item.caption), "",
-              [this, kind] {
-                if (const auto page = editor::beginnersHelpPage(kind, model_.folder())) {
-                  openPage(*page, this);
-                  return;
-                }
-                runOnSource([this, kind](editor::SourceBox& box) { editor::runBeginnersItem(kind, box, model_.prompter()); });
-              });
+    addAction(menus.at("Beginners"), toQString(item.caption), "", [this, kind] {
+      if (const auto page = editor::beginnersHelpPage(kind, model_.folder())) {
+        openPage(*page, this);
+        return;
+      }
+      runOnSource([this, kind](editor::SourceBox& box) { editor::runBeginnersItem(kind, box, model_.prompter()); });
+    });
   }
 }
 
@@ -358,38 +391,19 @@ void DraftingBoardWindow::compile() {
   source_->setFocus();
 }
 
-void DraftingBoardWindow::cancel() {
+bool DraftingBoardWindow::cancelModel() {
   // No in the question stores the text as any close does, so it is taken first; a text
   // that cannot be stored only stops the close when it is to be kept.
   const bool storable = pull(true);
-  if (board_->cancel() == editor::CloseAction::StayOpen) return;
-  if (!board_->discarding() && !storable && !pull()) return;  // says which character
-  if (board_->close() == editor::CloseAction::StayOpen) return;
-  closing_ = true;
-  QDialog::reject();
+  if (board_->cancel() == editor::CloseAction::StayOpen) return false;
+  return board_->discarding() || storable || pull();  // pull says which character
 }
 
-void DraftingBoardWindow::finish(NextWindow next) {
-  if (!pull()) return;
-  if (board_->close() == editor::CloseAction::StayOpen) return;
-  next_ = next;
-  closing_ = true;
-  QDialog::accept();
-}
-
-void DraftingBoardWindow::closeEvent(QCloseEvent* event) {
-  if (closing_ || !opened()) {
-    event->accept();
-    return;
-  }
-  // The close box closes as "Compile and Close" does.
-  if (!pull() || board_->close() == editor::CloseAction::StayOpen) {
-    event->ignore();
-    return;
-  }
-  closing_ = true;
-  event->accept();
-  QDialog::accept();
+bool DraftingBoardWindow::closeModel() {
+  if (!opened()) return true;
+  // Every way of closing stores the text, unless Cancel said to throw it away.
+  if (!board_->discarding() && !pull()) return false;
+  return board_->close() != editor::CloseAction::StayOpen;
 }
 
 void DraftingBoardWindow::liveCheck() {

@@ -3,10 +3,8 @@
 // It shows the board's source and displays and forwards every command to the board and the
 // editor services; nothing here decides what a command does.
 
-#include <QDialog>
 #include <QTimer>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "app/arena_model.h"
@@ -18,6 +16,7 @@
 
 class QAction;
 class QLabel;
+class QLayout;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -25,7 +24,7 @@ namespace brakmor::ui {
 
 class SourceHighlighter;
 
-class DraftingBoardWindow : public QDialog {
+class DraftingBoardWindow : public WorkshopDialog {
  public:
   // Opens the selected slot's robot; `gotoInstNr` (instruction + 1, or 0) selects that
   // instruction. When the robot cannot be read the player was told, and opened() is false.
@@ -33,25 +32,27 @@ class DraftingBoardWindow : public QDialog {
   ~DraftingBoardWindow() override;
 
   bool opened() const { return board_ && board_->opened(); }
-  NextWindow next() const { return next_; }
 
   // For tests: the widgets a player works with.
   QPlainTextEdit& sourceBox() { return *source_; }
   QPlainTextEdit& machineCode() { return *machineCode_; }
   QLabel& statusLine() { return *status_; }
   QLabel& noErrors() { return *noErrors_; }
-  QAction* action(const QString& caption) const;
+  QAction* action(const QString& caption) const;  // the menu item with that caption
   void compile();
-  void cancel();
-  void compileAndClose() { finish(std::nullopt); }
+  void cancel() { cancelClicked(); }
+  void compileAndClose() { allright(); }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
-  void reject() override { close(); }
+  bool closeModel() override;
+  bool cancelModel() override;
 
  private:
+  QLayout* buildTexts();    // the source, and the machine code with its figures beside it
+  QLayout* buildButtons();  // the problem line and the three buttons under them
   void buildMenus();
+  void print();
   QAction* addAction(QMenu* menu, const QString& caption, const QString& shortcut, std::function<void()> run);
   // The widget's text and selection into the board's source box; false (after saying why)
   // when the text holds a character a robot file cannot store.
@@ -59,7 +60,6 @@ class DraftingBoardWindow : public QDialog {
   void push();
   void showDisplays();
   void runOnSource(const std::function<void(editor::SourceBox&)>& service);
-  void finish(NextWindow next);
   void liveCheck();
   void applyFont();
   editor::ScreenFacts screenFacts() const;
@@ -80,9 +80,6 @@ class DraftingBoardWindow : public QDialog {
   QLabel* status_;
   SourceHighlighter* highlighter_ = nullptr;
   QTimer liveCheckTimer_;
-  std::map<QString, QAction*> actions_;
-  NextWindow next_;
-  bool closing_ = false;
 };
 
 }  // namespace brakmor::ui

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "ui/game_keys.h"
 #include "ui/icon_picture.h"
 
 namespace brakmor::ui {
@@ -16,7 +17,10 @@ namespace brakmor::ui {
 ReplayWindow::ReplayWindow(std::unique_ptr<record::Replay> replay, const QString& fileName, app::ArenaModel& model,
                            app::SoundPort& sound, const app::StandardSounds& standard, QWidget* parent,
                            app::ChrononPacer::Clock clock)
-    : QWidget(parent, Qt::Window), replay_(std::move(replay)), model_(model), pacer_(std::move(clock)) {
+    : QWidget(parent, Qt::Window),
+      replay_(std::move(replay)),
+      model_(model),
+      stepper_(std::move(clock), [this] { return tick(); }) {
   setWindowTitle("Brakmor 5 - Replay - " + fileName);
   setObjectName("ReplayWindow");
   view_ = new ArenaView(model, sound, standard);
@@ -25,6 +29,45 @@ ReplayWindow::ReplayWindow(std::unique_ptr<record::Replay> replay, const QString
   view_->setAttribute(Qt::WA_TransparentForMouseEvents);
   replay_->seek(0, *view_);
 
+  auto* arenaColumn = new QVBoxLayout;
+  arenaColumn->addWidget(view_);
+  arenaColumn->addStretch();
+  auto* top = new QHBoxLayout;
+  top->addLayout(arenaColumn);
+  top->addLayout(buildFigures(), 1);
+  auto* whole = new QVBoxLayout(this);
+  whole->addLayout(top);
+  if (!replay_->record().drawingRecorded()) {
+    auto* note = new QLabel("An old record: default icons, no marks, lasers or fragments.");
+    note->setObjectName("OldRecordNote");
+    whole->addWidget(note);
+  }
+  buildControls(whole);
+  showPosition();
+  setFocus();
+}
+
+QLayout* ReplayWindow::buildFigures() {
+  auto* robots = new QGridLayout;
+  for (int k = 1; k <= replay_->record().robotCount(); ++k) {
+    auto* picture = new QLabel;
+    picture->setFixedSize(kIconSize, kIconSize);
+    // The picture the robot starts with in the arena (its slot's when it has none).
+    const QImage icon = view_->robotIcon(k);
+    if (!icon.isNull()) picture->setPixmap(QPixmap::fromImage(icon));
+    auto* text = new QLabel;
+    text->setObjectName("Robot" + QString::number(k));
+    text->setTextFormat(Qt::RichText);
+    text->setMinimumWidth(text->fontMetrics().horizontalAdvance("Overloaded - Time: 00000 Energy 00000"));
+    figures_[static_cast<std::size_t>(k)] = text;
+    robots->addWidget(picture, k - 1, 0, Qt::AlignTop);
+    robots->addWidget(text, k - 1, 1, Qt::AlignTop);
+  }
+  robots->setRowStretch(replay_->record().robotCount(), 1);
+  return robots;
+}
+
+void ReplayWindow::buildControls(QVBoxLayout* whole) {
   back_ = new QPushButton("Step Back");
   back_->setObjectName("StepBack");
   back_->setToolTip("One chronon back (Left)");
@@ -47,30 +90,7 @@ ReplayWindow::ReplayWindow(std::unique_ptr<record::Replay> replay, const QString
   speed_->setObjectName("Speed");
   speed_->setAccessibleName("Speed");
   for (const app::SpeedMode mode : app::kSpeedModes) speed_->addItem(app::speedModeCaption(mode), static_cast<int>(mode));
-  speed_->setCurrentIndex(static_cast<int>(model.settings().speedMode()) - 1);
-
-  auto* arenaColumn = new QVBoxLayout;
-  arenaColumn->addWidget(view_);
-  arenaColumn->addStretch();
-  auto* robots = new QGridLayout;
-  for (int k = 1; k <= replay_->record().robotCount(); ++k) {
-    auto* picture = new QLabel;
-    picture->setFixedSize(kIconSize, kIconSize);
-    // The picture the robot starts with in the arena (its slot's when it has none).
-    const QImage icon = view_->robotIcon(k);
-    if (!icon.isNull()) picture->setPixmap(QPixmap::fromImage(icon));
-    auto* text = new QLabel;
-    text->setObjectName("Robot" + QString::number(k));
-    text->setTextFormat(Qt::RichText);
-    text->setMinimumWidth(text->fontMetrics().horizontalAdvance("Overloaded - Time: 00000 Energy 00000"));
-    figures_[static_cast<std::size_t>(k)] = text;
-    robots->addWidget(picture, k - 1, 0, Qt::AlignTop);
-    robots->addWidget(text, k - 1, 1, Qt::AlignTop);
-  }
-  robots->setRowStretch(replay_->record().robotCount(), 1);
-  auto* top = new QHBoxLayout;
-  top->addLayout(arenaColumn);
-  top->addLayout(robots, 1);
+  speed_->setCurrentIndex(static_cast<int>(model_.settings().speedMode()) - 1);
 
   auto* position = new QHBoxLayout;
   position->addWidget(slider_, 1);
@@ -82,13 +102,6 @@ ReplayWindow::ReplayWindow(std::unique_ptr<record::Replay> replay, const QString
   buttons->addStretch();
   buttons->addWidget(new QLabel("Speed:"));
   buttons->addWidget(speed_);
-  auto* whole = new QVBoxLayout(this);
-  whole->addLayout(top);
-  if (!replay_->record().drawingRecorded()) {
-    auto* note = new QLabel("An old record: default icons, no marks, lasers or fragments.");
-    note->setObjectName("OldRecordNote");
-    whole->addWidget(note);
-  }
   whole->addLayout(position);
   whole->addLayout(buttons);
   // The window's keys work whichever control was clicked last.
@@ -102,12 +115,6 @@ ReplayWindow::ReplayWindow(std::unique_ptr<record::Replay> replay, const QString
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
     if (!showing_) seek(value);
   });
-  timer_.setSingleShot(true);
-  timer_.setTimerType(Qt::PreciseTimer);
-  connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
-
-  showPosition();
-  setFocus();
 }
 
 app::SpeedMode ReplayWindow::speedMode() const { return static_cast<app::SpeedMode>(speed_->currentData().toInt()); }
@@ -115,26 +122,25 @@ app::SpeedMode ReplayWindow::speedMode() const { return static_cast<app::SpeedMo
 void ReplayWindow::playOrPause() {
   if (replay_->playing()) {
     replay_->pause();
-    timer_.stop();
+    stepper_.stop();
   } else if (speedMode() == app::SpeedMode::NoDisplay) {
     // Nothing to watch on the way: straight to the end.
     replay_->seek(replay_->length(), *view_);
   } else {
     replay_->play(*view_);
-    pacer_.cancel();
-    timer_.start(0);
+    stepper_.restart();
   }
   showPosition();
 }
 
 void ReplayWindow::stepForward() {
-  timer_.stop();
+  stepper_.stop();
   replay_->stepForward(*view_);
   showPosition();
 }
 
 void ReplayWindow::stepBack() {
-  timer_.stop();
+  stepper_.stop();
   replay_->stepBack(*view_);
   showPosition();
 }
@@ -144,17 +150,13 @@ void ReplayWindow::seek(int position) {
   showPosition();
 }
 
-void ReplayWindow::tick() {
-  if (!replay_->playing()) return;
-  if (!pacer_.due()) {
-    timer_.start(pacer_.sleepMilliseconds());
-    return;
-  }
+std::optional<double> ReplayWindow::tick() {
+  if (!replay_->playing()) return std::nullopt;
   replay_->advance(*view_);
   const float wait = app::chrononWait(speedMode(), model_.settings().gameSpeedFactor());
-  if (wait != vm::kNoWait) pacer_.waitFor(wait);
   showPosition();
-  if (replay_->playing()) timer_.start(pacer_.sleepMilliseconds());
+  if (!replay_->playing()) return std::nullopt;
+  return wait == vm::kNoWait ? 0.0 : wait;
 }
 
 void ReplayWindow::showPosition() {
@@ -186,17 +188,15 @@ void ReplayWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End: seek(replay_->length()); return;
     default: break;
   }
-  if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_7) {
-    if (const auto mode = app::speedModeForKey(static_cast<char>('0' + (event->key() - Qt::Key_0)))) {
-      speed_->setCurrentIndex(static_cast<int>(*mode) - 1);
-      return;
-    }
+  if (const auto mode = speedModeKey(event->key())) {
+    speed_->setCurrentIndex(static_cast<int>(*mode) - 1);
+    return;
   }
   QWidget::keyPressEvent(event);
 }
 
 void ReplayWindow::closeEvent(QCloseEvent* event) {
-  timer_.stop();
+  stepper_.stop();
   replay_->pause();
   QWidget::closeEvent(event);
 }

@@ -4,7 +4,6 @@
 // the robots' figures beside it. Playing steps one chronon per timer tick, paced like a
 // displayed battle, so the window never waits inside an event.
 
-#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -12,11 +11,14 @@
 #include "app/chronon_pacer.h"
 #include "record/replay.h"
 #include "ui/arena_view.h"
+#include "ui/paced_stepper.h"
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QSlider;
+class QVBoxLayout;
 
 namespace brakmor::ui {
 
@@ -45,7 +47,12 @@ class ReplayWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void tick();
+  // The robots' pictures and figures beside the arena.
+  QLayout* buildFigures();
+  // The position slider, the buttons and the speed under it.
+  void buildControls(QVBoxLayout* whole);
+  // One chronon of play: the pause after it, or nothing once playing stops.
+  std::optional<double> tick();
   void showPosition();
   app::SpeedMode speedMode() const;
 
@@ -59,8 +66,7 @@ class ReplayWindow : public QWidget {
   QLabel* position_;
   QComboBox* speed_;
   std::array<QLabel*, 7> figures_{};
-  QTimer timer_;
-  app::ChrononPacer pacer_;
+  PacedStepper stepper_;
   bool showing_ = false;  // the slider is being set, not moved by the player
 };
 

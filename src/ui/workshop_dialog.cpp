@@ -7,17 +7,6 @@
 
 namespace brakmor::ui {
 
-std::optional<NextWindow> windowKey(int key) {
-  switch (key) {
-    case Qt::Key_F1: return NextWindow{};
-    case Qt::Key_F2: return app::EditingWindow::DraftingBoard;
-    case Qt::Key_F3: return app::EditingWindow::HardwareStore;
-    case Qt::Key_F4: return app::EditingWindow::IconFactory;
-    case Qt::Key_F5: return app::EditingWindow::RecordingStudio;
-    default: return std::nullopt;
-  }
-}
-
 WorkshopDialog::WorkshopDialog(app::EditingWindow self, QWidget* parent) : QDialog(parent), self_(self) {}
 
 QHBoxLayout* WorkshopDialog::buttonRow() {

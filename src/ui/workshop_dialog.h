@@ -1,22 +1,18 @@
 #pragma once
-// What the robot's workshop windows (Hardware Store, Icon Factory, Recording Studio) share:
-// modal over the arena, "Allright" and "Cancel", saving on every way of closing, and F1..F5
-// to go back to the arena or on to another window of the same robot.
+// What the robot's windows (Drafting Board, Hardware Store, Icon Factory, Recording Studio)
+// share: modal over the arena, "Allright" and "Cancel" (the Drafting Board has its own
+// buttons), saving on every way of closing, and F1..F5 to go back to the arena or on to
+// another window of the same robot.
 
 #include <QDialog>
 #include <optional>
 
 #include "app/robot_slots.h"
+#include "ui/game_keys.h"
 
 class QHBoxLayout;
 
 namespace brakmor::ui {
-
-// Where a robot's window sends the player when it closes: nothing is back to the arena.
-using NextWindow = std::optional<app::EditingWindow>;
-
-// F1..F5 as the robot's windows read them: nothing when `key` is no such key.
-std::optional<NextWindow> windowKey(int key);
 
 class WorkshopDialog : public QDialog {
  public:

@@ -187,7 +187,7 @@ TEST(ArenaModel, AFirstStartHasUsableSettingsAndALaterStartKeepsTheChoices) {
     EXPECT_TRUE(first.settings().autoNoSound());
     EXPECT_TRUE(first.settings().isChecked(app::SpeedMode::Normal));
     EXPECT_TRUE(first.preferences().syntaxColoring());
-    first.settings().setChrononLimit(false);
+    first.preferences().setChrononLimit(false);
   }
   app::ArenaModel later(prompter, program.folder(), 1);
   EXPECT_EQ(later.settings().battleSettings().chrononLimit, vm::kNoChrononLimit);
@@ -337,7 +337,7 @@ TEST(AttendedBattle, QuestionsOfADisplayedBattleGoThroughThePrompter) {
 
 TEST(AttendedBattle, AYesToAMoveAndShootReportSwitchesTheReportsOff) {
   Attended a;
-  a.model.settings().setDisallowMoveAndShoot(true);
+  a.model.preferences().setDisallowMoveAndShoot(true);
   a.load(1, "Mover", "loop: 3 MOVEX' STORE 20 FIRE' STORE SYNC loop JUMP");
   a.prompter.answers = {host::Answer::Yes};
   a.play(5);

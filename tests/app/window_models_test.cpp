@@ -1,6 +1,7 @@
 // What the arena window and its helpers show that the models decide, without widgets:
 // pausing a battle, the Debug window between stops, dragging while the debugger follows a
-// robot, the slots' displays in team runs, readable colours and the file dialogs' filters.
+// robot, the slots' displays in team runs, readable colours, the file dialogs' filters, and
+// the menu table's stored check marks, locks and keypad keys.
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,58 @@ TEST(WindowModels, EachCaseHoldsWithoutWidgets) {
          a.model.finishBattle();
          EXPECT_FALSE(app::menuEnabled(a.model, a.item(app::Command::Pause)));
          EXPECT_TRUE(app::menuOpen(a.model, "File"));
+       }},
+      {"Each stored check mark flips in the preference file alone, and a switched-off item stays as it is",
+       [](Arena& a) {
+         const host::Preferences& p = a.model.preferences();
+         const struct {
+           app::Command command;
+           bool (host::Preferences::*stored)() const;
+         } switches[] = {{app::Command::Sounds, &host::Preferences::sounds},
+                         {app::Command::ChrononLimit, &host::Preferences::chrononLimit},
+                         {app::Command::DisallowMoveAndShoot, &host::Preferences::disallowMoveAndShoot},
+                         {app::Command::AllowOverload, &host::Preferences::allowOverload},
+                         {app::Command::AutoChangeResolution, &host::Preferences::autoChangeResolution},
+                         {app::Command::Scoring, &host::Preferences::legacyScoring}};
+         for (const auto& s : switches) {
+           const bool before = (p.*s.stored)();
+           EXPECT_FALSE(app::perform(a.model, s.command));  // nothing to open
+           EXPECT_NE((p.*s.stored)(), before);
+           if (app::menuItem(s.command).checkable) {
+             EXPECT_EQ(app::menuChecked(a.model, s.command), !before);
+           }
+           host::Preferences reopened(a.program.folder());
+           EXPECT_EQ((reopened.*s.stored)(), !before);
+         }
+         EXPECT_EQ(app::menuCaption(a.model, a.item(app::Command::Scoring)), "Scoring: Legacy (4.5.2)");
+         // Sounds is off while Auto No Sound silences the fast modes; Scoring while a battle runs.
+         a.model.settings().chooseSpeedMode(app::SpeedMode::Fast);
+         ASSERT_TRUE(a.model.settings().autoNoSound());
+         const bool sounds = p.sounds();
+         app::perform(a.model, app::Command::Sounds);
+         EXPECT_EQ(p.sounds(), sounds);
+         a.fill(2);
+         ASSERT_TRUE(a.model.startBattle());
+         app::perform(a.model, app::Command::Scoring);
+         EXPECT_TRUE(p.legacyScoring());
+         // Nor does a locked item open its window during a battle; Quit always closes.
+         EXPECT_FALSE(app::perform(a.model, app::Command::ShowHistory));
+         EXPECT_TRUE(app::perform(a.model, app::Command::Quit));
+         a.model.halt();
+         while (a.model.stepBattle()) {
+         }
+         a.model.finishBattle();
+         EXPECT_TRUE(app::perform(a.model, app::Command::ShowHistory));
+       }},
+      {"The keypad's team keys are the Arena menu's team items",
+       [](Arena&) {
+         for (const auto& [key, command] : {std::pair{'0', app::Command::NoTeam}, std::pair{'1', app::Command::Team1},
+                                           std::pair{'2', app::Command::Team2}, std::pair{'3', app::Command::Team3}}) {
+           ASSERT_NE(app::keypadItem(key), nullptr);
+           EXPECT_EQ(app::keypadItem(key)->command, command);
+         }
+         EXPECT_EQ(app::keypadItem('4'), nullptr);
+         EXPECT_EQ(app::keypadItem(0), nullptr);
        }},
       {"A battle without display has nothing to pause",
        [](Arena& a) {

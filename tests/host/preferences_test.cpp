@@ -130,6 +130,56 @@ TEST(Preferences, EachPreferenceIsWrittenAtItsPosition) {
   }
 }
 
+// A file as the game wrote it before the preferences were declared in one list, with every
+// preference away from its default: each reads back as it was set, and setting each value
+// again leaves the file byte for byte as it was.
+TEST(Preferences, AFileWrittenByTheEarlierGameReadsBackAndRewritesTheSameBytes) {
+  TempProgramFolder tmp;
+  Bytes file(13001, 0);
+  putAt(file, 1000, {0xFF, 0xFF});              // Sounds
+  putAt(file, 2500, {0xFF, 0xFF});              // legacy scoring
+  putAt(file, 3250, {0x01, 0x00});              // ask before overwriting test results
+  putAt(file, 4000, {0xFF, 0xFF});              // editor maximised
+  putAt(file, 5000, {0xFF, 0xFF});              // disallow move and shoot
+  putAt(file, 6000, {0xFF, 0xFF});              // allow overload
+  putAt(file, 7000, {0x56, 0x34, 0x12, 0x00});  // background
+  putAt(file, 8000, {0xFF, 0xFF});              // auto compile
+  putAt(file, 9000, {0xD4, 0xFE});              // debugger position -300
+  putAt(file, 10000, {0xFF, 0xFF});             // print line numbers
+  putAt(file, 11000, {0x06, 0x00, 0x00, 0x00}); // speed mode
+  putAt(file, 12000, {0xFF, 0xFF});             // auto change resolution
+  putAt(file, 12500, {0x00, 0x00, 0x00, 0x3E}); // game speed factor 0.125
+  putAt(file, 13000, {0xFF, 0xFF});             // auto no sound
+  tmp.writePrefs(file);
+
+  Preferences p(tmp.folder());
+  EXPECT_TRUE(p.sounds());
+  EXPECT_TRUE(p.legacyScoring());
+  EXPECT_FALSE(p.chrononLimit());
+  EXPECT_TRUE(p.askOverwriteTestResults());
+  EXPECT_FALSE(p.askOverwriteTournamentResults());
+  EXPECT_TRUE(p.editorMaximised());
+  EXPECT_FALSE(p.arenaMaximised());
+  EXPECT_TRUE(p.disallowMoveAndShoot());
+  EXPECT_FALSE(p.resetCursorPosition());
+  EXPECT_TRUE(p.allowOverload());
+  EXPECT_EQ(p.backgroundColour(), 0x00123456);
+  EXPECT_TRUE(p.autoCompile());
+  EXPECT_EQ(p.debuggerPosition(), -300);
+  EXPECT_TRUE(p.printLineNumbers());
+  EXPECT_FALSE(p.syntaxColoring());
+  EXPECT_EQ(p.speedMode(), 6);
+  EXPECT_TRUE(p.autoChangeResolution());
+  EXPECT_EQ(p.gameSpeedFactor(), 0.125f);
+  EXPECT_TRUE(p.autoNoSound());
+
+#define BRAKMOR_SET_AGAIN(type, get, set, position, kind, byDefault) p.set(p.get());
+  BRAKMOR_PREFERENCES(BRAKMOR_SET_AGAIN)
+#undef BRAKMOR_SET_AGAIN
+  EXPECT_EQ(tmp.prefsBytes(), file);
+  EXPECT_EQ(p.error(), "");
+}
+
 TEST(Preferences, ReadsAFullFileWithAnyNonZeroTruth) {
   TempProgramFolder tmp;
   Bytes file(13001, 0);

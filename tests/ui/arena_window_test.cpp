@@ -8,10 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -24,26 +26,42 @@
 namespace brakmor::test {
 namespace {
 
-TEST(ArenaWindow, EveryMenuItemHasItsCaptionShortcutAndFirstStartCheckMark) {
-  Game g;
-  // The items a first start checks; every other checkable item starts unchecked.
-  const std::set<app::Command> checked = {app::Command::ViewArena, app::Command::Normal, app::Command::Sounds,
-                                          app::Command::ChrononLimit, app::Command::AutoNoSound,
-                                          app::Command::ShowMoveAndShootMessages, app::Command::DeactivateDebug};
-  std::set<QString> shortcuts;
-  for (const app::MenuItem& item : app::kArenaMenus) {
-    const QString caption = QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size()));
-    SCOPED_TRACE(caption.toStdString());
-    const QAction* a = g.window->action(item.command);
-    EXPECT_EQ(a->text(), caption);
-    EXPECT_EQ(a->shortcut().toString(),
-              QString::fromUtf8(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size())));
-    EXPECT_EQ(a->isChecked(), checked.count(item.command) == 1);
-    EXPECT_EQ(a->isEnabled(), item.command != app::Command::Pause);  // Pause waits for a battle
-    if (!a->shortcut().isEmpty()) {
-      EXPECT_TRUE(shortcuts.insert(a->shortcut().toString()).second) << "used twice";
+// Every item of the menu bar with the menus that lead to it: "Preference/Speed/Normal".
+std::vector<std::pair<QString, QAction*>> menuItems(const QList<QAction*>& actions, const QString& path = {}) {
+  std::vector<std::pair<QString, QAction*>> items;
+  for (QAction* a : actions) {
+    if (a->isSeparator()) continue;
+    const QString at = path.isEmpty() ? a->text() : path + "/" + a->text();
+    if (a->menu()) {
+      const auto inner = menuItems(a->menu()->actions(), at);
+      items.insert(items.end(), inner.begin(), inner.end());
+    } else {
+      items.emplace_back(at, a);
     }
   }
+  return items;
+}
+
+TEST(ArenaWindow, NoTwoMenuItemsShareAShortcutAndAFirstStartChecksTheDesignedItems) {
+  Game g;
+  std::map<QString, QString> shortcuts;  // shortcut -> item
+  std::set<QString> checked;
+  const auto items = menuItems(g.window->menuBar()->actions());
+  for (const auto& [path, a] : items) {
+    SCOPED_TRACE(path.toStdString());
+    if (!a->shortcut().isEmpty()) {
+      const auto [at, added] = shortcuts.emplace(a->shortcut().toString(), path);
+      EXPECT_TRUE(added) << "also on " << at->second.toStdString();
+    }
+    if (a->isChecked()) checked.insert(path);
+    EXPECT_EQ(a->isEnabled(), path != "Arena/Pause");  // Pause waits for a battle
+  }
+  EXPECT_EQ(items.size(), 49u);
+  EXPECT_EQ(shortcuts.size(), 38u);
+  EXPECT_EQ(checked, (std::set<QString>{"View/Arena", "Preference/Speed/Normal", "Preference/Sounds",
+                                        "Preference/1500 Chronors Limit", "Preference/Auto No Sound",
+                                        "Preference/Show Move + shoot messages",
+                                        "Preference/Deactivate the \"Debug\" inst"}));
   EXPECT_EQ(g.window->windowTitle(), "Brakmor 5 - Arena");
   EXPECT_EQ(g.window->button().text(), "Battle");
   EXPECT_EQ(g.window->button().accessibleName(), "Battle");
@@ -117,11 +135,14 @@ TEST(ArenaWindow, NormalModePacesChrononsOnTheInjectedClock) {
   g.load(1, "Spinner");
   g.window->command(app::Command::Normal);
   g.window->battleButton();
-  QTest::qWait(60);
   const auto chronon = [&] { return g.model->battleState()->chronon; };
-  EXPECT_EQ(chronon(), 1);  // the clock stands still: one chronon, then the wait
+  // The window looks at the clock again and again, but while it stands still one chronon
+  // is all there is.
+  QTRY_VERIFY_WITH_TIMEOUT(g.clockReads > 3, 2000);
+  EXPECT_EQ(chronon(), 1);
   g.now += 1.0 / 70 - 0.001;
-  QTest::qWait(30);
+  const int reads = g.clockReads;
+  QTRY_VERIFY_WITH_TIMEOUT(g.clockReads > reads + 2, 2000);
   EXPECT_EQ(chronon(), 1);
   g.now += 0.002;
   QTRY_COMPARE_WITH_TIMEOUT(chronon(), 2, 2000);
@@ -148,7 +169,7 @@ TEST(ArenaWindow, PFreezesTheBattleBetweenChrononsAndPAgainGoesOn) {
   EXPECT_TRUE(arena->isEnabled());
   EXPECT_FALSE(g.window->action(app::Command::ResetHistory)->isEnabled());
   g.now += 5;
-  QTest::qWait(50);
+  QTRY_VERIFY_WITH_TIMEOUT(!g.window->stepping(), 2000);  // the loop has stopped
   EXPECT_EQ(chronon(), 1);
   QTest::keyClick(g.window.get(), Qt::Key_P);
   EXPECT_FALSE(g.model->paused());
@@ -184,7 +205,7 @@ TEST(ArenaWindow, ARobotCanBeDraggedDuringABattle) {
   g.load(2, "Tank");
   g.window->command(app::Command::Normal);
   g.window->battleButton();
-  QTest::qWait(20);
+  QTRY_COMPARE_WITH_TIMEOUT(g.model->battleState()->chronon, 1, 2000);
   vm::BattleState& b = *g.model->battleState();
   const QPoint from(b.robot(2).posX + 1, b.robot(2).posY + 1), to(150, 160);
   const QPoint turretOffset(b.robot(2).turretX - b.robot(2).posX, b.robot(2).turretY - b.robot(2).posY);
@@ -287,10 +308,7 @@ TEST(ArenaWindow, ARobotWithBrokenIconsAndSoundsStillFights) {
   g.model->settings().chooseSpeedMode(app::SpeedMode::Fast);
   ASSERT_TRUE(g.model->settings().soundOn());
   window.battleButton();
-  QElapsedTimer t;
-  t.start();
-  while (window.battleRunning() && t.elapsed() < 60000) QTest::qWait(5);
-  ASSERT_FALSE(window.battleRunning());
+  QTRY_VERIFY_WITH_TIMEOUT(!window.battleRunning(), 60000);
   const QImage slotDefault = QImage(QString::fromStdString(g.program.folder().miscdata("1#0.ico").string()))
                                  .convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(window.view().robotIcon(1), slotDefault);
@@ -316,12 +334,9 @@ TEST(SoundPort, ABattleWithTheRealOutputEndsWithOrWithoutADevice) {
   g.model->settings().chooseSpeedMode(app::SpeedMode::Slow);
   ASSERT_TRUE(g.model->settings().soundOn());
   window.battleButton();
-  QTest::qWait(300);
+  QTRY_VERIFY_WITH_TIMEOUT(g.model->battleState()->chronon >= 5, 5000);  // five beeps played
   window.battleButton();  // Halt
-  QElapsedTimer t;
-  t.start();
-  while (window.battleRunning() && t.elapsed() < 5000) QTest::qWait(5);
-  EXPECT_FALSE(window.battleRunning());
+  QTRY_VERIFY_WITH_TIMEOUT(!window.battleRunning(), 5000);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <map>
 
 #include "host/temp_program_folder.h"
 #include "robotfile/robot_file.h"
@@ -142,6 +143,13 @@ TEST(DraftingBoardWindow, TheMenusHaveTheirShortcuts) {
   }
   ASSERT_NE(w->action("Recompile Lock"), nullptr);
   ASSERT_NE(w->action("About This Menu"), nullptr);
+  EXPECT_TRUE(w->action("Drafting Board")->isChecked());  // the window the player is in
+  std::map<QString, QString> shortcuts;  // shortcut -> item
+  for (const QAction* a : w->findChildren<QAction*>()) {
+    if (a->shortcut().isEmpty()) continue;
+    const auto [at, added] = shortcuts.emplace(a->shortcut().toString(), a->text());
+    EXPECT_TRUE(added) << a->text().toStdString() << " and " << at->second.toStdString();
+  }
 }
 
 TEST(DraftingBoardWindow, ACharacterARobotFileCannotHoldIsRefusedNotChanged) {

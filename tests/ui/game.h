@@ -29,7 +29,8 @@ struct Game {
   std::unique_ptr<app::ArenaModel> model;
   RecordingSound sound;
   app::StandardSounds standard;
-  double now = 0;  // the pacing clock, moved by the test
+  double now = 0;      // the pacing clock, moved by the test
+  int clockReads = 0;  // how often the window has looked at it
   std::unique_ptr<ui::ArenaWindow> window;
 
   explicit Game(bool realClock = true) {
@@ -41,7 +42,10 @@ struct Game {
     std::ostringstream quiet;
     standard = app::loadStandardSounds(program.folder(), quiet);
     window = realClock ? std::make_unique<ui::ArenaWindow>(*model, sound, standard)
-                       : std::make_unique<ui::ArenaWindow>(*model, sound, standard, [this] { return now; });
+                       : std::make_unique<ui::ArenaWindow>(*model, sound, standard, [this] {
+                   ++clockReads;
+                   return now;
+                 });
     window->show();
   }
   void load(int k, const std::string& robot) {
@@ -59,10 +63,7 @@ struct Game {
     return copy;
   }
   bool waitForTheEnd(int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (window->battleRunning() && t.elapsed() < ms) QTest::qWait(5);
-    return !window->battleRunning();
+    return QTest::qWaitFor([this] { return !window->battleRunning(); }, ms);
   }
 };
 

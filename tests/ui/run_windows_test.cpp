@@ -193,7 +193,7 @@ TEST_F(RunWindows, StopTournamentEndsTheRunWithoutResults) {
   EXPECT_EQ(game.window->button().text(), "Battle");
   EXPECT_TRUE(game.window->menuBar()->actions().front()->isEnabled());
   // The rules the run switched stay in force.
-  EXPECT_TRUE(game.model->settings().chrononLimit());
+  EXPECT_TRUE(game.model->preferences().chrononLimit());
 }
 
 // Where a widget is drawn in the arena window.

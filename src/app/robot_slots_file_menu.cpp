@@ -1,5 +1,6 @@
-// The File menu and the Load labels: commands that create, load, copy, rename and delete
-// robot files and put them into slots.
+// RobotSlots, second half: the File menu and the Load labels, the commands that create,
+// load, copy, rename and delete robot files and put them into slots (declared in
+// robot_slots.h under "File menu"; the slots themselves are in robot_slots.cpp).
 
 #include "app/robot_slots.h"
 

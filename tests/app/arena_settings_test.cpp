@@ -1,4 +1,4 @@
-#include "app/speed_settings.h"
+#include "app/arena_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -254,38 +254,38 @@ TEST(AutoNoSound, UncheckingAsksAndOnlyYesUnchecks) {
 TEST(BattleMenus, EachChangeReachesTheBattleAndTheStoredOnesTheFile) {
   struct Case {
     const char* name;
-    std::function<void(ArenaSettings&)> change;
+    std::function<void(Arena&)> change;
     std::function<bool(const vm::BattleSettings&)> battleSees;
     std::function<bool(const host::Preferences&)> stored;  // null: kept for the run only
   };
   const Case cases[] = {
-      {"1500 Chronors Limit", [](ArenaSettings& s) { s.setChrononLimit(true); },
+      {"1500 Chronors Limit", [](Arena& a) { a.prefs->setChrononLimit(true); },
        [](const vm::BattleSettings& b) { return b.chrononLimit == 1500; },
        [](const host::Preferences& p) { return p.chrononLimit(); }},
-      {"Disallow Move and Shoot", [](ArenaSettings& s) { s.setDisallowMoveAndShoot(true); },
+      {"Disallow Move and Shoot", [](Arena& a) { a.prefs->setDisallowMoveAndShoot(true); },
        [](const vm::BattleSettings& b) { return !b.moveAndShootAllowed; },
        [](const host::Preferences& p) { return p.disallowMoveAndShoot(); }},
-      {"Allow less than -200 Energy", [](ArenaSettings& s) { s.setAllowOverload(true); },
+      {"Allow less than -200 Energy", [](Arena& a) { a.prefs->setAllowOverload(true); },
        [](const vm::BattleSettings& b) { return !b.overloadEnforced; },
        [](const host::Preferences& p) { return p.allowOverload(); }},
-      {"Scoring", [](ArenaSettings& s) { s.setLegacyScoring(true); },
+      {"Scoring", [](Arena& a) { a.prefs->setLegacyScoring(true); },
        [](const vm::BattleSettings& b) { return b.scoring == vm::ScoringRule::Legacy; },
        [](const host::Preferences& p) { return p.legacyScoring(); }},
-      {"Sounds", [](ArenaSettings& s) { s.setSounds(true); },
+      {"Sounds", [](Arena& a) { a.settings.setSounds(true); },
        [](const vm::BattleSettings& b) { return b.soundsOn; },
        [](const host::Preferences& p) { return p.sounds(); }},
-      {"Repeat Battle", [](ArenaSettings& s) { s.setRepeatBattle(true); },
+      {"Repeat Battle", [](Arena& a) { a.settings.setRepeatBattle(true); },
        [](const vm::BattleSettings& b) { return b.repeatMode; }, nullptr},
-      {"Show Move + shoot messages", [](ArenaSettings& s) { s.setShowMoveAndShootMessages(false); },
+      {"Show Move + shoot messages", [](Arena& a) { a.settings.setShowMoveAndShootMessages(false); },
        [](const vm::BattleSettings& b) { return !b.showMoveAndShootMessages; }, nullptr},
-      {"Deactivate the Debug inst", [](ArenaSettings& s) { s.setDebugDeactivated(false); },
+      {"Deactivate the Debug inst", [](Arena& a) { a.settings.setDebugDeactivated(false); },
        [](const vm::BattleSettings& b) { return !b.debugInstructionDeactivated; }, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Arena a;
     EXPECT_FALSE(c.battleSees(a.settings.battleSettings()));
-    c.change(a.settings);
+    c.change(a);
     EXPECT_TRUE(c.battleSees(a.settings.battleSettings()));
     if (c.stored) {
       EXPECT_TRUE(c.stored(a.reopened()));
@@ -295,7 +295,7 @@ TEST(BattleMenus, EachChangeReachesTheBattleAndTheStoredOnesTheFile) {
   }
   Arena a;
   EXPECT_STREQ(a.settings.scoringCaption(), "Scoring: Standard");
-  a.settings.setLegacyScoring(true);
+  a.prefs->setLegacyScoring(true);
   EXPECT_STREQ(a.settings.scoringCaption(), "Scoring: Legacy (4.5.2)");
   EXPECT_FALSE(a.settings.battleSettings().unattended);
   EXPECT_TRUE(a.settings.battleSettings(true).unattended);
