@@ -53,7 +53,7 @@ void put(std::vector<unsigned char>& image, Field f, std::uint32_t value) {
 }  // namespace
 
 Preferences::Preferences(const ProgramFolder& folder)
-    : path_(folder.miscdata(kPreferencesFileName)), image_(kImageSize, 0) {
+    : path_(folder.preferences(kPreferencesFileName)), image_(kImageSize, 0) {
   put(image_, kGameSpeedFactor, std::bit_cast<std::uint32_t>(kDefaultGameSpeedFactor));
   put(image_, kBackgroundColour, static_cast<std::uint32_t>(kDefaultBackgroundColour));
 
