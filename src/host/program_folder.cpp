@@ -39,7 +39,8 @@ fs::path baseDirectory(const std::function<std::optional<std::string>(const char
 
 bool isRobotFile(const fs::path& file) {
   std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
   return extension == ".BKR";
 }
 

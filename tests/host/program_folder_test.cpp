@@ -41,7 +41,8 @@ struct InstalledTree {
     writeBytes(data / "robots/Spinner.txt", "source");
   }
   Environment environment() const {
-    return {{"HOME", temp.path("home")}, {"XDG_CONFIG_HOME", temp.path("config")}, {"XDG_DATA_HOME", temp.path("data")}};
+    return {
+        {"HOME", temp.path("home")}, {"XDG_CONFIG_HOME", temp.path("config")}, {"XDG_DATA_HOME", temp.path("data")}};
   }
 };
 
