@@ -36,10 +36,12 @@ start_xvfb
 start_program "$work/app.log" "$bin/brakmor" "$robots/Spinner.BKR"
 press "$(window "Brakmor 5")" space
 arena=$(window "Brakmor 5 - Arena")
-press "$arena" 5  # Fast: written to the preferences at once
-for _ in $(seq 150); do [ -s "$prefs" ] && break; sleep 0.1; done
-[ -s "$prefs" ] || { echo "no preferences in $prefs after a speed key" >&2; cat "$work/app.log" >&2; exit 1; }
-echo "MainPrefs.cfg: $(stat -c %s "$prefs") bytes in $XDG_CONFIG_HOME/brakmor"
+# Key 5 chooses Fast, kept at once as the speed mode: 5, four bytes from position 11000.
+speed_mode() { od -An -tu4 -j 10999 -N 4 "$prefs" 2>/dev/null | tr -d ' '; }
+press "$arena" 5
+for _ in $(seq 150); do [ "$(speed_mode)" = 5 ] && break; sleep 0.1; done
+[ "$(speed_mode)" = 5 ] || { echo "no speed mode 5 in $prefs after key 5: '$(speed_mode)'" >&2; cat "$work/app.log" >&2; exit 1; }
+echo "MainPrefs.cfg in $XDG_CONFIG_HOME/brakmor holds speed mode 5"
 press "$arena" ctrl+q
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 status=0
