@@ -57,7 +57,8 @@ int main(int argc, char* argv[]) {
       arena.showNotice(
           "No sound output was found on this machine: battles and the Recording Studio play "
           "without sound.");
-    if (folderProblem) arena.showNotice(QString::fromStdString(*folderProblem));
+    if (folderProblem)
+      prompter.message({*folderProblem, "Brakmor 5", host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
     if (replay) arena.openBattleRecord(std::filesystem::path(*replay));
   };
   startup.show();
