@@ -1,7 +1,9 @@
-# Writes the bkr(1) man page and the bash completion of bkr from their two sources: the
+# Writes the bkr(1) man page and bkr's bash (and fish) completion from their two sources: the
 # README's table of commands (what each command is for) and bkr's own --help (every
-# subcommand and option as the program accepts them). Run by the build:
-#   cmake -DBKR=... -DREADME=... -DVERSION=... -DMAN_OUT=... -DBASH_OUT=... -P bkr_docs.cmake
+# subcommand and option as the program accepts them). Run by the build, and with -DCHECK=ON
+# by a test that fails when the README and the program name different commands:
+#   cmake -DBKR=... -DREADME=... -DVERSION=... -DMAN_OUT=... -DBASH_OUT=... [-DFISH_OUT=...]
+#         [-DCHECK=ON] -P bkr_docs.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
