@@ -24,6 +24,12 @@ packages=(
   xdotool
   x11-apps
   x11-utils
+  desktop-file-utils
+  appstream
+  lintian
+  dpkg-dev
+  fakeroot
+  file
 )
 
 missing=()

@@ -143,8 +143,8 @@ class ArenaModel {
   void about();
   void knownBugs();
   // "Help" and "Tutorial": the pages the system viewer opens.
-  std::filesystem::path helpPage() const { return folder_.file("Help.htm"); }
-  std::filesystem::path tutorialPage() const { return folder_.file("Tutorial.htm"); }
+  std::filesystem::path helpPage() const { return folder_.page("Help.htm"); }
+  std::filesystem::path tutorialPage() const { return folder_.page("Tutorial.htm"); }
 
   // "Use Debugger": the selected robot becomes the debugged robot, or stops being it; with
   // no robot selected nobody is debugged. A battle without display has no debugger, so

@@ -12,8 +12,10 @@ namespace brakmor::cli {
 
 std::filesystem::path resultsPath(const std::filesystem::path& chosen, const std::string& defaultName) {
   if (!chosen.empty()) return chosen;
-  const std::filesystem::path programFolder = host::ProgramFolder::ofRunningProgram().root();
-  if (access(programFolder.c_str(), W_OK) == 0) return programFolder / defaultName;
+  // An installed bkr writes where it is run, as command-line tools do; the game's own
+  // folders are for the game.
+  const host::ProgramFolder program = host::ProgramFolder::ofRunningProgram();
+  if (!program.inUserFolders() && access(program.root().c_str(), W_OK) == 0) return program.root() / defaultName;
   return std::filesystem::current_path() / defaultName;
 }
 

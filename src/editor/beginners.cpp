@@ -176,8 +176,8 @@ bool runBeginnersItem(BeginnersKind kind, SourceBox& box, host::Prompter& prompt
 }
 
 std::optional<std::filesystem::path> beginnersHelpPage(BeginnersKind kind, const host::ProgramFolder& folder) {
-  if (kind == BeginnersKind::Help) return folder.file("Help.htm");
-  if (kind == BeginnersKind::Tutorial) return folder.file("Tutorial.htm");
+  if (kind == BeginnersKind::Help) return folder.page("Help.htm");
+  if (kind == BeginnersKind::Tutorial) return folder.page("Tutorial.htm");
   return std::nullopt;
 }
 

@@ -29,7 +29,7 @@ std::string fontFileText(const EditorFont& font) {
 }
 
 std::optional<EditorFont> readEditorFont(const host::ProgramFolder& folder) {
-  std::ifstream in(folder.miscdata(kFontFile), std::ios::binary);
+  std::ifstream in(folder.preferences(kFontFile), std::ios::binary);
   if (!in) return std::nullopt;
   // A sensible font file is a few dozen bytes; a huge one is not read whole.
   std::string text(kLargestSensibleFile, '\0');
@@ -55,7 +55,7 @@ std::optional<EditorFont> readEditorFont(const host::ProgramFolder& folder) {
 }
 
 bool writeEditorFont(const host::ProgramFolder& folder, const EditorFont& font) {
-  std::ofstream out(folder.miscdata(kFontFile), std::ios::binary | std::ios::trunc);
+  std::ofstream out(folder.preferences(kFontFile), std::ios::binary | std::ios::trunc);
   out << fontFileText(font);
   return static_cast<bool>(out.flush());
 }

@@ -56,7 +56,7 @@ void put(std::vector<unsigned char>& image, Field f, std::uint32_t value) {
 }  // namespace
 
 Preferences::Preferences(const ProgramFolder& folder)
-    : path_(folder.miscdata(kPreferencesFileName)), image_(kImageSize, 0) {
+    : path_(folder.preferences(kPreferencesFileName)), image_(kImageSize, 0) {
 #define BRAKMOR_PREFERENCE_DEFAULT(type, get, set, position, kind, byDefault) \
   put(image_, Field{position, sizeOf(PreferenceKind::kind)}, encode<PreferenceKind::kind, type>(byDefault));
   BRAKMOR_PREFERENCES(BRAKMOR_PREFERENCE_DEFAULT)

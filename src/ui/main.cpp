@@ -31,8 +31,11 @@ int main(int argc, char* argv[]) {
   }
 
   ui::QtPrompter prompter;
-  app::ArenaModel model(prompter, host::ProgramFolder::ofRunningProgram());
-  if (!model.preferences().error().empty())
+  const host::ProgramFolder folder = host::ProgramFolder::ofRunningProgram();
+  const std::optional<std::string> folderProblem = host::prepareUserFolders(folder);
+  if (folderProblem) std::cerr << "brakmor: " << *folderProblem << "\n";
+  app::ArenaModel model(prompter, folder);
+  if (!folderProblem && !model.preferences().error().empty())
     std::cerr << "brakmor: preferences kept for this run only: " << model.preferences().error() << "\n";
   const app::StandardSounds standard = app::loadStandardSounds(model.folder(), std::cerr);
   ui::QtSoundPort sound;
@@ -54,6 +57,8 @@ int main(int argc, char* argv[]) {
       arena.showNotice(
           "No sound output was found on this machine: battles and the Recording Studio play "
           "without sound.");
+    if (folderProblem)
+      prompter.message({*folderProblem, "Brakmor 5", host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
     if (replay) arena.openBattleRecord(std::filesystem::path(*replay));
   };
   startup.show();

@@ -86,7 +86,7 @@ TEST(CountInstructions, CountsWhatTakesTime) {
 TEST(EditorFont, TheFileRoundTripsAndBadFilesLeaveTheDesignedFont) {
   TempProgramFolder program;
   std::filesystem::create_directories(program.folder().miscdata());
-  const auto path = program.folder().miscdata("DraftPrefs.cfg");
+  const auto path = program.folder().preferences("DraftPrefs.cfg");
   EXPECT_FALSE(editor::readEditorFont(program.folder()));  // missing
   const editor::EditorFont chosen{"DejaVu Sans Mono", 11, true, false, false, true};
   ASSERT_TRUE(editor::writeEditorFont(program.folder(), chosen));

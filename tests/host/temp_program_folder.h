@@ -18,14 +18,14 @@ namespace brakmor::test {
 class TempProgramFolder {
  public:
   host::ProgramFolder folder() const { return host::ProgramFolder(temp_.root()); }
-  std::filesystem::path prefsPath() const { return folder().miscdata(host::kPreferencesFileName); }
+  std::filesystem::path prefsPath() const { return folder().preferences(host::kPreferencesFileName); }
 
   std::vector<unsigned char> prefsBytes() const {
     std::ifstream in(prefsPath(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   void writePrefs(const std::vector<unsigned char>& bytes) const {
-    std::filesystem::create_directories(folder().miscdata());
+    std::filesystem::create_directories(folder().config());
     std::ofstream out(prefsPath(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }

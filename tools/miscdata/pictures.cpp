@@ -280,4 +280,34 @@ Image titlePicture() {
   return c.resolve();
 }
 
+ApplicationIcon applicationIcon(int size) {
+  // Drawn on a 64-unit square and scaled, so every size shows the same scene.
+  const double u = size / 64.0;
+  const auto rounded = [&](Canvas& c, Colour colour) {
+    const double r = 12 * u, e = 2 * u, f = 62 * u;
+    c.fillRect({e + r, e}, {f - r, f}, colour);
+    c.fillRect({e, e + r}, {f, f - r}, colour);
+    for (const Point corner : {Point{e + r, e + r}, Point{f - r, e + r}, Point{e + r, f - r}, Point{f - r, f - r}})
+      c.fillCircle(corner, r, colour);
+  };
+  const int samples = size <= 32 ? 8 : 4;
+  Canvas c(size, size, samples, kPaper);
+  rounded(c, colourFromHex(0x1F2A36));
+  for (int i = 1; i < 4; ++i) {
+    c.line({16 * i * u, 4 * u}, {16 * i * u, 60 * u}, std::max(0.6, 0.5 * u), colourFromHex(0x33475A));
+    c.line({4 * u, 16 * i * u}, {60 * u, 16 * i * u}, std::max(0.6, 0.5 * u), colourFromHex(0x33475A));
+  }
+  const Colour shot = colourFromHex(0xFFD060);
+  bulletTrace(c, {30 * u, 26 * u}, {52 * u, 8 * u}, shot);
+  drawRobot(c, {26 * u, 38 * u}, 1.45 * u, 45.0, toColour(slotColour(1)), false);
+
+  Canvas mask(size, size, samples, {0, 0, 0});
+  rounded(mask, kPaper);
+  const Image opacity = mask.resolve();
+  ApplicationIcon icon{c.resolve(), {}};
+  icon.coverage.reserve(opacity.pixels.size());
+  for (const Rgb& p : opacity.pixels) icon.coverage.push_back(p.r);
+  return icon;
+}
+
 }  // namespace brakmor::miscdata

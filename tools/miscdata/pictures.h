@@ -2,6 +2,9 @@
 // The pictures of the miscdata folder, drawn from code so that they are our own and the
 // same on every build.
 
+#include <cstdint>
+#include <vector>
+
 #include "image.h"
 
 namespace brakmor::miscdata {
@@ -23,6 +26,14 @@ Image dronePicture(int dx, int dy);
 // 5): a pointer in the group's colour and `row` of `rows` pips filled. White is transparent.
 Image storeMarker(int rows, int row);
 inline constexpr Rgb kStoreMarkerBackground = kWhite;
+
+// size × size: the game's icon for menus and file managers, a robot firing on an arena
+// floor with rounded corners; `coverage` is each pixel's opacity (0..255), row by row.
+struct ApplicationIcon {
+  Image picture;
+  std::vector<std::uint8_t> coverage;
+};
+ApplicationIcon applicationIcon(int size);
 
 // 640 × 480: the start-up window's backdrop, an arena in the middle of a fight.
 Image titlePicture();
