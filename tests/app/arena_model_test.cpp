@@ -128,6 +128,39 @@ TEST(ArenaModel, PressingTheButtonDuringABattleHalts) {
   EXPECT_EQ(result->chronons, 51);
 }
 
+// A battle record that cannot be written throws out of the chronon: the window must not take
+// the battle for one still stuck inside it, or it would never step it again.
+TEST(ArenaModel, AChrononLeftByAnExceptionIsOver) {
+  class UnwritableRecord : public vm::BattleObserver {
+   public:
+    explicit UnwritableRecord(app::ArenaModel& model) : model_(model) {}
+    bool sawInside = false;
+    void chrononEnded(const vm::BattleState&) override {
+      sawInside = model_.insideChronon();
+      if (!thrown_) {
+        thrown_ = true;
+        throw std::runtime_error("cannot write the trace file full.txt");
+      }
+    }
+
+   private:
+    app::ArenaModel& model_;
+    bool thrown_ = false;
+  };
+  Arena a;
+  a.load(1, "Idle", "loop: SYNC loop JUMP");
+  UnwritableRecord record(a.model);
+  ASSERT_TRUE(a.model.startBattle(record));
+  EXPECT_THROW(a.model.stepBattle(), std::runtime_error);
+  EXPECT_TRUE(record.sawInside);
+  EXPECT_FALSE(a.model.insideChronon());
+  // The battle can still be halted and ended.
+  a.model.halt();
+  while (a.model.stepBattle()) {
+  }
+  EXPECT_EQ(a.model.finishBattle().chronons, 2);
+}
+
 TEST(ArenaModel, TheSpeedModeChoosesTheEngine) {
   for (const auto mode : {app::SpeedMode::NoDisplay, app::SpeedMode::Fast}) {
     SCOPED_TRACE(static_cast<int>(mode));
