@@ -483,8 +483,9 @@ class DebuggingWindow : public RecordingObserver {
   DebuggingWindow(app::ArenaModel& model, std::function<void(app::DebuggerControls&, int stop)> press)
       : controls_(model), press_(std::move(press)) {}
   int stops = 0;
+  int decided = 0;  // the wait was told a control gave the way on
   vm::DebugChoice debuggerStopped(const vm::DebugStop&) override {
-    controls_.waitStarted();
+    controls_.waitStarted([this] { ++decided; });
     press_(controls_, ++stops);
     return controls_.outcome().value_or(vm::DebugChoice::Step);
   }
@@ -540,9 +541,33 @@ TEST(Debugging, TheButtonsDecideHowTheBattleGoesOn) {
     }
     EXPECT_EQ(a.model.finishBattle().end, c.end);
     EXPECT_EQ(window.stops, c.stops);
+    EXPECT_EQ(window.decided, c.stops);
     EXPECT_EQ(a.model.debugRobot(), c.debugRobotAfter);
     EXPECT_EQ(a.model.settings().debugDeactivated(), c.deactivatedAfter);
   }
+}
+
+// Halt pressed in the arena ends a wait only while no button has decided it; the last button
+// pressed before the wait ends counts, and nothing is told once it has ended.
+TEST(Debugging, HaltEndsAWaitWithoutAChoice) {
+  Arena a;
+  app::DebuggerControls controls(a.model);
+  int decided = 0;
+  controls.waitStarted([&] { ++decided; });
+  controls.halted();
+  EXPECT_EQ(decided, 1);
+  EXPECT_EQ(controls.outcome(), vm::DebugChoice::Halt);
+  EXPECT_FALSE(controls.waiting());
+
+  controls.waitStarted([&] { ++decided; });
+  controls.step();
+  controls.halted();
+  controls.chronon();
+  EXPECT_EQ(decided, 3);
+  EXPECT_EQ(controls.outcome(), vm::DebugChoice::Chronon);
+  controls.step();
+  controls.halted();
+  EXPECT_EQ(decided, 3);
 }
 
 // Switching the DEBUG instruction off during a battle (Terminate, or its menu while the
