@@ -117,6 +117,7 @@ run_case() {
   cp "$robots"/*.BKR "$run/work/robots/"
   (
     cd "$run/work" || exit 1
+    # shellcheck disable=SC2034  # used by the case commands through eval
     BKR=$run/prog/bkr
     step() {
       local name=$1
