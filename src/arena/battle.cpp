@@ -46,7 +46,10 @@ TurnEnd Battle::runChronon() {
   BRAKMOR_ASSERT(!inChronon_);
   // In progress until it returns, or until an observer (a recorder that cannot write) throws.
   inChronon_ = true;
-  const struct Done { bool& flag; ~Done() { flag = false; } } done{inChronon_};
+  const struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{inChronon_};
   upkeep();
   if (const TurnEnd end = robotTurns(); end != TurnEnd::Continue) return end;
   stunAndCollisionIcons();
