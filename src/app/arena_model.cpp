@@ -92,9 +92,7 @@ bool ArenaModel::stepBattle() {
   if (!running_ || over_) return false;
   if (paused_) return true;  // frozen between chronons: nothing runs until Resume
   if (battleSettings_.display) battle_->followMenus(settings_.chrononWait(), settings_.soundOn());
-  insideChronon_ = true;
   const vm::TurnEnd turnEnd = battle_->runChronon();
-  insideChronon_ = false;
   switch (turnEnd) {
     case vm::TurnEnd::Continue: end_ = arena::BattleEnd::ChrononLimit; break;
     case vm::TurnEnd::StopBattle: end_ = arena::BattleEnd::Stopped; break;

@@ -98,7 +98,7 @@ class ArenaModel {
   bool haltPressed() const { return haltPressed_; }
   // A chronon is running (the debugger may be waiting inside it): nothing may step the
   // battle again until it returns.
-  bool insideChronon() const { return insideChronon_; }
+  bool insideChronon() const { return battle_ && battle_->inChronon(); }
   bool battleRunning() const { return running_; }
   std::string battleButtonCaption() const {
     return runInProgress_ ? "Stop Tournament" : battleRunning() ? "Halt" : "Battle";
@@ -183,7 +183,6 @@ class ArenaModel {
   bool over_ = false;  // stepBattle has ended the battle; finishBattle is to come
   bool haltPressed_ = false;
   bool paused_ = false;
-  bool insideChronon_ = false;
   std::int32_t gotoInstNr_ = 0;
   bool resolutionChanged_ = false;
   bool runInProgress_ = false;

@@ -4,13 +4,16 @@ namespace brakmor::app {
 
 std::optional<vm::DebugChoice> DebuggerControls::outcome() {
   if (!choice_ && model_.haltPressed()) choice_ = vm::DebugChoice::Halt;
-  if (choice_) waiting_ = false;
+  if (choice_) {
+    waiting_ = false;
+    decided_ = nullptr;
+  }
   return choice_;
 }
 
 void DebuggerControls::stopDebugging() {
-  if (waiting_) choice_ = vm::DebugChoice::StopDebugging;
   model_.endDebugging();
+  choose(vm::DebugChoice::StopDebugging);
 }
 
 void DebuggerControls::terminate() {

@@ -4,6 +4,7 @@
 
 #include "arena/projectiles.h"
 #include "arena/the_fallen.h"
+#include "vm/debug_check.h"
 #include "vm/processor.h"
 
 namespace brakmor::arena {
@@ -42,6 +43,13 @@ BattleResult playBattle(std::span<const RobotEntry> robots, const BattleSettings
 }
 
 TurnEnd Battle::runChronon() {
+  BRAKMOR_ASSERT(!inChronon_);
+  // In progress until it returns, or until an observer (a recorder that cannot write) throws.
+  inChronon_ = true;
+  const struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{inChronon_};
   upkeep();
   if (const TurnEnd end = robotTurns(); end != TurnEnd::Continue) return end;
   stunAndCollisionIcons();

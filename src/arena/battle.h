@@ -35,8 +35,11 @@ class Battle {
   // Scores and records the battle after run() (nothing for an abandoned battle).
   BattleResult finish(BattleEnd end);
 
-  // One chronon. Returns Continue unless the player ended or abandoned the battle.
+  // One chronon. Returns Continue unless the player ended or abandoned the battle. An
+  // observer may wait inside it (the debugger's stops) but never runs another from there.
   vm::TurnEnd runChronon();
+  // A chronon is running: true from inside the observer's calls.
+  bool inChronon() const { return inChronon_; }
 
   // Ends the battle after the chronon in progress.
   void halt();
@@ -78,6 +81,7 @@ class Battle {
   BattleSettings settings_;
   std::unique_ptr<BattleState> state_;
   vm::BattleContext ctx_;
+  bool inChronon_ = false;
 };
 
 // Plays one whole battle, from set-up to its recorded results.

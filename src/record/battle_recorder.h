@@ -53,7 +53,6 @@ class BattleRecorder : public vm::BattleObserver {
     return next_.moveAndShootViolation(report);
   }
   void pacingWait(double seconds) override { next_.pacingWait(seconds); }
-  void pumpEvents() override { next_.pumpEvents(); }
 
  private:
   void writeHeader();  // into header_

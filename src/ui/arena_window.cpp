@@ -359,6 +359,7 @@ void ArenaWindow::battleButton() {
     if (model_.battleRunning()) {
       // The battle stood still while the question was open; a Yes has halted it.
       if (model_.haltPressed()) {
+        if (debugWindow_) debugWindow_->controls().halted();
         showPaused(false);
         stepper_.restart();
       } else {
@@ -370,6 +371,7 @@ void ArenaWindow::battleButton() {
   if (model_.battleRunning()) {
     // Halt ends any pacing wait at once, and a pause; the chronon in progress finishes.
     model_.halt();
+    if (debugWindow_) debugWindow_->controls().halted();
     showPaused(false);
     stepper_.restart();
     return;
@@ -574,6 +576,7 @@ void ArenaWindow::closeEvent(QCloseEvent* event) {
     // Closed while the debugger waits inside a chronon: Halt ends that wait and the battle,
     // then the window closes.
     model_.halt();
+    if (debugWindow_) debugWindow_->controls().halted();
     event->ignore();
     QTimer::singleShot(0, this, [this] { close(); });
     return;

@@ -1,7 +1,7 @@
 #include "ui/debug_window.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,13 +117,21 @@ vm::DebugChoice DebugWindow::wait(const vm::DebugStop& stop) {
     show();
   }
   raise();
-  controls_.waitStarted();
-  std::optional<vm::DebugChoice> choice;
-  while (!(choice = controls_.outcome())) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // The controls end the wait: the buttons here, closing this window, and Halt or closing
+  // in the arena.
+  QEventLoop wait;
+  controls_.waitStarted([&wait] { wait.quit(); });
+  if (!controls_.outcome()) {
+    wait.exec();
+    // A control ends it with a choice; only the application quitting ends it without one,
+    // and then the battle ends too.
+    controls_.halted();
+  }
+  const vm::DebugChoice choice = *controls_.outcome();
   // The button pressed keeps the focus, so Enter repeats it.
-  if (*choice == vm::DebugChoice::Chronon) button("Chronon").setFocus();
-  if (*choice == vm::DebugChoice::Step) button("Step").setFocus();
-  return *choice;
+  if (choice == vm::DebugChoice::Chronon) button("Chronon").setFocus();
+  if (choice == vm::DebugChoice::Step) button("Step").setFocus();
+  return choice;
 }
 
 void DebugWindow::closeEvent(QCloseEvent* e) {

@@ -2,12 +2,14 @@
 // command line (if any) in slot 1, and the battle record given with --replay FILE playing.
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QImage>
 #include <iostream>
 #include <optional>
 
 #include "app/arena_model.h"
 #include "app/startup.h"
+#include "host/version.h"
 #include "ui/arena_window.h"
 #include "ui/qt_prompter.h"
 #include "ui/qt_sound_port.h"
@@ -17,18 +19,22 @@ int main(int argc, char* argv[]) {
   using namespace brakmor;
   QApplication application(argc, argv);
   QApplication::setApplicationName("Brakmor 5");
+  QApplication::setApplicationVersion(host::kVersion);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Brakmor 5: write robots, then watch them fight in the arena.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption replayOption("replay", "Play the battle record FILE (bkr battle --trace FILE) at once.",
+                                        "FILE");
+  parser.addOption(replayOption);
+  parser.addPositionalArgument("robots", "Robot files (.BKR) for the slots 1, 2, ... of the arena.", "[ROBOT...]");
+  parser.process(application);  // --help, --version and mistakes end the program here
 
   std::vector<std::string> arguments;
-  std::optional<std::string> replay;  // --replay FILE: a battle record to play at once
-  const QStringList given = QApplication::arguments().mid(1);
-  for (qsizetype i = 0; i < given.size(); ++i) {
-    if (given[i] != "--replay")
-      arguments.push_back(given[i].toStdString());
-    else if (i + 1 < given.size())
-      replay = given[++i].toStdString();
-    else
-      std::cerr << "brakmor: --replay needs a battle record file\n";
-  }
+  for (const QString& robot : parser.positionalArguments()) arguments.push_back(robot.toStdString());
+  std::optional<std::string> replay;
+  if (parser.isSet(replayOption)) replay = parser.value(replayOption).toStdString();
 
   ui::QtPrompter prompter;
   const host::ProgramFolder folder = host::ProgramFolder::ofRunningProgram();

@@ -76,7 +76,8 @@ class BattleObserver {
   virtual void battleStarted(const BattleState&) {}
   virtual void chrononEnded(const BattleState&) {}
 
-  // Drawing (display engine only).
+  // Drawing: reported by a displayed battle, and by one without display whose settings ask
+  // for it (drawingReported, so that a battle record can be written headless).
   virtual void arenaCleared() {}
   virtual void robotDrawn(int /*robot*/, const RobotState&) {}
   virtual void iconShown(int /*robot*/, int /*icon*/) {}
@@ -117,8 +118,6 @@ class BattleObserver {
   // The pause after a displayed chronon in the paced speed modes. A window steps the
   // battle from its event loop and arms its timer with this; it must not block here.
   virtual void pacingWait(double /*seconds*/) {}
-  // Where the player must be able to act in the middle of a chronon (the debugger's wait).
-  virtual void pumpEvents() {}
 };
 
 // The observer of headless battles.

@@ -128,6 +128,39 @@ TEST(ArenaModel, PressingTheButtonDuringABattleHalts) {
   EXPECT_EQ(result->chronons, 51);
 }
 
+// A battle record that cannot be written throws out of the chronon: the window must not take
+// the battle for one still stuck inside it, or it would never step it again.
+TEST(ArenaModel, AChrononLeftByAnExceptionIsOver) {
+  class UnwritableRecord : public vm::BattleObserver {
+   public:
+    explicit UnwritableRecord(app::ArenaModel& model) : model_(model) {}
+    bool sawInside = false;
+    void chrononEnded(const vm::BattleState&) override {
+      sawInside = model_.insideChronon();
+      if (!thrown_) {
+        thrown_ = true;
+        throw std::runtime_error("cannot write the trace file full.txt");
+      }
+    }
+
+   private:
+    app::ArenaModel& model_;
+    bool thrown_ = false;
+  };
+  Arena a;
+  a.load(1, "Idle", "loop: SYNC loop JUMP");
+  UnwritableRecord record(a.model);
+  ASSERT_TRUE(a.model.startBattle(record));
+  EXPECT_THROW(a.model.stepBattle(), std::runtime_error);
+  EXPECT_TRUE(record.sawInside);
+  EXPECT_FALSE(a.model.insideChronon());
+  // The battle can still be halted and ended.
+  a.model.halt();
+  while (a.model.stepBattle()) {
+  }
+  EXPECT_EQ(a.model.finishBattle().chronons, 2);
+}
+
 TEST(ArenaModel, TheSpeedModeChoosesTheEngine) {
   for (const auto mode : {app::SpeedMode::NoDisplay, app::SpeedMode::Fast}) {
     SCOPED_TRACE(static_cast<int>(mode));
@@ -450,8 +483,9 @@ class DebuggingWindow : public RecordingObserver {
   DebuggingWindow(app::ArenaModel& model, std::function<void(app::DebuggerControls&, int stop)> press)
       : controls_(model), press_(std::move(press)) {}
   int stops = 0;
+  int decided = 0;  // the wait was told a control gave the way on
   vm::DebugChoice debuggerStopped(const vm::DebugStop&) override {
-    controls_.waitStarted();
+    controls_.waitStarted([this] { ++decided; });
     press_(controls_, ++stops);
     return controls_.outcome().value_or(vm::DebugChoice::Step);
   }
@@ -507,9 +541,33 @@ TEST(Debugging, TheButtonsDecideHowTheBattleGoesOn) {
     }
     EXPECT_EQ(a.model.finishBattle().end, c.end);
     EXPECT_EQ(window.stops, c.stops);
+    EXPECT_EQ(window.decided, c.stops);
     EXPECT_EQ(a.model.debugRobot(), c.debugRobotAfter);
     EXPECT_EQ(a.model.settings().debugDeactivated(), c.deactivatedAfter);
   }
+}
+
+// Halt pressed in the arena ends a wait only while no button has decided it; the last button
+// pressed before the wait ends counts, and nothing is told once it has ended.
+TEST(Debugging, HaltEndsAWaitWithoutAChoice) {
+  Arena a;
+  app::DebuggerControls controls(a.model);
+  int decided = 0;
+  controls.waitStarted([&] { ++decided; });
+  controls.halted();
+  EXPECT_EQ(decided, 1);
+  EXPECT_EQ(controls.outcome(), vm::DebugChoice::Halt);
+  EXPECT_FALSE(controls.waiting());
+
+  controls.waitStarted([&] { ++decided; });
+  controls.step();
+  controls.halted();
+  controls.chronon();
+  EXPECT_EQ(decided, 3);
+  EXPECT_EQ(controls.outcome(), vm::DebugChoice::Chronon);
+  controls.step();
+  controls.halted();
+  EXPECT_EQ(decided, 3);
 }
 
 // Switching the DEBUG instruction off during a battle (Terminate, or its menu while the

@@ -175,5 +175,28 @@ TEST(BattleLoop, PinnedOutcomeOfTwoBattlesInWhichEveryWeaponFires) {
                                                 14170981208469470931ULL}));
 }
 
+#if defined(BRAKMOR_DEBUG_CHECKS)
+
+TEST(BattleLoopDeathTest, NoChrononRunsInsideAnother) {
+  class Reentrant : public vm::BattleObserver {
+   public:
+    arena::Battle* battle = nullptr;
+    void chrononEnded(const vm::BattleState&) override { battle->runChronon(); }
+  };
+  Reentrant observer;
+  vm::KeptAcrossBattles kept;
+  vm::Random random(1);
+  const std::vector robots = {robotFromTokens(kIdle)};
+  arena::Battle battle(robots, attendedSettings(), kept, random, observer);
+  observer.battle = &battle;
+  EXPECT_DEATH(battle.runChronon(), "assertion failed: !inChronon_");
+}
+
+#else
+
+TEST(BattleLoopDeathTest, NoChrononRunsInsideAnother) { GTEST_SKIP() << "checked in the debug and sanitizer builds"; }
+
+#endif
+
 }  // namespace
 }  // namespace brakmor::test

@@ -139,8 +139,7 @@ TEST(DebugWindow, ClosingTheGameWhileAStopWaitsEndsTheBattleFirst) {
   });
   g.window->battleButton();
   ASSERT_TRUE(g.waitForTheEnd());
-  QTest::qWait(20);
-  EXPECT_FALSE(g.window->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!g.window->isVisible(), 5000);  // the close put off until the chronon ended
   EXPECT_EQ(stops, 1);  // the battle ended at its first stop
   EXPECT_EQ(g.model->battleState()->chronon, 0);
 }
