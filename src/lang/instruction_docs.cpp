@@ -22,10 +22,12 @@ constexpr std::array<OperatorDoc, 72> kOperatorDocs = {{
     {"DROP", "a -> ", "Discards the top item."},
     {"SWAP", "a b -> b a", "Exchanges the two top items."},
     {"ROLL", "x1 .. xn v n -> v x1 .. xn", "Moves v down under the n items below it."},
-    {"JUMP", "t -> ", "Continues at instruction t (a label). `RETURN` is the same: it ends a subroutine "
-                      "called with CALL."},
-    {"CALL", "t -> ret", "Continues at instruction t, leaving the number of the next instruction for "
-                         "RETURN."},
+    {"JUMP", "t -> ",
+     "Continues at instruction t (a label). `RETURN` is the same: it ends a subroutine "
+     "called with CALL."},
+    {"CALL", "t -> ret",
+     "Continues at instruction t, leaving the number of the next instruction for "
+     "RETURN."},
     {"DUP", "a -> a a", "Duplicates the top item."},
     {"IF", "c t -> (ret)", "When c is not 0, calls t as CALL does; else only removes c and t."},
     {"IFE", "c t1 t2 -> ret", "Calls t1 when c is not 0, else t2."},
@@ -43,8 +45,9 @@ constexpr std::array<OperatorDoc, 72> kOperatorDocs = {{
     {"ABS", "a -> |a|", "Absolute value."},
     {"SIN", "a r -> s", "r * sin(a degrees), truncated. `SINE` is the same."},
     {"COS", "a r -> s", "r * cos(a degrees), truncated. `COSINE` is the same."},
-    {"TAN", "a r -> s", "r * tan(90 - a degrees), truncated and kept within -19999..19999. `TANGENT` is "
-                        "the same."},
+    {"TAN", "a r -> s",
+     "r * tan(90 - a degrees), truncated and kept within -19999..19999. `TANGENT` is "
+     "the same."},
     {"SQRT", "a -> s", "Square root, truncated."},
     {"ICON0", "", "Shows the robot's icon 0."},
     {"ICON1", "", "Shows the robot's icon 1."},
@@ -63,8 +66,9 @@ constexpr std::array<OperatorDoc, 72> kOperatorDocs = {{
     {"DIST", "a b -> d", "sqrt(a*a + b*b), truncated."},
     {"IFG", "c t -> ", "Jumps to t when c is not 0."},
     {"IFEG", "c t1 t2 -> ", "Jumps to t1 when c is not 0, else to t2."},
-    {"DEBUG", "", "Starts the debugger on this robot (unless the game's preference switches it off). "
-                  "`DEBUGGER` is the same."},
+    {"DEBUG", "",
+     "Starts the debugger on this robot (unless the game's preference switches it off). "
+     "`DEBUGGER` is the same."},
     {"SND0", "", "Plays the robot's sound 0."},
     {"SND1", "", "Plays the robot's sound 1."},
     {"SND2", "", "Plays the robot's sound 2."},
@@ -79,8 +83,9 @@ constexpr std::array<OperatorDoc, 72> kOperatorDocs = {{
     {"INTOFF", "", "Disables interrupts."},
     {"RTI", "t -> ", "Returns from an interrupt handler to t."},
     {"SETINT", "t r -> ", "Makes t the handler of register r's interrupt."},
-    {"SETPARAM", "v r -> ", "Sets the parameter of register r's interrupt, or what PROBE' or HISTORY' "
-                            "report."},
+    {"SETPARAM", "v r -> ",
+     "Sets the parameter of register r's interrupt, or what PROBE' or HISTORY' "
+     "report."},
     {"DROPALL", "... -> ", "Empties the stack."},
     {"FLUSHINT", "", "Discards every queued interrupt."},
     {"MAX", "a b -> m", "The larger of the two."},
@@ -89,8 +94,9 @@ constexpr std::array<OperatorDoc, 72> kOperatorDocs = {{
     {"ARCSIN", "a b -> d", "arcsin(b / a) in degrees, truncated."},
 }};
 
-constexpr std::string_view kGeneral = "General register: any number from -19999 to 19999, kept from "
-                                      "chronon to chronon.";
+constexpr std::string_view kGeneral =
+    "General register: any number from -19999 to 19999, kept from "
+    "chronon to chronon.";
 constexpr std::string_view kAnyNumber = "-19999..19999";
 
 constexpr std::array<RegisterDoc, 65> kRegisterDocs = {{
@@ -120,68 +126,111 @@ constexpr std::array<RegisterDoc, 65> kRegisterDocs = {{
     {"X'", "0..300 arena units", "The robot's horizontal position, growing to the right.", ""},
     {"Y'", "0..300 arena units", "The robot's vertical position, growing downward.", ""},
     {"Z'", kAnyNumber, kGeneral, ""},
-    {"FIRE'", "energy, 1 up to the energy ceiling", "Fires a bullet along AIM with the energy written; "
-              "the shot costs that energy.", ""},
-    {"ENERGY'", "energy units, up to the ceiling the hardware gives", "The robot's energy. Below 1 the "
-                "robot loses its turn; it regains energy every chronon.", ""},
-    {"SHIELD'", "0..150 energy units", "The shield: writing it moves energy into it (raising costs "
-                "the difference, lowering gives it back up to the ceiling). Damage is taken from the "
-                "shield first.", ""},
-    {"RANGE'", "arena units; 0 when nothing is seen", "Range finder: distance to the nearest robot "
-               "along AIM + LOOK.", ""},
-    {"AIM'", "0..359 degrees, 0 up, clockwise", "Turret direction; any value written is reduced into "
-             "0..359.", ""},
+    {"FIRE'", "energy, 1 up to the energy ceiling",
+     "Fires a bullet along AIM with the energy written; "
+     "the shot costs that energy.",
+     ""},
+    {"ENERGY'", "energy units, up to the ceiling the hardware gives",
+     "The robot's energy. Below 1 the "
+     "robot loses its turn; it regains energy every chronon.",
+     ""},
+    {"SHIELD'", "0..150 energy units",
+     "The shield: writing it moves energy into it (raising costs "
+     "the difference, lowering gives it back up to the ceiling). Damage is taken from the "
+     "shield first.",
+     ""},
+    {"RANGE'", "arena units; 0 when nothing is seen",
+     "Range finder: distance to the nearest robot "
+     "along AIM + LOOK.",
+     ""},
+    {"AIM'", "0..359 degrees, 0 up, clockwise",
+     "Turret direction; any value written is reduced into "
+     "0..359.",
+     ""},
     {"SPEEDX'", "-20..20 units per chronon", "Horizontal speed. A change costs 2 energy per unit.", ""},
-    {"SPEEDY'", "-20..20 units per chronon, positive downward", "Vertical speed. A change costs 2 "
-                "energy per unit.", ""},
+    {"SPEEDY'", "-20..20 units per chronon, positive downward",
+     "Vertical speed. A change costs 2 "
+     "energy per unit.",
+     ""},
     {"DAMAGE'", "damage points left", "The damage the robot can still take; at 0 it dies.", ""},
     {"RANDOM'", "0..360", "A new random number each time it is read.", ""},
-    {"MISSILE'", "energy, 1 up to the energy ceiling", "Launches a missile along AIM with twice the "
-                 "power of the energy written; costs that energy.", "missiles"},
-    {"NUKE'", "energy, 1 up", "Lays a tactical nuke where the robot stands; costs the energy written.",
-     "tacnukes"},
+    {"MISSILE'", "energy, 1 up to the energy ceiling",
+     "Launches a missile along AIM with twice the "
+     "power of the energy written; costs that energy.",
+     "missiles"},
+    {"NUKE'", "energy, 1 up", "Lays a tactical nuke where the robot stands; costs the energy written.", "tacnukes"},
     {"COLLISION'", "1 or 0", "1 when the robot collided with another robot this chronon.", ""},
     {"CHANNEL'", "1..10", "The team signal channel that SIGNAL' reads and writes.", ""},
     {"SIGNAL'", kAnyNumber, "The team's signal on CHANNEL'; 0 for a robot without a team.", ""},
-    {"MOVEX'", "arena units", "Jumps the robot sideways by the value written (kept within the arena); "
-               "costs 2 energy per unit.", ""},
-    {"MOVEY'", "arena units, positive downward", "Jumps the robot up or down by the value written; "
-               "costs 2 energy per unit.", ""},
-    {"RADAR'", "arena units; 0 when nothing is seen", "Radar: distance to the nearest projectile within "
-               "20 degrees of AIM + SCAN.", ""},
+    {"MOVEX'", "arena units",
+     "Jumps the robot sideways by the value written (kept within the arena); "
+     "costs 2 energy per unit.",
+     ""},
+    {"MOVEY'", "arena units, positive downward",
+     "Jumps the robot up or down by the value written; "
+     "costs 2 energy per unit.",
+     ""},
+    {"RADAR'", "arena units; 0 when nothing is seen",
+     "Radar: distance to the nearest projectile within "
+     "20 degrees of AIM + SCAN.",
+     ""},
     {"LOOK'", "0..359 degrees, from AIM", "Range-finder offset from AIM.", ""},
     {"SCAN'", "0..359 degrees, from AIM", "Radar offset from AIM.", ""},
     {"CHRONON'", "chronons", "Chronons since the battle started.", ""},
-    {"HELLBORE'", "speed 4..20", "Launches a hellbore along AIM at the speed written; other values "
-                  "do nothing.", "hellbores"},
-    {"DRONE'", "energy, 1 up to the energy ceiling", "Launches a drone that chases the robot the range "
-               "finder sees; costs the energy written.", "drones"},
-    {"MINE'", "energy, 6 up", "Lays a mine of power 2v - 10 where the robot stands; costs the energy "
-              "written.", "mines"},
-    {"LASER'", "energy, 1 up to the current energy", "Fires the laser at the robot the range finder "
-               "sees; costs the energy written.", "lasers"},
+    {"HELLBORE'", "speed 4..20",
+     "Launches a hellbore along AIM at the speed written; other values "
+     "do nothing.",
+     "hellbores"},
+    {"DRONE'", "energy, 1 up to the energy ceiling",
+     "Launches a drone that chases the robot the range "
+     "finder sees; costs the energy written.",
+     "drones"},
+    {"MINE'", "energy, 6 up",
+     "Lays a mine of power 2v - 10 where the robot stands; costs the energy "
+     "written.",
+     "mines"},
+    {"LASER'", "energy, 1 up to the current energy",
+     "Fires the laser at the robot the range finder "
+     "sees; costs the energy written.",
+     "lasers"},
     {"ROBOTS'", "1..6", "Robots still alive in the battle.", ""},
     {"FRIEND'", "1 or 0", "1 when the robot collided with a teammate.", ""},
-    {"BULLET'", "energy, 1 up to the energy ceiling", "Fires a normal bullet even when the robot has "
-                "explosive bullets; costs the energy written.", ""},
-    {"DOPPLER'", "units per chronon", "Speed of the robot the range finder sees, across the line of "
-                 "sight; 0 when nothing is seen.", ""},
-    {"STUNNER'", "energy, 1 up to the energy ceiling", "Fires a stunner along AIM that stuns for a "
-                 "quarter of the energy written in chronons; costs that energy.", "stunners"},
-    {"TOP'", "an arena line", "Interrupt when the robot crosses a horizontal line near the top; "
-             "SETPARAM sets the line.", ""},
-    {"BOT'", "an arena line", "Interrupt when the robot crosses a horizontal line near the bottom; "
-             "SETPARAM sets the line. `BOTTOM'` is the same.", ""},
-    {"LEFT'", "an arena line", "Interrupt when the robot crosses a vertical line near the left; "
-              "SETPARAM sets the line.", ""},
-    {"RIGHT'", "an arena line", "Interrupt when the robot crosses a vertical line near the right; "
-               "SETPARAM sets the line.", ""},
+    {"BULLET'", "energy, 1 up to the energy ceiling",
+     "Fires a normal bullet even when the robot has "
+     "explosive bullets; costs the energy written.",
+     ""},
+    {"DOPPLER'", "units per chronon",
+     "Speed of the robot the range finder sees, across the line of "
+     "sight; 0 when nothing is seen.",
+     ""},
+    {"STUNNER'", "energy, 1 up to the energy ceiling",
+     "Fires a stunner along AIM that stuns for a "
+     "quarter of the energy written in chronons; costs that energy.",
+     "stunners"},
+    {"TOP'", "an arena line",
+     "Interrupt when the robot crosses a horizontal line near the top; "
+     "SETPARAM sets the line.",
+     ""},
+    {"BOT'", "an arena line",
+     "Interrupt when the robot crosses a horizontal line near the bottom; "
+     "SETPARAM sets the line. `BOTTOM'` is the same.",
+     ""},
+    {"LEFT'", "an arena line",
+     "Interrupt when the robot crosses a vertical line near the left; "
+     "SETPARAM sets the line.",
+     ""},
+    {"RIGHT'", "an arena line",
+     "Interrupt when the robot crosses a vertical line near the right; "
+     "SETPARAM sets the line.",
+     ""},
     {"WALL'", "1 or 0", "1 when the robot touched a wall this chronon.", ""},
     {"TEAMMATES'", "0..5", "Other robots of the same team still running (robots without a team count each other).", ""},
     {"PROBE'", "by SETPARAM: 0 damage, 1 energy, 2 shield, 3 id, 4 teammates, 5 aim, 6 look, 7 scan",
      "What the probe reports about the robot the range finder sees; 0 when nothing is seen.", "probes"},
-    {"HISTORY'", kAnyNumber, "Entry 1..50 (chosen with SETPARAM) of the robot's history of past "
-                 "battles; entries 31..50 are the program's own to write.", ""},
+    {"HISTORY'", kAnyNumber,
+     "Entry 1..50 (chosen with SETPARAM) of the robot's history of past "
+     "battles; entries 31..50 are the program's own to write.",
+     ""},
     {"ID'", "0..5", "The robot's number in the arena, minus 1.", ""},
     {"KILLS'", "0..5", "Robots this robot has killed in this battle.", ""},
 }};

@@ -56,8 +56,7 @@ void checkUnknownTokens(std::string_view source, const SourceMap& map, const std
       // Without the separator the game selects with it.
       if (range.length > 0 && range.start + range.length <= source.size()) {
         const char last = source[range.start + range.length - 1];
-        if (last == ' ' || last == '\r' || last == '\n' || last == '\t' || last == ';' || last == ',')
-          --range.length;
+        if (last == ' ' || last == '\r' || last == '\n' || last == '\t' || last == ';' || last == ',') --range.length;
       }
     }
     std::string message = "Unknown token. " + cutForMessage(tokens[i]);
@@ -66,8 +65,10 @@ void checkUnknownTokens(std::string_view source, const SourceMap& map, const std
     out.push_back({range, ProblemSeverity::Error, std::move(message), "unknown-token"});
   }
   if (leftOut > 0)
-    out.push_back({{source.size(), 0}, ProblemSeverity::Error,
-                   std::to_string(leftOut) + " more unknown tokens are not listed.", "unknown-token"});
+    out.push_back({{source.size(), 0},
+                   ProblemSeverity::Error,
+                   std::to_string(leftOut) + " more unknown tokens are not listed.",
+                   "unknown-token"});
 }
 
 void checkLabels(const SourceMap& map, std::vector<SourceProblem>& out) {
@@ -87,13 +88,13 @@ void checkLabels(const SourceMap& map, std::vector<SourceProblem>& out) {
     if (name.empty()) continue;
     const std::string conflict = labelNameConflict(name);
     if (!conflict.empty()) {
-      out.push_back({p.range, ProblemSeverity::Warning,
-                     "Label " + cutForMessage(name) + " " + conflict + ".", "label-shadows"});
+      out.push_back(
+          {p.range, ProblemSeverity::Warning, "Label " + cutForMessage(name) + " " + conflict + ".", "label-shadows"});
       continue;
     }
     if (uses.find(name) == uses.end())
-      out.push_back({p.range, ProblemSeverity::Warning, "Label " + cutForMessage(name) + " is never used.",
-                     "unused-label"});
+      out.push_back(
+          {p.range, ProblemSeverity::Warning, "Label " + cutForMessage(name) + " is never used.", "unused-label"});
   }
 }
 
@@ -152,8 +153,10 @@ std::vector<SourceProblem> findSourceProblems(std::string_view source) {
 std::vector<SourceProblem> findSourceProblems(std::string_view source, const SourceMap& map) {
   std::vector<SourceProblem> out;
   if (source.size() > kMaxSourceSize) {
-    out.push_back({{0, 0}, ProblemSeverity::Error, lines(sourceTooLongMessage(source.size()).text) +
-                   "\nNothing else is checked.", "source-too-long"});
+    out.push_back({{0, 0},
+                   ProblemSeverity::Error,
+                   lines(sourceTooLongMessage(source.size()).text) + "\nNothing else is checked.",
+                   "source-too-long"});
     return out;
   }
   for (CheckResult& check : CheckSourceAll(source)) {
@@ -167,8 +170,8 @@ std::vector<SourceProblem> findSourceProblems(std::string_view source, const Sou
   checkUnknownTokens(source, map, pre.tokens, out);
   if (pre.tokens.size() > static_cast<std::size_t>(kCodeSize)) {
     const SourcePiece* cut = pieceOfInstruction(map, kCodeSize - 1);
-    const SourceRange range = cut ? SourceRange{cut->range.start, source.size() - cut->range.start}
-                                  : SourceRange{source.size(), 0};
+    const SourceRange range =
+        cut ? SourceRange{cut->range.start, source.size() - cut->range.start} : SourceRange{source.size(), 0};
     out.push_back({range, ProblemSeverity::Warning, lines(codeTooLongMessage().text), "code-too-long"});
   }
   checkLabels(map, out);

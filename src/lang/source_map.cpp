@@ -7,9 +7,7 @@
 namespace brakmor::lang {
 namespace {
 
-bool isSeparator(char c) {
-  return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == ';' || c == ',';
-}
+bool isSeparator(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == ';' || c == ','; }
 
 enum : std::uint8_t { kText, kBraceComment, kLineComment, kJoin };
 

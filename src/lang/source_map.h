@@ -16,11 +16,11 @@ namespace brakmor::lang {
 enum class PieceKind : std::uint8_t { Instruction, LabelDefinition };
 
 struct SourcePiece {
-  SourceRange range;        // first to last byte; a token joined across a "#" comment spans it
-  std::string text;         // upper case, as the preprocessor splits it
+  SourceRange range;  // first to last byte; a token joined across a "#" comment spans it
+  std::string text;   // upper case, as the preprocessor splits it
   PieceKind kind = PieceKind::Instruction;
-  int instruction = 0;      // the first instruction it compiles to, or the number a label defines
-  int covers = 0;           // instructions it compiles to: 0 for a label, 2 for a bare register
+  int instruction = 0;  // the first instruction it compiles to, or the number a label defines
+  int covers = 0;       // instructions it compiles to: 0 for a label, 2 for a bare register
 };
 
 struct SourceMap {

@@ -51,8 +51,8 @@ Analysis::Analysis(const Document& document) : document_(&document) {
 Position Analysis::positionOf(std::size_t offset) const {
   if (tooLong_) return {};
   offset = std::min(offset, text_.size());
-  const auto line = static_cast<std::size_t>(
-      std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) - lineStarts_.begin() - 1);
+  const auto line = static_cast<std::size_t>(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) -
+                                             lineStarts_.begin() - 1);
   return {line, utf16_[offset] - utf16_[lineStarts_[line]]};
 }
 

@@ -28,7 +28,7 @@ class Analysis {
   // Longer than the compiler's source limit: only the size is checked, nothing is mapped.
   bool tooLong() const { return tooLong_; }
   const std::string& text() const { return text_; }  // empty when tooLong()
-  std::size_t sizeInBytes() const { return size_; }   // of the Windows-1252 text
+  std::size_t sizeInBytes() const { return size_; }  // of the Windows-1252 text
   const std::vector<std::size_t>& outside1252() const { return outside_; }
   const lang::SourceMap& map() const { return map_; }
   const std::unordered_map<std::string, LabelInfo>& labels() const { return labels_; }

@@ -17,9 +17,7 @@ constexpr int kSnippetText = 1;
 
 constexpr std::string_view kTeamTag = "#!!Master\\FirstServant\\SecondServant\\";
 
-bool isSeparator(char c) {
-  return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == ';' || c == ',';
-}
+bool isSeparator(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == ';' || c == ','; }
 
 bool insideComment(const Analysis& a, std::size_t offset) {
   for (const lang::SourceRange& c : a.map().comments)

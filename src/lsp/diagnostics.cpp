@@ -33,7 +33,8 @@ nlohmann::json diagnostics(const Analysis& a) {
   }
   std::vector<lang::SourceProblem> problems = lang::findSourceProblems(a.text(), a.map());
   for (std::size_t i = 0; i < std::min(a.outside1252().size(), kMaxOutsideListed); ++i)
-    problems.push_back({{a.outside1252()[i], 1}, lang::ProblemSeverity::Error,
+    problems.push_back({{a.outside1252()[i], 1},
+                        lang::ProblemSeverity::Error,
                         "This character is not in Windows-1252, the code page of robot sources: the game "
                         "refuses it.",
                         "outside-code-page"});

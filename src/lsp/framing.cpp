@@ -111,7 +111,8 @@ Frame FrameReader::next() {
       left -= take;
       if (left == 0 || !fill()) break;
     }
-    return {Frame::Kind::Refused, {},
+    return {Frame::Kind::Refused,
+            {},
             "Message of " + std::to_string(length) + " bytes refused: the server reads at most " +
                 std::to_string(maxBody_) + " bytes"};
   }

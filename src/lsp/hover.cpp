@@ -14,8 +14,8 @@ struct Spelling {
 };
 
 // Whole words the preprocessor rewrites into a token of the instruction table.
-constexpr Spelling kSpellings[] = {{"STO", "STORE"},     {"RETURN", "JUMP"}, {"BOTTOM'", "BOT'"},
-                                   {"COSINE", "COS"},    {"SINE", "SIN"},    {"TANGENT", "TAN"},
+constexpr Spelling kSpellings[] = {{"STO", "STORE"},      {"RETURN", "JUMP"}, {"BOTTOM'", "BOT'"},
+                                   {"COSINE", "COS"},     {"SINE", "SIN"},    {"TANGENT", "TAN"},
                                    {"DEBUGGER", "DEBUG"}, {"EOR", "XOR"},     {"HELL'", "HELLBORE'"}};
 
 std::string labelHover(const Analysis& a, const std::string& name) {
@@ -23,8 +23,8 @@ std::string labelHover(const Analysis& a, const std::string& name) {
   const lang::SourcePiece& def = a.map().pieces[info.definitions.front()];
   const Position at = a.positionOf(def.range.start);
   const std::size_t uses = info.references.size();
-  std::string text = "**label " + name + "**  \ndefined at line " + std::to_string(at.line + 1) +
-                     " (instruction " + std::to_string(def.instruction) + ")";
+  std::string text = "**label " + name + "**  \ndefined at line " + std::to_string(at.line + 1) + " (instruction " +
+                     std::to_string(def.instruction) + ")";
   if (info.definitions.size() > 1) text += ", and " + std::to_string(info.definitions.size() - 1) + " more times";
   text += "  \nused " + std::to_string(uses) + (uses == 1 ? " time" : " times");
   return text;
@@ -36,8 +36,8 @@ std::string tokenHover(const std::string& text) {
            "' RECALL`: it reads the register (2 instructions).";
   }
   for (const Spelling& s : kSpellings)
-    if (text == s.written) return lang::describeToken(s.token) + "\n\n`" + text + "` is written for `" +
-                                   std::string(s.token) + "`.";
+    if (text == s.written)
+      return lang::describeToken(s.token) + "\n\n`" + text + "` is written for `" + std::string(s.token) + "`.";
   if (std::string doc = lang::describeToken(text); !doc.empty()) return doc;
   if (const auto value = lang::numericTokenValue(text)) {
     if (*value < -32768 || *value > 32767) return "number out of range: the compiler refuses it";

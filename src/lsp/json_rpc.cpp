@@ -4,7 +4,8 @@ namespace brakmor::lsp {
 
 Parsed parseMessage(std::string_view body) {
   nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
-  if (j.is_discarded()) return {std::nullopt, Malformed{rpc::kParseError, "Parse error: the message is not JSON", nullptr}};
+  if (j.is_discarded())
+    return {std::nullopt, Malformed{rpc::kParseError, "Parse error: the message is not JSON", nullptr}};
   if (!j.is_object())
     return {std::nullopt, Malformed{rpc::kInvalidRequest, "Invalid request: the message is not an object", nullptr}};
   nlohmann::json id = nullptr;

@@ -52,7 +52,8 @@ nlohmann::json rename(const Analysis& a, Position p, const std::string& newNameU
   if (!decoded.outside.empty()) throw FeatureRefused("A label name must be Windows-1252 text.");
   const std::string& name = decoded.text;
   if (const std::string conflict = lang::labelNameConflict(name); !conflict.empty())
-    throw FeatureRefused("Refused: a label that " + conflict.substr(0, conflict.find(" (")) + " changes what the robot does.");
+    throw FeatureRefused("Refused: a label that " + conflict.substr(0, conflict.find(" (")) +
+                         " changes what the robot does.");
   const std::string upper = lang::toUpper1252(name);
   if (upper != *label && a.labels().contains(upper))
     throw FeatureRefused("Refused: " + newNameUtf8 + " is already a label.");

@@ -68,10 +68,11 @@ nlohmann::json semanticTokens(const Analysis& a) {
         const Position start = a.positionOf(from);
         const Position end = a.positionOf(to);
         const std::size_t deltaLine = start.line - lastLine;
-        data.insert(data.end(), {static_cast<std::uint32_t>(deltaLine),
-                                 static_cast<std::uint32_t>(deltaLine == 0 ? start.character - lastCharacter : start.character),
-                                 static_cast<std::uint32_t>(end.character - start.character),
-                                 static_cast<std::uint32_t>(s.type), static_cast<std::uint32_t>(s.modifiers)});
+        data.insert(data.end(),
+                    {static_cast<std::uint32_t>(deltaLine),
+                     static_cast<std::uint32_t>(deltaLine == 0 ? start.character - lastCharacter : start.character),
+                     static_cast<std::uint32_t>(end.character - start.character), static_cast<std::uint32_t>(s.type),
+                     static_cast<std::uint32_t>(s.modifiers)});
         lastLine = start.line;
         lastCharacter = start.character;
       }

@@ -63,8 +63,7 @@ void Server::handle(const std::string& body) {
     // answers and the diagnostics speak of the same version.
     if (!pending_.empty()) publishPending();
     handleRequest(*parsed.message);
-  }
-  else
+  } else
     handleNotification(*parsed.message);
 }
 

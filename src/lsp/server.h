@@ -39,7 +39,7 @@ class Server {
   std::optional<int> exitStatus_;
   DocumentStore documents_;
   std::map<std::string, std::unique_ptr<Analysis>> analyses_;  // of the current versions
-  std::set<std::string> pending_;                               // documents whose diagnostics are due
+  std::set<std::string> pending_;                              // documents whose diagnostics are due
 };
 
 // `bkr lsp`.

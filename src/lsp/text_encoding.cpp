@@ -6,10 +6,10 @@ namespace brakmor::lsp {
 namespace {
 
 // The characters of bytes 0x80..0x9F; the rest of the code page is Latin-1.
-constexpr std::array<char32_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -30,7 +30,11 @@ int utf16Units(char32_t c) { return c >= 0x10000 ? 2 : 1; }
 
 char32_t nextUtf8(std::string_view s, std::size_t& at) {
   const auto first = static_cast<unsigned char>(s[at]);
-  const int length = first < 0x80 ? 1 : (first >> 5) == 0x6 ? 2 : (first >> 4) == 0xE ? 3 : (first >> 3) == 0x1E ? 4 : 0;
+  const int length = first < 0x80           ? 1
+                     : (first >> 5) == 0x6  ? 2
+                     : (first >> 4) == 0xE  ? 3
+                     : (first >> 3) == 0x1E ? 4
+                                            : 0;
   if (length == 0 || at + static_cast<std::size_t>(length) > s.size()) {
     ++at;
     return 0xFFFD;

@@ -16,9 +16,9 @@ namespace brakmor::lsp {
 inline constexpr char kOutside1252 = '\x81';
 
 struct Decoded1252 {
-  std::string text;                   // one byte per character
-  std::vector<std::uint32_t> utf16;   // UTF-16 offset of each byte's character, then the end
-  std::vector<std::size_t> outside;   // offsets of characters the code page lacks
+  std::string text;                  // one byte per character
+  std::vector<std::uint32_t> utf16;  // UTF-16 offset of each byte's character, then the end
+  std::vector<std::size_t> outside;  // offsets of characters the code page lacks
 };
 
 // The next character of UTF-8 text at `at`, advancing it; U+FFFD for a malformed byte.
