@@ -74,7 +74,7 @@ std::size_t Analysis::offsetOf(Position p) const {
 }
 
 std::optional<std::size_t> Analysis::pieceAt(Position p) const {
-  if (tooLong_) return std::nullopt;
+  if (tooLong_ || p.line >= lineStarts_.size()) return std::nullopt;
   const std::size_t offset = offsetOf(p);
   const auto& pieces = map_.pieces;
   // The last piece starting at or before the offset.

@@ -31,9 +31,12 @@ TEST(SourceProblems, EachProblemAtItsOwnPlace) {
   };
   const Case cases[] = {
       {"clean", "loop: aim 5 + AIM' STORE loop JUMP", {}},
-      {"every unknown token, not only the first", "frie 1 DRUP fire' store 2", {"unknown-token@frie", "unknown-token@DRUP"}},
+      {"every unknown token, not only the first",
+       "frie 1 DRUP fire' store 2",
+       {"unknown-token@frie", "unknown-token@DRUP"}},
       {"a number beyond 16 bits", "40000 1", {"unknown-token@40000"}},
-      {"every duplicate label at its own occurrence", "x1: 1 x1: 2 X1: 3 x1 JUMP",
+      {"every duplicate label at its own occurrence",
+       "x1: 1 x1: 2 X1: 3 x1 JUMP",
        {"duplicate-label@x1:", "duplicate-label@X1:"}},
       {"stray closing brace", "1 } 2", {"comment-braces@}"}},
       {"unclosed comment", "1 { 2", {"comment-braces@{"}},
@@ -44,8 +47,7 @@ TEST(SourceProblems, EachProblemAtItsOwnPlace) {
       {"label named like a bare register", "aim: 1 aim", {"label-shadows@aim:"}},
       {"label named like a number", "10: 10 JUMP", {"label-shadows@10:"}},
       {"unused label", "start: 1 SYNC", {"unused-label@start:"}},
-      {"code after JUMP that no label reaches", "top: 1 top JUMP 2 3\nnext: next JUMP",
-       {"unreachable@2 3"}},
+      {"code after JUMP that no label reaches", "top: 1 top JUMP 2 3\nnext: next JUMP", {"unreachable@2 3"}},
       {"RETURN ends a subroutine too", "go: sub CALL go JUMP sub: RETURN DROP", {"unreachable@DROP"}},
   };
   for (const Case& c : cases) {
