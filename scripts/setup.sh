@@ -24,6 +24,7 @@ packages=(
   xdotool
   x11-apps
   x11-utils
+  neovim
 )
 
 missing=()
