@@ -40,6 +40,7 @@ SourceMap mapSource(std::string_view source) {
     }
   }
 
+  map.pieces.reserve(source.size() / 8);
   int instruction = 0;
   std::size_t i = 0;
   while (i < source.size()) {
@@ -50,14 +51,21 @@ SourceMap mapSource(std::string_view source) {
     SourcePiece piece;
     piece.range.start = i;
     std::size_t last = i;
+    bool joined = false;
     while (i < source.size() && kind[i] != kBraceComment && (kind[i] != kText || !isSeparator(source[i]))) {
-      if (kind[i] == kText) {
-        piece.text += source[i];
+      if (kind[i] == kText)
         last = i;
-      }
+      else
+        joined = true;
       ++i;
     }
     piece.range.length = last - piece.range.start + 1;
+    if (joined) {
+      for (std::size_t k = piece.range.start; k <= last; ++k)
+        if (kind[k] == kText) piece.text += source[k];
+    } else {
+      piece.text = source.substr(piece.range.start, piece.range.length);
+    }
     piece.text = toUpper1252(piece.text);
     if (piece.text.find(':') != std::string::npos) {
       piece.kind = PieceKind::LabelDefinition;
