@@ -266,7 +266,11 @@ std::string describeToken(std::string_view token) {
   if (const OperatorInfo* op = findOperator(*code); op) {
     const OperatorDoc* doc = findOperatorDoc(token);
     out = "**" + std::string(token) + "** (instruction " + std::to_string(*code) + ")";
-    if (doc && !doc->stack.empty()) out += "  \n`" + std::string(doc->stack) + "`";
+    if (doc && !doc->stack.empty()) {
+      std::string_view stack = doc->stack;
+      while (stack.ends_with(' ')) stack.remove_suffix(1);
+      out += "  \n`" + std::string(stack) + "`";
+    }
     out += "  \n*" + std::string(timeText(op->time)) + "*";
     if (doc) out += "\n\n" + std::string(doc->text);
     return out;
