@@ -71,7 +71,14 @@ void checkUnknownTokens(std::string_view source, const SourceMap& map, const std
                    "unknown-token"});
 }
 
-void checkLabels(const SourceMap& map, std::vector<SourceProblem>& out) {
+// A label as the player wrote it ("MainLoop"), when its piece is all there is of it.
+std::string writtenLabel(std::string_view source, const SourcePiece& p) {
+  const std::string written = labelName(source.substr(p.range.start, p.range.length));
+  const std::string name = labelName(p.text);
+  return toUpper1252(written) == name ? written : name;
+}
+
+void checkLabels(std::string_view source, const SourceMap& map, std::vector<SourceProblem>& out) {
   std::unordered_map<std::string, int> uses;
   for (const SourcePiece& p : map.pieces)
     if (p.kind == PieceKind::Instruction) ++uses[p.text];
@@ -88,13 +95,13 @@ void checkLabels(const SourceMap& map, std::vector<SourceProblem>& out) {
     if (name.empty()) continue;
     const std::string conflict = labelNameConflict(name);
     if (!conflict.empty()) {
-      out.push_back(
-          {p.range, ProblemSeverity::Warning, "Label " + cutForMessage(name) + " " + conflict + ".", "label-shadows"});
+      out.push_back({p.range, ProblemSeverity::Warning,
+                     "Label " + cutForMessage(writtenLabel(source, p)) + " " + conflict + ".", "label-shadows"});
       continue;
     }
     if (uses.find(name) == uses.end())
-      out.push_back(
-          {p.range, ProblemSeverity::Warning, "Label " + cutForMessage(name) + " is never used.", "unused-label"});
+      out.push_back({p.range, ProblemSeverity::Warning,
+                     "Label " + cutForMessage(writtenLabel(source, p)) + " is never used.", "unused-label"});
   }
 }
 
@@ -174,7 +181,7 @@ std::vector<SourceProblem> findSourceProblems(std::string_view source, const Sou
         cut ? SourceRange{cut->range.start, source.size() - cut->range.start} : SourceRange{source.size(), 0};
     out.push_back({range, ProblemSeverity::Warning, lines(codeTooLongMessage().text), "code-too-long"});
   }
-  checkLabels(map, out);
+  checkLabels(source, map, out);
   checkUnreachable(map, out);
   std::stable_sort(out.begin(), out.end(),
                    [](const SourceProblem& a, const SourceProblem& b) { return a.range.start < b.range.start; });

@@ -23,7 +23,9 @@ std::string labelHover(const Analysis& a, const std::string& name) {
   const lang::SourcePiece& def = a.map().pieces[info.definitions.front()];
   const Position at = a.positionOf(def.range.start);
   const std::size_t uses = info.references.size();
-  std::string text = "**label " + name + "**  \ndefined at line " + std::to_string(at.line + 1) + " (instruction " +
+  std::string written = lang::labelName(a.text().substr(def.range.start, def.range.length));
+  if (lang::toUpper1252(written) != name) written = name;
+  std::string text = "**label " + written + "**  \ndefined at line " + std::to_string(at.line + 1) + " (instruction " +
                      std::to_string(def.instruction) + ")";
   if (info.definitions.size() > 1) text += ", and " + std::to_string(info.definitions.size() - 1) + " more times";
   text += "  \nused " + std::to_string(uses) + (uses == 1 ? " time" : " times");
