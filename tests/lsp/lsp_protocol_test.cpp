@@ -224,6 +224,18 @@ TEST(LspProtocol, HostileDocuments) {
   for (const json& d : withBinary["diagnostics"]) outside += d["code"] == "outside-code-page";
   EXPECT_EQ(outside, 2) << withBinary.dump();  // the arrow and the emoji; the é is Windows-1252
 
+  // Positions count UTF-16 code units: the emoji takes two, the arrow and the é one each.
+  open(client, "\xF0\x9F\x98\x80 \xC3\xA9\xE2\x86\x92 frie");
+  const json units = client.diagnostics()["diagnostics"];
+  // Each character outside the code page is marked, and also spoils the token it is in.
+  ASSERT_EQ(units.size(), 5u) << units.dump();
+  EXPECT_EQ(units[1]["code"], "outside-code-page");
+  EXPECT_EQ(units[1]["range"], range(0, 0, 0, 2));
+  EXPECT_EQ(units[2]["range"], range(0, 3, 0, 5));
+  EXPECT_EQ(units[3]["range"], range(0, 4, 0, 5));
+  EXPECT_EQ(units[4]["range"], range(0, 6, 0, 10));
+  EXPECT_EQ(units[4]["message"], "Unknown token. FRIE");
+
   // A line of a million characters, and positions far past its end.
   open(client, "1 " + std::string(1'000'000, 'z') + " 2");
   const json line = client.diagnostics()["diagnostics"];
