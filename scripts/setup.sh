@@ -30,6 +30,7 @@ packages=(
   dpkg-dev
   fakeroot
   file
+  neovim
 )
 
 missing=()

@@ -15,7 +15,8 @@ declare -A allowed=(
   [tournament]="tournament host arena vm lang robotfile hardware"
   [editor]="editor host vm lang robotfile hardware"
   [app]="app record host arena vm lang robotfile hardware"
-  [cli]="cli tournament record host arena vm lang robotfile hardware"
+  [lsp]="lsp lang"
+  [cli]="cli tournament record lsp host arena vm lang robotfile hardware"
 )
 
 status=0

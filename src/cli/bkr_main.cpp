@@ -18,6 +18,7 @@
 #include "cli/shard_command.h"
 #include "cli/tournament_command.h"
 #include "host/robot_entry.h"
+#include "lsp/server.h"
 
 using namespace brakmor;
 
@@ -292,6 +293,12 @@ Subcommand registerTest(CLI::App& app) {
           }};
 }
 
+Subcommand registerLsp(CLI::App& app) {
+  CLI::App* lspCommand = app.add_subcommand(
+      "lsp", "Serve the Language Server Protocol on standard input and output, for code editors");
+  return {lspCommand, [] { return lsp::runLanguageServer(); }};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,7 +307,8 @@ int main(int argc, char** argv) {
   // In the order `bkr --help` lists them.
   const std::vector<Subcommand> subcommands{registerDemo(app),       registerBattle(app), registerNew(app),
                                             registerCompile(app),    registerInfo(app),   registerDisasm(app),
-                                            registerTournament(app), registerMerge(app),  registerTest(app)};
+                                            registerTournament(app), registerMerge(app),  registerTest(app),
+                                            registerLsp(app)};
 
   CLI11_PARSE(app, argc, argv);
 

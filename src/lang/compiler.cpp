@@ -94,7 +94,12 @@ bool isSeparator(char c) {
 
 // The source with every comment masked in place (same positions, plus a final CR): a
 // masked stretch starts with ":" so that the piece holding it covers no instruction.
-std::string maskComments(std::string_view source) {
+// With `comments`, the stretches masked as comments are also recorded, in source positions.
+std::string maskComments(std::string_view source, std::vector<SourceRange>* comments = nullptr) {
+  const auto record = [&](std::size_t from, std::size_t to) {
+    to = std::min(to, source.size());
+    if (comments && from < to) comments->push_back({from, to - from});
+  };
   std::string masked(source);
   masked += kCr;
   // Brace comments, walked exactly as the preprocessor walks them. The preprocessor's
@@ -109,6 +114,7 @@ std::string maskComments(std::string_view source) {
       --skip;
       std::fill(masked.begin() + from, masked.begin() + to, '7');
       if (from > 0) masked[from - 1] = ':';  // the "}" that starts this masked stretch
+      record(from > 0 ? from - 1 : 0, to + 1);
     } else {
       if (from > 0) masked[from - 1] = ' ';
       int opens = 0;
@@ -117,6 +123,7 @@ std::string maskComments(std::string_view source) {
         opens = static_cast<int>(std::count(masked.begin() + brace, masked.begin() + to, '{'));
         std::fill(masked.begin() + brace, masked.begin() + to, '7');
         masked[brace] = ':';
+        record(brace, to + 1);
       }
       skip = opens - 1;
     }
@@ -133,6 +140,7 @@ std::string maskComments(std::string_view source) {
       std::fill(masked.begin() + hash + 1, masked.begin() + lineEnd, '7');
       if (hash == lineStart) masked[hash] = '7';
       masked[lineEnd - 1] = ':';
+      record(hash, lineEnd);
     }
     lineStart = lineEnd + 1;
   }
@@ -235,6 +243,14 @@ CompileResult CompileRobot(std::string_view source, CompileMode mode) {
     result.words.push_back(static_cast<std::int16_t>(word));
   }
   return result;
+}
+
+std::vector<SourceRange> commentRanges(std::string_view source) {
+  std::vector<SourceRange> comments;
+  maskComments(source, &comments);
+  std::sort(comments.begin(), comments.end(),
+            [](const SourceRange& a, const SourceRange& b) { return a.start < b.start; });
+  return comments;
 }
 
 SourceRange LocateInstruction(std::string_view source, int instruction) {

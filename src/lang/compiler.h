@@ -74,6 +74,10 @@ CompileResult CompileRobot(std::string_view source, CompileMode mode);
 // token does, an empty range at the end of the text.
 SourceRange LocateInstruction(std::string_view source, int instruction);
 
+// The brace and "#" comments of the source, as LocateInstruction masks them, sorted: a
+// brace comment with its braces, a "#" comment up to its line break.
+std::vector<SourceRange> commentRanges(std::string_view source);
+
 // 1-based line and column of a byte offset; CR, LF and CR LF each end one line.
 struct LineColumn {
   int line = 1;

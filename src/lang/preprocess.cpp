@@ -283,7 +283,12 @@ PreprocessResult PreprocessSource(std::string_view source) {
   return result;
 }
 
-CheckResult CheckSource(std::string_view source) {
+namespace {
+
+// The check pass's walk. The interactive compile stops at the first problem; the language
+// server wants every one, each duplicate label placed at its own occurrence.
+std::vector<CheckResult> checkSource(std::string_view source, bool firstOnly) {
+  std::vector<CheckResult> problems;
   // Every brace on a line of its own, so that one written after a "#" still counts.
   std::string text;
   text.reserve(source.size() + source.size() / 8);
@@ -309,11 +314,14 @@ CheckResult CheckSource(std::string_view source) {
     if (c == kLf || c == '\t' || c == ';' || c == ',') c = ' ';
   lowered = separatePair(separatePair(lowered, '{'), '}');
 
-  CheckResult result;
   int depth = 0;
   // Sorted, so that "an earlier label starts with this one" is one lookup: every label
   // with that prefix sorts at or right after it.
   std::set<std::string> labels;
+  // Where the search for each spelling's next duplicate goes on, so that many duplicates
+  // cost one pass over the text rather than one each.
+  std::unordered_map<std::string, std::size_t> searchFrom;
+  std::string lowerSource;
   for (std::string& token : splitTokens(lowered)) {
     const bool opens = contains(token, '{');
     const bool closes = contains(token, '}');
@@ -325,24 +333,49 @@ CheckResult CheckSource(std::string_view source) {
       const auto next = labels.lower_bound(token);
       const bool duplicate = next != labels.end() && next->starts_with(token);
       if (duplicate) {
-        result.passed = false;
-        result.message = {"Duplic label.", "Bug Alert!"};
-        result.selection = findDuplicate(source, token);
-        return result;
+        CheckResult problem;
+        problem.passed = false;
+        problem.message = {"Duplic label.", "Bug Alert!"};
+        if (firstOnly) {
+          problem.selection = findDuplicate(source, token);
+          problems.push_back(std::move(problem));
+          return problems;
+        }
+        if (lowerSource.empty()) lowerSource = toLower1252(source);
+        auto [from, firstTime] = searchFrom.try_emplace(token, 0);
+        if (firstTime) {
+          const std::size_t first = lowerSource.find(token);
+          from->second = first == std::string::npos ? lowerSource.size() : first + 1;
+        }
+        const std::size_t at = lowerSource.find(token, from->second);
+        if (at != std::string::npos) {
+          problem.selection = SourceRange{at, token.size()};
+          from->second = at + 1;
+        } else {
+          from->second = lowerSource.size();
+        }
+        problems.push_back(std::move(problem));
+        continue;
       }
       labels.insert(std::move(token));
     }
   }
   if (depth < 0) {
-    result.passed = false;
-    result.message = {"You have too many }.", "Bug Alert!"};
-    result.selection = lastOf(source, '}');
+    problems.push_back({false, {"You have too many }.", "Bug Alert!"}, lastOf(source, '}')});
   } else if (depth > 0) {
-    result.passed = false;
-    result.message = {"Comment not closed.", "Bug Alert!"};
-    result.selection = lastOf(source, '{');
+    problems.push_back({false, {"Comment not closed.", "Bug Alert!"}, lastOf(source, '{')});
   }
-  return result;
+  return problems;
 }
+
+}  // namespace
+
+CheckResult CheckSource(std::string_view source) {
+  std::vector<CheckResult> problems = checkSource(source, true);
+  if (problems.empty()) return {};
+  return std::move(problems.front());
+}
+
+std::vector<CheckResult> CheckSourceAll(std::string_view source) { return checkSource(source, false); }
 
 }  // namespace brakmor::lang

@@ -41,6 +41,10 @@ struct CheckResult {
 // Unbalanced brace comments and labels defined twice, found before anything is encoded.
 CheckResult CheckSource(std::string_view source);
 
+// Every problem the check pass finds, in the order it meets them (duplicate labels each at
+// its own occurrence, then the brace balance); empty when the source passes.
+std::vector<CheckResult> CheckSourceAll(std::string_view source);
+
 struct PreprocessResult {
   // Upper-case tokens, one per instruction word; the last is always "END".
   std::vector<std::string> tokens;
