@@ -22,17 +22,24 @@ press "$(window "Brakmor 5")" space
 arena=$(window "Brakmor 5 - Arena")
 sleep 0.5
 press "$arena" Return  # Battle
-sleep 1.5
 
-xwd -root -silent >"$work/screen.xwd"
-colours=$(od -An -v -tx4 -j 4096 "$work/screen.xwd" | tr -s ' ' '\n' | sort -u | wc -l)
+# Under load the first frames come late: look again until the arena shows, for 15 s.
+colours=0
+for _ in $(seq 30); do
+  sleep 0.5
+  xwd -root -silent >"$work/screen.xwd"
+  colours=$(od -An -v -tx4 -j 4096 "$work/screen.xwd" | tr -s ' ' '\n' | sort -u | wc -l)
+  [ "$colours" -ge 20 ] && break
+done
 echo "screenshot: $colours distinct pixel values"
 [ "$colours" -ge 20 ] || { echo "the screen is blank" >&2; exit 1; }
 
 press "$arena" Return  # Halt: the File menu with Quit is off during a battle
-sleep 0.5
-press "$arena" ctrl+q
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+# Quit is refused until the halt has been taken, so ask again until the program ends.
+for _ in $(seq 30); do
+  press "$arena" ctrl+q 2>/dev/null || true
+  for _ in $(seq 5); do kill -0 "$program_pid" 2>/dev/null || break 2; sleep 0.1; done
+done
 if kill -0 "$program_pid" 2>/dev/null; then echo "the program did not quit" >&2; exit 1; fi
 status=0
 wait "$program_pid" || status=$?
