@@ -15,7 +15,7 @@
 #include "record/base64.h"
 #include "record/battle_recorder.h"
 #include "record/replay.h"
-#include "support/battle_fingerprint.h"
+#include "vm/battle_fingerprint.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
 
@@ -53,7 +53,7 @@ Played playHeadless(std::ostringstream* record) {
   }
   arena::Battle battle(robots, settings, kept, random, recorder ? static_cast<vm::BattleObserver&>(*recorder) : vm::noObserver());
   battle.run();
-  Played p{fingerprintOf(battle.state()), battle.state().chronon};
+  Played p{vm::fingerprintOf(battle.state()), battle.state().chronon};
   for (int k = 1; k <= 6; ++k) {
     p.energy[k] = battle.state().robot(k).energy;
     p.damage[k] = battle.state().robot(k).damage;
