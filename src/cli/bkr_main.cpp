@@ -18,6 +18,9 @@
 #include "cli/shard_command.h"
 #include "cli/tournament_command.h"
 #include "host/robot_entry.h"
+#include "record/battle_record.h"
+#include "record/battle_verifier.h"
+#include "tournament/file_digest.h"
 
 using namespace brakmor;
 
@@ -100,8 +103,43 @@ Subcommand registerBattle(CLI::App& app) {
               auto& icons = s->battle.icons.emplace_back();
               for (std::size_t i = 0; i < icons.size(); ++i)
                 if (robot.icons[i]) icons[i] = *robot.icons[i];
+              if (!s->battle.traceFile.empty())
+                s->battle.files.push_back({std::filesystem::path(file).filename().string(), tournament::fileSha256(file)});
             }
             return cli::runBattles(std::move(robots), s->battle, std::cout, std::cerr);
+          }};
+}
+
+Subcommand registerVerify(CLI::App& app) {
+  struct State {
+    std::string record;
+    std::vector<std::string> robotFiles;
+  };
+  auto s = std::make_shared<State>();
+  CLI::App* verifyCommand = app.add_subcommand(
+      "verify", "Play a battle record's battles again without display and compare every line with the record");
+  verifyCommand->add_option("record", s->record, "The battle record (JSON Lines, from bkr battle --trace)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  verifyCommand
+      ->add_option("robots", s->robotFiles,
+                   "Robot files (.BKR) that fought (default: the files the record names, beside it)")
+      ->check(CLI::ExistingFile);
+  return {verifyCommand, [s] {
+            std::vector<std::filesystem::path> robots(s->robotFiles.begin(), s->robotFiles.end());
+            try {
+              record::verifyBattleRecordFile(s->record, robots, [](int, int chronons) {
+                std::cout << "verified: " << chronons << " chronons, identical\n" << std::flush;
+              });
+            } catch (const record::BattleRecordError& e) {
+              std::cerr << "bkr: " << s->record << ": " << e.what() << "\n";
+              return 1;
+            } catch (const record::RecordNotVerified& e) {
+              // The verdict, like "verified": on the standard output.
+              std::cout << e.what() << "\n";
+              return 1;
+            }
+            return 0;
           }};
 }
 
@@ -298,9 +336,10 @@ int main(int argc, char** argv) {
   CLI::App app{"bkr - create, inspect and fight Brakmor 5 robots from the terminal"};
   app.require_subcommand(1);
   // In the order `bkr --help` lists them.
-  const std::vector<Subcommand> subcommands{registerDemo(app),       registerBattle(app), registerNew(app),
-                                            registerCompile(app),    registerInfo(app),   registerDisasm(app),
-                                            registerTournament(app), registerMerge(app),  registerTest(app)};
+  const std::vector<Subcommand> subcommands{registerDemo(app),       registerBattle(app), registerVerify(app),
+                                            registerNew(app),        registerCompile(app), registerInfo(app),
+                                            registerDisasm(app),     registerTournament(app), registerMerge(app),
+                                            registerTest(app)};
 
   CLI11_PARSE(app, argc, argv);
 
