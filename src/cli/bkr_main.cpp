@@ -20,7 +20,6 @@
 #include "host/robot_entry.h"
 #include "record/battle_record.h"
 #include "record/battle_verifier.h"
-#include "tournament/file_digest.h"
 
 using namespace brakmor;
 
@@ -104,7 +103,7 @@ Subcommand registerBattle(CLI::App& app) {
               for (std::size_t i = 0; i < icons.size(); ++i)
                 if (robot.icons[i]) icons[i] = *robot.icons[i];
               if (!s->battle.traceFile.empty())
-                s->battle.files.push_back({std::filesystem::path(file).filename().string(), tournament::fileSha256(file)});
+                s->battle.files.push_back({std::filesystem::path(file).filename().string(), record::robotFileSha256(file)});
             }
             return cli::runBattles(std::move(robots), s->battle, std::cout, std::cerr);
           }};

@@ -336,6 +336,8 @@ class BattleCheck {
 
 }  // namespace
 
+std::string robotFileSha256(const std::filesystem::path& file) { return sha256Hex(robotfile::detail::readFileBytes(file)); }
+
 void verifyBattleRecord(std::istream& record, const RobotFileSource& files, const BattleVerified& verified) {
   RecordLines lines(record);
   const Json* first = lines.peek();
