@@ -85,7 +85,7 @@ void finish(TemporaryFile& temporary, const fs::path& out) {
 // One video stream into one file, frame by frame.
 class Encoder {
  public:
-  Encoder(const fs::path& file, RenderFormat format, int side, int fps) {
+  Encoder(const fs::path& file, RenderFormat format, int side, int fps, int threads) {
     const char* muxer = format == RenderFormat::Mp4 ? "mp4" : format == RenderFormat::WebM ? "webm" : "gif";
     check(avformat_alloc_output_context2(&out_, nullptr, muxer, file.c_str()), "cannot prepare " + file.string());
     const AVCodecID id = format == RenderFormat::Mp4 ? AV_CODEC_ID_H264 : format == RenderFormat::WebM ? AV_CODEC_ID_VP9 : AV_CODEC_ID_GIF;
@@ -101,6 +101,7 @@ class Encoder {
     // GIF takes 256 colours: the arena's few colours survive 3-3-2 bits closely enough.
     codec_->pix_fmt = format == RenderFormat::Gif ? AV_PIX_FMT_RGB8 : AV_PIX_FMT_YUV420P;
     codec_->gop_size = 10 * fps;
+    codec_->thread_count = threads;
     if (out_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // Speed over size: a battle is short and mostly white.
     if (format == RenderFormat::Mp4) {
@@ -226,7 +227,7 @@ int renderBattleRecord(const BattleRecord& record, const host::ProgramFolder& fo
   const int total = (to - from) / options.speed + 1;
   av_log_set_level(AV_LOG_ERROR);  // the encoders' statistics are not the player's business
   {
-    Encoder encoder(temporary.path, *format, side, options.fps);
+    Encoder encoder(temporary.path, *format, side, options.fps, options.threads);
     frames.seek(from);
     for (int n = 0; n < total; ++n) {
       if (n > 0)

@@ -28,6 +28,7 @@ struct RenderOptions {
   std::optional<int> from, to;      // the chronons shown, both included (default: all)
   int speed = 1;                    // every speed-th chronon is a frame
   std::optional<int> chronon;       // a PNG's chronon (default: the last)
+  int threads = 0;                  // the encoder's threads (0: as many as it likes)
 };
 
 // Refused options or record ranges, with the message for the player.
