@@ -72,13 +72,15 @@ Decoded decode(const fs::path& file) {
   const auto take = [&] {
     while (avcodec_receive_frame(ctx, frame) == 0) {
       d.width = frame->width, d.height = frame->height;
-      QImage picture(frame->width, frame->height, QImage::Format_RGB32);
+      // swscale may write a few pixels past a row's end: room for them, cut off after.
+      QImage padded(frame->width + 64, frame->height + 1, QImage::Format_RGB32);
       SwsContext* sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
                                        frame->height, AV_PIX_FMT_RGB32, SWS_POINT, nullptr, nullptr, nullptr);
-      std::uint8_t* out[1] = {picture.bits()};
-      const int stride[1] = {static_cast<int>(picture.bytesPerLine())};
+      std::uint8_t* out[1] = {padded.bits()};
+      const int stride[1] = {static_cast<int>(padded.bytesPerLine())};
       sws_scale(sws, frame->data, frame->linesize, 0, frame->height, out, stride);
       sws_freeContext(sws);
+      const QImage picture = padded.copy(0, 0, frame->width, frame->height);
       if (d.frames++ == 0) d.first = picture;
       d.last = picture;
     }
@@ -106,7 +108,7 @@ double psnr(const QImage& a, const QImage& b) {
     for (int x = 0; x < a.width(); ++x) {
       const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
       for (const int shift : {0, 8, 16}) {
-        const double e = ((p >> shift) & 0xFF) - ((q >> shift) & 0xFF);
+        const double e = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
         sum += e * e;
       }
     }
