@@ -15,6 +15,9 @@ packages=(
   libcli11-dev
   nlohmann-json3-dev
   libssl-dev
+  libavcodec-dev
+  libavformat-dev
+  libswscale-dev
   qt6-base-dev
   qt6-multimedia-dev
   libgl-dev

@@ -19,6 +19,10 @@ declare -A allowed=(
   [cli]="cli tournament record lsp host arena vm lang robotfile hardware"
 )
 
+# Qt's Widgets headers, to tell them from Gui's.
+widgets=$(find /usr/include -path '*/QtWidgets/QWidget' -print -quit 2>/dev/null || true)
+widgets=${widgets%/QWidget}
+
 status=0
 for layer in "${!allowed[@]}"; do
   [[ -d $src/$layer ]] || continue
@@ -30,8 +34,16 @@ for layer in "${!allowed[@]}"; do
       status=1
     fi
   done < <(grep -rHE '^#include "[^/"]+/' "$src/$layer" || true)
-  # Qt stays in the window layer.
-  if grep -rlE '^#include <Q' "$src/$layer" >/dev/null; then
+  # Qt stays in the window layer; battle records draw offscreen with Qt Gui alone.
+  if [[ $layer == record ]]; then
+    while IFS= read -r hit; do
+      header=$(sed -E 's/.*#include <([^>]+)>.*/\1/' <<<"$hit")
+      if [[ -n $widgets && -e $widgets/$header ]]; then
+        echo "${hit%%:*} includes the Qt Widgets header <$header>" | sed "s|^$src/||" >&2
+        status=1
+      fi
+    done < <(grep -rHE '^#include <Q' "$src/$layer" || true)
+  elif grep -rlE '^#include <Q' "$src/$layer" >/dev/null; then
     grep -rlE '^#include <Q' "$src/$layer" | sed "s|^$src/|Qt included by |" >&2
     status=1
   fi

@@ -1,5 +1,6 @@
 #include "cli/battle_command.h"
 
+#include <chrono>
 #include <fstream>
 #include <iomanip>
 #include <optional>
@@ -139,10 +140,20 @@ int runBattles(std::vector<vm::RobotEntry> robots, const BattleOptions& options,
   vm::BattleObserver& observer = recorder ? static_cast<vm::BattleObserver&>(*recorder) : report;
 
   vm::KeptAcrossBattles kept;
-  vm::Random random = options.seed ? vm::Random(*options.seed) : vm::Random::fromClock();
+  // A seed from the clock is still a seed: the record names it.
+  const std::uint64_t seed =
+      options.seed ? *options.seed
+                   : static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  vm::Random random(seed);
+  record::RecordedRun run;
+  run.seed = seed;
+  run.settings = settings;
+  run.fixedPositions = !options.positions.empty();
+  run.files = options.files;
   // The JSON document is written battle by battle, so that a long run holds one at a time.
   if (options.json) out << "{\n  \"battles\": [\n";
   for (int n = 1; n <= options.repeat; ++n) {
+    if (recorder && options.files.size() == robots.size()) recorder->battleComing(run, n, kept, random);
     arena::Battle battle(robots, settings, kept, random, observer);
     for (std::size_t i = 0; i < options.positions.size(); ++i) {
       vm::placeRobot(battle.state().robot(static_cast<int>(i) + 1), options.positions[i].first,

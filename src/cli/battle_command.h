@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "record/battle_record.h"
 #include "robotfile/robot_file.h"
 #include "vm/battle_setup.h"
 
@@ -27,6 +28,8 @@ struct BattleOptions {
   std::string traceFile;                            // JSON Lines trace, or empty
   // The robots' icons as their files hold them, for the trace (none: the slots' defaults).
   std::vector<std::array<robotfile::Bytes, 10>> icons;
+  // The robots' files by name and SHA-256, so that the trace can be verified.
+  std::vector<record::RecordedFile> files;
 };
 
 // Parses "X,Y,X,Y,..." and "1,1,2,..."; throws std::invalid_argument with a message.

@@ -19,6 +19,9 @@
 #include "cli/tournament_command.h"
 #include "host/robot_entry.h"
 #include "lsp/server.h"
+#include "record/battle_record.h"
+#include "record/battle_render.h"
+#include "record/battle_verifier.h"
 
 using namespace brakmor;
 
@@ -101,8 +104,93 @@ Subcommand registerBattle(CLI::App& app) {
               auto& icons = s->battle.icons.emplace_back();
               for (std::size_t i = 0; i < icons.size(); ++i)
                 if (robot.icons[i]) icons[i] = *robot.icons[i];
+              if (!s->battle.traceFile.empty())
+                s->battle.files.push_back({std::filesystem::path(file).filename().string(), record::robotFileSha256(file)});
             }
             return cli::runBattles(std::move(robots), s->battle, std::cout, std::cerr);
+          }};
+}
+
+Subcommand registerVerify(CLI::App& app) {
+  struct State {
+    std::string record;
+    std::vector<std::string> robotFiles;
+  };
+  auto s = std::make_shared<State>();
+  CLI::App* verifyCommand = app.add_subcommand(
+      "verify", "Play a battle record's battles again without display and compare every line with the record");
+  verifyCommand->add_option("record", s->record, "The battle record (JSON Lines, from bkr battle --trace)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  verifyCommand
+      ->add_option("robots", s->robotFiles,
+                   "Robot files (.BKR) that fought (default: the files the record names, beside it)")
+      ->check(CLI::ExistingFile);
+  return {verifyCommand, [s] {
+            std::vector<std::filesystem::path> robots(s->robotFiles.begin(), s->robotFiles.end());
+            try {
+              record::verifyBattleRecordFile(s->record, robots, [](int, int chronons) {
+                std::cout << "verified: " << chronons << " chronons, identical\n" << std::flush;
+              });
+            } catch (const record::BattleRecordError& e) {
+              std::cerr << "bkr: " << s->record << ": " << e.what() << "\n";
+              return 1;
+            } catch (const record::RecordNotVerified& e) {
+              // The verdict, like "verified": on the standard output.
+              std::cout << e.what() << "\n";
+              return 1;
+            }
+            return 0;
+          }};
+}
+
+Subcommand registerRender(CLI::App& app) {
+  struct State {
+    std::string record, out;
+    record::RenderOptions options;
+    int from = 0, to = 0, chronon = 0;
+  };
+  auto s = std::make_shared<State>();
+  CLI::App* renderCommand = app.add_subcommand(
+      "render", "Turn a battle record into a video (.mp4, .webm), an animated picture (.gif) or one picture (.png)");
+  renderCommand->add_option("record", s->record, "The battle record (JSON Lines)")->required()->check(CLI::ExistingFile);
+  renderCommand->add_option("out", s->out, "The file to write; its extension chooses the format")->required();
+  renderCommand->add_option("--scale", s->options.scale, "Pixels per arena unit, 1 to 4")
+      ->check(CLI::Range(1, 4))
+      ->capture_default_str();
+  renderCommand->add_option("--fps", s->options.fps, "Frames a second (70: the Normal speed)")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  auto* from = renderCommand->add_option("--from", s->from, "The first chronon shown")->check(CLI::NonNegativeNumber);
+  auto* to = renderCommand->add_option("--to", s->to, "The last chronon shown")->check(CLI::NonNegativeNumber);
+  renderCommand->add_option("--speed", s->options.speed, "Every Kth chronon is a frame")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  auto* chronon =
+      renderCommand->add_option("--chronon", s->chronon, "The chronon a .png shows (default: the last)")->check(CLI::NonNegativeNumber);
+  return {renderCommand, [s, from, to, chronon] {
+            if (*from) s->options.from = s->from;
+            if (*to) s->options.to = s->to;
+            if (*chronon) s->options.chronon = s->chronon;
+            // Refused before the record is read.
+            if (!record::renderFormatOf(s->out)) {
+              std::cerr << "bkr: " << s->out << ": unknown format (.mp4, .webm, .gif or .png)\n";
+              return 1;
+            }
+            const record::BattleRecord battle = record::readBattleRecordFile(s->record);
+            bool shown = false;
+            const int frames = record::renderBattleRecord(
+                battle, host::ProgramFolder::ofRunningProgram(), s->out, s->options, [&](int done, int total) {
+                  // Long renders say how far they are.
+                  if (total >= 200 && (done % 50 == 0 || done == total)) {
+                    std::cerr << "\rrender: " << done << " of " << total << " frames" << std::flush;
+                    shown = true;
+                  }
+                  return true;
+                });
+            if (shown) std::cerr << "\n";
+            std::cout << s->out << ": " << frames << (frames == 1 ? " frame" : " frames") << "\n";
+            return 0;
           }};
 }
 
@@ -305,10 +393,10 @@ int main(int argc, char** argv) {
   CLI::App app{"bkr - create, inspect and fight Brakmor 5 robots from the terminal"};
   app.require_subcommand(1);
   // In the order `bkr --help` lists them.
-  const std::vector<Subcommand> subcommands{registerDemo(app),       registerBattle(app), registerNew(app),
-                                            registerCompile(app),    registerInfo(app),   registerDisasm(app),
-                                            registerTournament(app), registerMerge(app),  registerTest(app),
-                                            registerLsp(app)};
+  const std::vector<Subcommand> subcommands{registerDemo(app),       registerBattle(app),  registerVerify(app),
+                                            registerRender(app),     registerNew(app),     registerCompile(app),
+                                            registerInfo(app),       registerDisasm(app),  registerTournament(app),
+                                            registerMerge(app),      registerTest(app),    registerLsp(app)};
 
   CLI11_PARSE(app, argc, argv);
 

@@ -20,6 +20,7 @@ using Json = nlohmann::json;
 
 constexpr std::int64_t kInt32Min = INT32_MIN, kInt32Max = INT32_MAX;
 constexpr int kFragmentSteps = 24;
+constexpr std::int64_t kArenaSide = 300;
 // A blast or nuke is drawn only until its fuse has burnt; twice the longer fuse leaves room
 // and keeps the drawn circle within a few arena widths.
 constexpr std::int64_t kMaxBlastAge = 2 * arena::kNukeFuse;
@@ -167,8 +168,110 @@ class Reader {
         if (!bytes) fail(what + " is not base64 text");
         robot.icons[i] = std::move(*bytes);
       }
+      if (version >= kFirstVerifiableRecordVersion) robotFile(r, k);
       record_.robots.push_back(std::move(robot));
     }
+    if (version >= kFirstVerifiableRecordVersion && line.contains("random")) run(line);
+    if (!files_.empty()) {
+      if (!record_.run || files_.size() != record_.robots.size()) fail("only some robots name their files");
+      record_.run->files = std::move(files_);
+    }
+  }
+
+  // --- How the battle was set up (version 3)
+
+  void robotFile(const Json& r, std::int64_t k) {
+    const auto file = r.find("file");
+    const auto sha = r.find("sha256");
+    if (file == r.end() && sha == r.end()) return;
+    const std::string what = "robot " + std::to_string(k);
+    if (file == r.end() || !file->is_string() || file->get_ref<const std::string&>().empty() ||
+        file->get_ref<const std::string&>().size() > kMaxRecordNameBytes)
+      fail(what + " needs a \"file\" name");
+    const auto& name = file->get_ref<const std::string&>();
+    // A name, never a path: the verifier looks for the file beside the record.
+    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+      fail(what + ": the \"file\" is a path, not a file name");
+    if (sha == r.end() || !sha->is_string() || !isHex(sha->get_ref<const std::string&>(), 64))
+      fail(what + " needs a \"sha256\" of 64 hexadecimal digits");
+    files_.push_back({name, sha->get<std::string>()});
+  }
+
+  static bool isHex(const std::string& text, std::size_t digits) {
+    return text.size() == digits &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  }
+
+  bool flag(const Json& object, const std::string& key) const {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_boolean()) fail(quoted(key) + " is not true or false");
+    return it->get<bool>();
+  }
+
+  void run(const Json& line) {
+    RecordedRun run;
+    const auto seed = line.find("seed");
+    if (seed == line.end() || !seed->is_number_unsigned()) fail("\"seed\" is not a whole number from 0 up");
+    run.seed = seed->get<std::uint64_t>();
+    run.battle = static_cast<int>(field(line, "battle", 1, kInt32Max));
+    const auto random = line.find("random");
+    if (!random->is_string() || !isHex(random->get_ref<const std::string&>(), 64))
+      fail("\"random\" is not 64 hexadecimal digits");
+    for (std::size_t i = 0; i < 4; ++i)
+      run.random[i] = std::stoull(random->get_ref<const std::string&>().substr(16 * i, 16), nullptr, 16);
+    const auto rules = line.find("rules");
+    if (rules == line.end() || !rules->is_object()) fail("missing \"rules\"");
+    vm::BattleSettings& s = run.settings;
+    const auto chronons = rules->find("chronons");
+    if (chronons == rules->end()) fail("missing \"chronons\"");
+    s.chrononLimit = chronons->is_null() ? vm::kNoChrononLimit
+                                          : static_cast<int>(integer(*chronons, "\"chronons\"", 1, kMaxRecordChronons));
+    s.moveAndShootAllowed = flag(*rules, "moveAndShoot");
+    s.overloadEnforced = flag(*rules, "overload");
+    const auto scoring = rules->find("scoring");
+    if (scoring == rules->end() || (*scoring != "standard" && *scoring != "legacy"))
+      fail("\"scoring\" is neither \"standard\" nor \"legacy\"");
+    s.scoring = *scoring == "legacy" ? vm::ScoringRule::Legacy : vm::ScoringRule::Standard;
+    s.display = flag(*rules, "display");
+    s.repeatMode = flag(*rules, "repeat");
+    s.unattended = flag(*rules, "unattended");
+    s.debugInstructionDeactivated = !flag(*rules, "debugInstruction");
+    run.fixedPositions = flag(*rules, "fixedPositions");
+    if (const auto kept = line.find("kept"); kept != line.end()) run.kept = keptValues(*kept);
+    record_.run = std::move(run);
+  }
+
+  // Exactly one value per slot (and per history entry): the sizes are the arena's, never
+  // the record's.
+  template <typename Array>
+  void perSlot(const Json& kept, const std::string& key, Array& into, std::size_t first, std::size_t count,
+               std::int64_t lo = kInt32Min, std::int64_t hi = kInt32Max) const {
+    const auto it = kept.find(key);
+    if (it == kept.end() || !it->is_array() || it->size() != count)
+      fail(quoted(key) + " needs " + std::to_string(count) + " values");
+    for (std::size_t i = 0; i < count; ++i)
+      into[first + i] = static_cast<std::int32_t>(integer((*it)[i], quoted(key) + " value " + std::to_string(i + 1), lo, hi));
+  }
+
+  vm::KeptAcrossBattles keptValues(const Json& kept) const {
+    if (!kept.is_object()) fail("\"kept\" is not a JSON object");
+    vm::KeptAcrossBattles k;
+    for (const auto& [key, table] : {std::pair{"history", &k.history}, std::pair{"savedHistory", &k.savedHistory}}) {
+      const auto it = kept.find(key);
+      if (it == kept.end() || !it->is_array() || it->size() != vm::kMaxRobots)
+        fail(quoted(key) + " needs " + std::to_string(vm::kMaxRobots) + " histories");
+      for (std::size_t slot = 1; slot <= vm::kMaxRobots; ++slot) {
+        const Json one = Json{{key, (*it)[slot - 1]}};
+        perSlot(one, key, (*table)[slot], 1, vm::kHistoryEntries);
+      }
+    }
+    perSlot(kept, "pointsTotal", k.pointsTotal, 1, vm::kMaxRobots);
+    // Start positions lie in the arena and a range target is a robot: the engine relies on both.
+    perSlot(kept, "savedStartX", k.savedStartX, 1, vm::kMaxRobots, 0, kArenaSide);
+    perSlot(kept, "savedStartY", k.savedStartY, 1, vm::kMaxRobots, 0, kArenaSide);
+    perSlot(kept, "rangeTarget", k.rangeTarget, 1, vm::kMaxRobots, 0, vm::kMaxRobots);
+    k.reverseOrder = flag(kept, "reverseOrder");
+    return k;
   }
 
   // --- Chronon lines. False when the line starts the next battle of an old record.
@@ -185,8 +288,12 @@ class Reader {
         fail("chronon " + std::to_string(chronon) + " follows chronon " + std::to_string(last));
       if (chronon == last + 1) newFrame(static_cast<std::int32_t>(chronon));
     }
-    if (line.contains("draw"))
+    if (line.contains("draw")) {
       drawLine(line["draw"]);
+      if (const auto print = line.find("fingerprint");
+          print != line.end() && (!print->is_string() || !isHex(print->get_ref<const std::string&>(), 16)))
+        fail("\"fingerprint\" is not 16 hexadecimal digits");
+    }
     else if (line.contains("robot"))
       robotLine(line);
     else if (line.contains("index"))
@@ -351,6 +458,7 @@ class Reader {
   } perChronon_;
   bool started_ = false;
   bool drawLineSeen_ = false;
+  std::vector<RecordedFile> files_;
   BattleRecord record_ = unversioned();
 
   static BattleRecord unversioned() {

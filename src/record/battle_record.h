@@ -2,7 +2,11 @@
 // A battle record: what `bkr battle --trace` writes and the replay window plays. JSON Lines:
 // a header line (format name, version, the robots with their names, icons and set-up),
 // then for every chronon the display's drawing calls in order, one line per robot with its
-// state, and one line per live projectile record. Records written before the header and
+// state, and one line per live projectile record. From version 3 the header also says how
+// the battle was set up (seed, generator, rules, the robots' files and their SHA-256, what
+// the arena kept from earlier battles) and every drawing line carries the fingerprint of the
+// whole battle state, so that anyone holding the robot files can play the battle again and
+// compare (record/battle_verifier.h). Records written before the header and
 // the drawing calls existed (version 1: state lines only) are still read; their pictures
 // are made from the state lines.
 //
@@ -18,14 +22,21 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "robotfile/robot_file.h"
+#include "vm/battle_settings.h"
 #include "vm/battle_state.h"
+#include "vm/kept_across_battles.h"
 #include "vm/projectile.h"
+#include "vm/random.h"
 
 namespace brakmor::record {
 
 inline constexpr const char* kBattleRecordFormat = "brakmor battle record";
-inline constexpr int kBattleRecordVersion = 2;
+inline constexpr int kBattleRecordVersion = 3;
+// The first version whose battles can be played again and compared.
+inline constexpr int kFirstVerifiableRecordVersion = 3;
 
 // Limits of what a record may hold.
 inline constexpr std::size_t kMaxRecordLineBytes = 16u << 20;
@@ -83,6 +94,27 @@ struct RecordedRobot {
   RobotFigures figures;
 };
 
+// A robot file that fought: its name without folder, and the SHA-256 of its bytes in
+// lower-case hexadecimal.
+struct RecordedFile {
+  std::string name;
+  std::string sha256;
+};
+
+// How a battle was set up, as far as playing it again needs: the header of a version 3
+// record written with it.
+struct RecordedRun {
+  std::uint64_t seed = 0;    // the run's seed, for people; the generator below is what counts
+  int battle = 1;            // the battle's number in its run (`bkr battle --repeat`)
+  vm::Random::State random{};  // the generator as the battle's set-up found it
+  // The rules; only those that change what a battle computes are kept.
+  vm::BattleSettings settings;
+  bool fixedPositions = false;  // the robots start where the header places them
+  std::vector<RecordedFile> files;  // robot k's at k - 1
+  // What the arena kept from earlier battles; absent when nothing was.
+  std::optional<vm::KeptAcrossBattles> kept;
+};
+
 // Chronon `chronon` (counted from 0) of the battle: calls[firstCall, firstCall + callCount).
 struct RecordedFrame {
   std::int32_t chronon = 0;
@@ -93,6 +125,7 @@ struct RecordedFrame {
 struct BattleRecord {
   int version = kBattleRecordVersion;
   std::vector<RecordedRobot> robots;  // robot k is robots[k - 1]
+  std::optional<RecordedRun> run;     // from version 3, when the writer knew it
   std::vector<RecordedFrame> frames;
   std::vector<DrawCall> calls;
   // Version 1 holds no icons, turrets, marks, lasers or fragments.

@@ -1,11 +1,13 @@
 #include "record/battle_recorder.h"
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
 
 #include "record/base64.h"
 #include "record/battle_record.h"
+#include "vm/battle_fingerprint.h"
 #include "vm/projectile.h"
 
 namespace brakmor::record {
@@ -17,11 +19,80 @@ using Json = nlohmann::ordered_json;
 const char* const kRegisterNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L",
                                       "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "Z"};
 
+std::string hex64(std::uint64_t v) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+  return text;
+}
+
+template <typename Array>
+Json slots(const Array& perSlot) {
+  Json list = Json::array();
+  for (int k = 1; k <= vm::kMaxRobots; ++k) list.push_back(perSlot[static_cast<std::size_t>(k)]);
+  return list;
+}
+
+Json histories(const std::array<std::array<std::int32_t, vm::kHistoryEntries + 1>, vm::kMaxRobots + 1>& h) {
+  Json list = Json::array();
+  for (int k = 1; k <= vm::kMaxRobots; ++k)
+    list.push_back(std::vector<std::int32_t>(h[static_cast<std::size_t>(k)].begin() + 1, h[static_cast<std::size_t>(k)].end()));
+  return list;
+}
+
+Json keptJson(const vm::KeptAcrossBattles& kept) {
+  return {{"history", histories(kept.history)},   {"savedHistory", histories(kept.savedHistory)},
+          {"pointsTotal", slots(kept.pointsTotal)}, {"savedStartX", slots(kept.savedStartX)},
+          {"savedStartY", slots(kept.savedStartY)}, {"rangeTarget", slots(kept.rangeTarget)},
+          {"reverseOrder", kept.reverseOrder}};
+}
+
+void addRun(Json& header, const RecordedRun& run) {
+  std::string random;
+  for (const std::uint64_t word : run.random) random += hex64(word);
+  const vm::BattleSettings& s = run.settings;
+  header["seed"] = run.seed;
+  header["battle"] = run.battle;
+  header["random"] = random;
+  header["rules"] = {{"chronons", s.chrononLimit == vm::kNoChrononLimit ? Json() : Json(s.chrononLimit)},
+                     {"moveAndShoot", s.moveAndShootAllowed},
+                     {"overload", s.overloadEnforced},
+                     {"scoring", s.scoring == vm::ScoringRule::Legacy ? "legacy" : "standard"},
+                     {"display", s.display},
+                     {"repeat", s.repeatMode},
+                     {"unattended", s.unattended},
+                     {"debugInstruction", !s.debugInstructionDeactivated},
+                     {"fixedPositions", run.fixedPositions}};
+  if (run.kept) header["kept"] = keptJson(*run.kept);
+}
+
+bool keptIsDefault(const vm::KeptAcrossBattles& kept) {
+  const vm::KeptAcrossBattles none;
+  return kept.history == none.history && kept.savedHistory == none.savedHistory &&
+         kept.pointsTotal == none.pointsTotal && kept.savedStartX == none.savedStartX &&
+         kept.savedStartY == none.savedStartY && kept.rangeTarget == none.rangeTarget &&
+         kept.reverseOrder == none.reverseOrder;
+}
+
 }  // namespace
 
 BattleRecorder::BattleRecorder(std::ostream& out, std::string fileName, std::vector<Icons> icons,
                                vm::BattleObserver& next)
     : out_(out), fileName_(std::move(fileName)), icons_(std::move(icons)), next_(next) {}
+
+void BattleRecorder::battleComing(RecordedRun run, int battle, const vm::KeptAcrossBattles& kept,
+                                  const vm::Random& random) {
+  run.battle = battle;
+  run.random = random.state();
+  run.kept.reset();
+  if (!keptIsDefault(kept)) {
+    run.kept = vm::KeptAcrossBattles{};
+    vm::KeptAcrossBattles& k = *run.kept;
+    k.history = kept.history, k.savedHistory = kept.savedHistory, k.pointsTotal = kept.pointsTotal;
+    k.savedStartX = kept.savedStartX, k.savedStartY = kept.savedStartY, k.rangeTarget = kept.rangeTarget;
+    k.reverseOrder = kept.reverseOrder;
+  }
+  run_ = std::move(run);
+}
 
 void BattleRecorder::battleStarted(const vm::BattleState& battle) {
   battle_ = &battle;
@@ -43,14 +114,23 @@ void BattleRecorder::writeHeader() {
       const bool has = static_cast<std::size_t>(k) <= icons_.size() && !icons_[static_cast<std::size_t>(k - 1)][i].empty();
       icons.push_back(has ? Json(toBase64(icons_[static_cast<std::size_t>(k - 1)][i])) : Json());
     }
-    robots.push_back({{"robot", k},          {"name", b.names[static_cast<std::size_t>(k)]},
-                      {"team", b.team[static_cast<std::size_t>(k)]},
-                      {"x", r.posX},         {"y", r.posY},
-                      {"turret", r.turretShape}, {"turretX", r.turretX}, {"turretY", r.turretY},
-                      {"energy", r.energy},  {"damage", r.damage},
-                      {"icons", icons}});
+    Json robot = {{"robot", k},          {"name", b.names[static_cast<std::size_t>(k)]},
+                  {"team", b.team[static_cast<std::size_t>(k)]},
+                  {"x", r.posX},         {"y", r.posY},
+                  {"turret", r.turretShape}, {"turretX", r.turretX}, {"turretY", r.turretY},
+                  {"energy", r.energy},  {"damage", r.damage},
+                  {"icons", icons}};
+    if (run_ && static_cast<std::size_t>(k) <= run_->files.size()) {
+      const RecordedFile& file = run_->files[static_cast<std::size_t>(k - 1)];
+      robot["file"] = file.name;
+      robot["sha256"] = file.sha256;
+    }
+    robots.push_back(std::move(robot));
   }
-  header_ = Json{{"format", kBattleRecordFormat}, {"version", kBattleRecordVersion}, {"robots", robots}}.dump();
+  Json header = {{"format", kBattleRecordFormat}, {"version", kBattleRecordVersion}};
+  if (run_) addRun(header, *run_);
+  header["robots"] = std::move(robots);
+  header_ = header.dump();
 }
 
 void BattleRecorder::writeLine(const std::string& line) {
@@ -69,9 +149,11 @@ void BattleRecorder::chrononEnded(const vm::BattleState& b) {
   if (!headerWritten_) {
     writeLine(header_);
     headerWritten_ = true;
+    run_.reset();  // it holds for this battle only
   }
   const std::int32_t chronon = b.chronon - 1;
-  writeLine("{\"chronon\":" + std::to_string(chronon) + ",\"draw\":[" + calls_ + "]}");
+  writeLine("{\"chronon\":" + std::to_string(chronon) + ",\"draw\":[" + calls_ + "],\"fingerprint\":\"" +
+            hex64(vm::fingerprintOf(b)) + "\"}");
   calls_.clear();
   for (int k = 1; k <= b.robotCount; ++k) {
     const vm::RobotState& r = b.robot(k);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "record/battle_record.h"
 #include "robotfile/robot_file.h"
 #include "vm/battle_observer.h"
 #include "vm/battle_state.h"
@@ -24,6 +25,12 @@ class BattleRecorder : public vm::BattleObserver {
   // naming `fileName`.
   BattleRecorder(std::ostream& out, std::string fileName, std::vector<Icons> icons,
                  vm::BattleObserver& next = vm::noObserver());
+
+  // Before a battle is set up: what its header says about playing it again. `run` holds the
+  // seed, rules and files; the battle's number, the generator and what the arena kept are
+  // taken from the arguments as they stand now, before the set-up changes them. A battle
+  // recorded without it plays, but cannot be verified.
+  void battleComing(RecordedRun run, int battle, const vm::KeptAcrossBattles& kept, const vm::Random& random);
 
   // A second battle starts a second record in the same stream. Called again before the
   // first chronon, it takes the set-up again (start positions moved by the caller).
@@ -65,6 +72,7 @@ class BattleRecorder : public vm::BattleObserver {
   std::vector<Icons> icons_;
   vm::BattleObserver& next_;
   const vm::BattleState* battle_ = nullptr;
+  std::optional<RecordedRun> run_;
   std::string header_;
   bool headerWritten_ = false;
   std::string calls_;

@@ -1,16 +1,14 @@
 #pragma once
-// The arena: a 300 x 300 picture on which a displayed battle draws itself, shapes combined
-// with what is already there by AND, so the darker colour wins where they overlap. Robot
-// fragments lie above it. Also where robots are dragged with the mouse.
+// The arena on screen: the picture a displayed battle draws (record::ArenaPainter) with a
+// frame around it, fragments above it. Also where robots are dragged with the mouse.
 
 #include <QImage>
 #include <QWidget>
-#include <array>
 #include <functional>
-#include <unordered_map>
 
 #include "app/attended_battle.h"
 #include "app/robot_drag.h"
+#include "record/arena_painter.h"
 #include "vm/debugger.h"
 
 namespace brakmor::ui {
@@ -32,7 +30,7 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   std::function<void()> onDragWhileDebugging;
   std::function<void(int robot, std::int32_t x, std::int32_t y)> onDroppedWhileDebugging;
 
-  const QImage& image() const { return arena_; }
+  const QImage& image() const { return painter_.image(); }
   // The picture a robot shows now (its current icon), for tests and the history window.
   QImage robotIcon(int robot) const;
   // Hides every fragment: the end of a battle.
@@ -75,32 +73,11 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
-  struct Fragments {
-    bool shown = false;
-    QPoint origin;  // the robot's centre when it fell
-    int step = 0;
-    std::array<QImage, 4> quarters;  // top-left, top-right, bottom-right, bottom-left
-  };
-
-  void loadPictures();
-  void decodeIcons(const std::vector<record::BattleResources>& resources);
   QPointF toArena(QPointF widgetPoint) const;
   QRect arenaRect() const;
-  void drawRobot(int robot, const vm::RobotState& r);
-  void blankSquare(int x, int y);
 
-  QImage arena_;
-  // Shapes darken by AND, so a second disc over the whole arena changes nothing: it is
-  // drawn once between clears.
-  bool arenaCoveredByBlast_ = false;
-  std::array<QImage, 7> defaultIcons_;           // slots 1..6
-  std::array<QImage, 8> dronePictures_;          // r, l, u, d, lu, ld, ru, rd
-  std::array<std::array<QImage, 10>, 7> icons_;  // per robot, ICON0..ICON9
-  std::array<int, 7> currentIcon_{};
-  std::array<Fragments, 7> fragments_;
-  std::unordered_map<const vm::Projectile*, QPointF> droneAt_;
-  bool ownIcons_ = false;                          // useIcons() gave the robots' icons
-  std::array<std::array<QImage, 10>, 7> decoded_;  // those icons as pictures
+  record::ArenaPainter painter_;
+  bool ownIcons_ = false;  // useIcons() gave the robots' icons
   int dragged_ = app::kNoRobot;
   bool draggedBlanked_ = false;
   double pendingWait_ = 0;

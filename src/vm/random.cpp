@@ -26,6 +26,12 @@ Random Random::fromClock() {
   return Random(static_cast<std::uint64_t>(now));
 }
 
+Random Random::fromState(const State& state) {
+  Random r;
+  for (std::size_t i = 0; i < 4; ++i) r.s_[i] = state[i];
+  return r;
+}
+
 double Random::next() {
   const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
   const std::uint64_t t = s_[1] << 17;

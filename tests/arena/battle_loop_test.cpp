@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "support/battle_fingerprint.h"
+#include "vm/battle_fingerprint.h"
 #include "support/robot_test.h"
 
 namespace brakmor::test {
@@ -101,7 +101,7 @@ std::uint64_t busyBattle(std::uint64_t seed, vm::KeptAcrossBattles& kept) {
     battle.state().robot(k).shield = 30;
   }
   battle.run();
-  return fingerprintOf(battle.state());
+  return vm::fingerprintOf(battle.state());
 }
 
 TEST(BattleLoop, SameSeedSameBattleBitForBit) {
@@ -163,9 +163,9 @@ TEST(BattleLoop, PinnedOutcomeOfTwoBattlesInWhichEveryWeaponFires) {
   for (int n = 0; n < 2; ++n) {
     arena::Battle battle(robots, settings, kept, random, seen);
     battle.finish(battle.run());
-    prints.push_back(fingerprintOf(battle.state()));
+    prints.push_back(vm::fingerprintOf(battle.state()));
   }
-  prints.push_back(fingerprintOf(kept));
+  prints.push_back(vm::fingerprintOf(kept));
   const std::set<std::int32_t> everyKind = {vm::kMissile, vm::kHellbore, vm::kBullet, vm::kExplosiveBullet,
                                             vm::kBlast, vm::kMine, vm::kNuke, vm::kStunner, vm::kDrone,
                                             vm::kHitPending};

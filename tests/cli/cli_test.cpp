@@ -180,7 +180,7 @@ TEST(Cli, BattlesAsTextJsonAndTrace) {
   ASSERT_TRUE(std::getline(trace, line));
   const auto header = nlohmann::json::parse(line);
   EXPECT_EQ(header["format"], "brakmor battle record");
-  EXPECT_EQ(header["version"], 2);
+  EXPECT_EQ(header["version"], 3);
   ASSERT_EQ(header["robots"].size(), 2u);
   EXPECT_EQ(header["robots"][1]["name"], "Target");
   EXPECT_EQ(header["robots"][1]["x"], 150);

@@ -16,7 +16,7 @@
 
 #include "arena/battle.h"
 #include "host/robot_entry.h"
-#include "support/battle_fingerprint.h"
+#include "vm/battle_fingerprint.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class TraceWriter : public vm::BattleObserver {
   std::set<std::int32_t> kindsSeen;
 
   void chrononEnded(const vm::BattleState& b) override {
-    std::printf("%d %016llx\n", b.chronon - 1, static_cast<unsigned long long>(test::fingerprintOf(b)));
+    std::printf("%d %016llx\n", b.chronon - 1, static_cast<unsigned long long>(vm::fingerprintOf(b)));
     for (int i = 1; i <= b.projectiles.count; ++i) kindsSeen.insert(b.projectiles[i].kind);
   }
   vm::PrintAnswer printValue(int robot, std::int32_t value) override {
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
                   static_cast<int>(r.removal), r.deathTime, r.killer, r.kills, r.survivalPoints, r.damage,
                   r.energy, result.pointsTotal[k]);
     }
-    std::printf("kept %016llx\n", static_cast<unsigned long long>(test::fingerprintOf(kept)));
+    std::printf("kept %016llx\n", static_cast<unsigned long long>(vm::fingerprintOf(kept)));
   }
   std::printf("kinds");
   for (const std::int32_t k : trace.kindsSeen) std::printf(" %d", k);

@@ -15,7 +15,7 @@
 #include "record/base64.h"
 #include "record/battle_recorder.h"
 #include "record/replay.h"
-#include "support/battle_fingerprint.h"
+#include "vm/battle_fingerprint.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
 
@@ -53,7 +53,7 @@ Played playHeadless(std::ostringstream* record) {
   }
   arena::Battle battle(robots, settings, kept, random, recorder ? static_cast<vm::BattleObserver&>(*recorder) : vm::noObserver());
   battle.run();
-  Played p{fingerprintOf(battle.state()), battle.state().chronon};
+  Played p{vm::fingerprintOf(battle.state()), battle.state().chronon};
   for (int k = 1; k <= 6; ++k) {
     p.energy[k] = battle.state().robot(k).energy;
     p.damage[k] = battle.state().robot(k).damage;
@@ -129,7 +129,7 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
   std::string withHugeIcon = kHeader;
   withHugeIcon.replace(withHugeIcon.find("null"), 4, hugeIcon);
   std::string newer = kHeader;
-  newer.replace(newer.find("\"version\":2"), 11, "\"version\":3");
+  newer.replace(newer.find("\"version\":2"), 11, "\"version\":4");
   std::string unnamed = kHeader;
   unnamed.replace(unnamed.find("\"name\":\"B\","), 11, "");
   // Values a message would quote: shown by kind and size, or cut, never whole.
@@ -145,7 +145,7 @@ TEST(BattleRecord, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
       {"bad JSON", kHeader + "\n" + R"({"chronon":0,"robot":1,)" + "\n", 2, "not valid JSON"},
       {"number beyond JSON's", kHeader + "\n" + R"({"chronon":0,"draw":[["strike",1e999,5,0]]})", 2, "not valid JSON"},
       {"not an object", "[1,2]\n", 1, "not a JSON object"},
-      {"newer version", newer + "\n" + kChronon0, 1, "format version 3 is newer than this program reads (up to 2)"},
+      {"newer version", newer + "\n" + kChronon0, 1, "format version 4 is newer than this program reads (up to 3)"},
       {"other format", R"({"format":"pictures","version":1})", 1, "not a battle record"},
       {"missing name", unnamed + "\n", 1, "missing \"name\""},
       {"missing field", kHeader + "\n" + R"({"chronon":0,"robot":1,"status":1,"x":50,"energy":1,"damage":1})", 2,

@@ -1,8 +1,8 @@
-#include "support/battle_fingerprint.h"
+#include "vm/battle_fingerprint.h"
 
 #include <bit>
 
-namespace brakmor::test {
+namespace brakmor::vm {
 namespace {
 
 // FNV-1a over 64-bit values.
@@ -23,7 +23,7 @@ class Hash {
   std::uint64_t h_ = 1469598103934665603ULL;
 };
 
-void addRobot(Hash& h, const vm::RobotState& r) {
+void addRobot(Hash& h, const RobotState& r) {
   for (const std::int64_t v :
        {r.status, r.energy, r.maxEnergy, r.damage, r.shield, r.maxShield, r.proSpeed, r.bulletKind,
         r.posX, r.posY, r.turretX, r.turretY, r.aim, r.look, r.scan, r.speedX, r.speedY, r.ip, r.sp,
@@ -43,7 +43,7 @@ void addRobot(Hash& h, const vm::RobotState& r) {
 
 }  // namespace
 
-std::uint64_t fingerprintOf(const vm::BattleState& b) {
+std::uint64_t fingerprintOf(const BattleState& b) {
   Hash h;
   for (const std::int64_t v : {b.chronon, b.chrononLimit, b.aliveCount, std::int32_t{b.robotCount},
                                std::int32_t{b.dronesInBattle}})
@@ -56,11 +56,11 @@ std::uint64_t fingerprintOf(const vm::BattleState& b) {
     h.add(b.deathTime[k]);
   }
   for (const auto& channels : b.signals) h.addAll(channels);
-  const vm::ProjectileTable& table = b.projectiles;
+  const ProjectileTable& table = b.projectiles;
   h.add(table.count);
   h.add(table.freeSlot);
   for (int i = 1; i <= table.count; ++i) {
-    const vm::Projectile& p = table[i];
+    const Projectile& p = table[i];
     for (const std::int64_t v : {p.kind, p.stamp, p.power, p.heading, p.owner}) h.add(v);
     h.addBits(p.x);
     h.addBits(p.y);
@@ -68,9 +68,9 @@ std::uint64_t fingerprintOf(const vm::BattleState& b) {
   return h.value();
 }
 
-std::uint64_t fingerprintOf(const vm::KeptAcrossBattles& kept) {
+std::uint64_t fingerprintOf(const KeptAcrossBattles& kept) {
   Hash h;
-  for (int k = 1; k <= vm::kMaxRobots; ++k) {
+  for (int k = 1; k <= kMaxRobots; ++k) {
     h.addAll(kept.history[k]);
     h.addAll(kept.savedHistory[k]);
     h.add(kept.pointsTotal[k]);
@@ -82,4 +82,4 @@ std::uint64_t fingerprintOf(const vm::KeptAcrossBattles& kept) {
   return h.value();
 }
 
-}  // namespace brakmor::test
+}  // namespace brakmor::vm

@@ -1,0 +1,360 @@
+#include "record/battle_verifier.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "arena/battle.h"
+#include "host/robot_entry.h"
+#include "record/battle_record.h"
+#include "record/battle_recorder.h"
+#include "robotfile/file_bytes.h"
+
+namespace brakmor::record {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr std::int32_t kArenaSide = 300;
+// Values in messages are cut here: an icon's base64 text says nothing to a reader.
+constexpr std::size_t kShownValueBytes = 80;
+
+std::string sha256Hex(const robotfile::Bytes& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+    throw std::runtime_error("cannot compute a SHA-256");
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned int i = 0; i < size; ++i) {
+    text += kHex[digest[i] >> 4];
+    text += kHex[digest[i] & 0xF];
+  }
+  return text;
+}
+
+std::string shown(const Json& value) {
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > kShownValueBytes) text = text.substr(0, kShownValueBytes - 3) + "...";
+  return text;
+}
+
+bool sameFileName(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The recorded lines, one at a time, with one line of look-ahead.
+class RecordLines {
+ public:
+  explicit RecordLines(std::istream& in) : in_(*in.rdbuf()) {}
+
+  // The next line that is not empty, parsed; nothing at the end of the record.
+  const Json* peek() {
+    if (!pending_) {
+      std::string text;
+      do {
+        if (!nextLine(text)) return nullptr;
+      } while (text.empty());
+      pending_ = parse(text);
+      pendingText_ = std::move(text);
+    }
+    return &*pending_;
+  }
+  Json take() {
+    peek();
+    Json line = std::move(*pending_);
+    pending_.reset();
+    return line;
+  }
+  const std::string& text() const { return pendingText_; }
+  std::int64_t line() const { return line_; }
+
+  [[noreturn]] void fail(const std::string& problem) const { throw BattleRecordError(line_, problem); }
+
+ private:
+  bool nextLine(std::string& text) {
+    text.clear();
+    int c = in_.sbumpc();
+    if (c == std::char_traits<char>::eof()) return false;
+    ++line_;
+    while (c != std::char_traits<char>::eof() && c != '\n') {
+      if (text.size() == kMaxRecordLineBytes)
+        fail("the line is longer than " + std::to_string(kMaxRecordLineBytes) + " bytes");
+      text += static_cast<char>(c);
+      c = in_.sbumpc();
+    }
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return true;
+  }
+
+  Json parse(const std::string& text) const {
+    Json j;
+    try {
+      j = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+      fail("not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    } catch (const Json::exception&) {
+      fail("not valid JSON (a number too large)");
+    }
+    if (!j.is_object()) fail("not a JSON object");
+    if (!j.contains("format")) {
+      const auto chronon = j.find("chronon");
+      if (chronon == j.end() || !chronon->is_number_integer()) fail("missing \"chronon\"");
+    }
+    return j;
+  }
+
+  std::streambuf& in_;
+  std::int64_t line_ = 0;
+  std::optional<Json> pending_;
+  std::string pendingText_;
+};
+
+// What a line is about, as messages name it.
+std::string lineName(const Json& line) {
+  if (line.contains("format")) return "the set-up";
+  if (line.contains("draw")) return "the drawing";
+  if (const auto robot = line.find("robot"); robot != line.end()) return "robot " + shown(*robot);
+  if (const auto index = line.find("index"); index != line.end()) return "projectile " + shown(*index);
+  return "a line of no known kind";
+}
+
+class BattleCheck {
+ public:
+  BattleCheck(RecordLines& lines, const RobotFileSource& files, int battleNumber)
+      : lines_(lines), files_(files), prefix_(battleNumber > 1 ? "battle " + std::to_string(battleNumber) + ": " : "") {}
+
+  // Plays the battle whose header `lines` holds next; returns its chronons.
+  int run() {
+    const Json recordedHeader = lines_.take();
+    const BattleRecord header = readHeader();
+    if (header.version < kFirstVerifiableRecordVersion || !header.run || header.run->files.empty())
+      notVerified("this record (format version " + std::to_string(header.version) +
+                  ") cannot be verified: it does not say how its battle was set up");
+    const RecordedRun& run = *header.run;
+
+    std::vector<vm::RobotEntry> robots;
+    std::vector<BattleRecorder::Icons> icons;
+    for (int k = 1; k <= header.robotCount(); ++k) {
+      const RecordedRobot& recorded = header.robots[static_cast<std::size_t>(k - 1)];
+      const auto [path, bytes] = robotFile(k, run.files[static_cast<std::size_t>(k - 1)]);
+      const robotfile::RobotFile robot = robotfile::parseRobotFile(bytes, path);
+      vm::RobotEntry entry = host::robotEntry(robot, recorded.name);
+      entry.team = recorded.team;
+      robots.push_back(std::move(entry));
+      auto& own = icons.emplace_back();
+      for (std::size_t i = 0; i < own.size(); ++i)
+        if (robot.icons[i]) own[i] = *robot.icons[i];
+    }
+
+    vm::BattleSettings settings = run.settings;
+    settings.drawingReported = !settings.display;
+    vm::KeptAcrossBattles kept = run.kept.value_or(vm::KeptAcrossBattles{});
+    vm::Random random = vm::Random::fromState(run.random);
+    std::stringstream played;
+    BattleRecorder recorder(played, "the battle played again", icons);
+    recorder.battleComing(run, run.battle, kept, random);
+    arena::Battle battle(robots, settings, kept, random, recorder);
+    if (run.fixedPositions) {
+      for (int k = 1; k <= header.robotCount(); ++k) {
+        const RecordedRobot& r = header.robots[static_cast<std::size_t>(k - 1)];
+        if (r.x < 0 || r.x > kArenaSide || r.y < 0 || r.y > kArenaSide)
+          notVerified("set-up: robot " + std::to_string(k) + " starts outside the arena");
+        vm::placeRobot(battle.state().robot(k), r.x, r.y);
+      }
+      recorder.battleStarted(battle.state());
+    }
+
+    std::int32_t chronon = 0;
+    bool headerCompared = false;
+    while (!battle.finished()) {
+      if (battle.runChronon() != vm::TurnEnd::Continue) break;
+      chronon = battle.state().chronon - 1;
+      std::string line;
+      while (std::getline(played, line)) {
+        if (line.empty()) continue;
+        const Json p = Json::parse(line);
+        if (!headerCompared) {
+          try {
+            compareHeader(recordedHeader, p);
+          } catch (const Difference& d) {
+            notVerified("set-up: " + d.text);
+          }
+          headerCompared = true;
+          continue;
+        }
+        compareNext(chronon, p);
+      }
+      played.str({});
+      played.clear();
+    }
+    const int chronons = battle.state().chronon;
+    if (const Json* more = lines_.peek(); more && !more->contains("format"))
+      differs((*more)["chronon"].dump(), lineName(*more) + " recorded, not played (the battle ended after chronon " +
+                                             std::to_string(chronons - 1) + ")");
+    return chronons;
+  }
+
+ private:
+  [[noreturn]] void notVerified(const std::string& text) const { throw RecordNotVerified(prefix_ + text); }
+  // A difference within a line, before the caller says where.
+  struct Difference {
+    std::string text;
+  };
+  [[noreturn]] static void mismatch(const std::string& text) { throw Difference{text}; }
+  [[noreturn]] void differs(const std::string& chronon, const std::string& text) const {
+    notVerified("chronon " + chronon + ": " + text);
+  }
+
+  // The header as the reader takes it, with the reader's checks and the real line number.
+  BattleRecord readHeader() const {
+    std::istringstream in(lines_.text());
+    try {
+      return readBattleRecord(in);
+    } catch (const BattleRecordError& e) {
+      throw BattleRecordError(lines_.line(), e.problem());
+    }
+  }
+
+  struct FoundFile {
+    fs::path path;
+    robotfile::Bytes bytes;
+  };
+
+  FoundFile robotFile(int k, const RecordedFile& recorded) {
+    const std::string robot = "robot " + std::to_string(k) + ": ";
+    if (given_.empty())
+      for (const fs::path& file : files_.given) given_.push_back({file, robotfile::detail::readFileBytes(file)});
+    const FoundFile* byName = nullptr;
+    const FoundFile* bySha = nullptr;
+    for (const FoundFile& file : given_) {
+      if (!byName && sameFileName(file.path.filename().string(), recorded.name)) byName = &file;
+      if (!bySha && sha256Hex(file.bytes) == recorded.sha256) bySha = &file;
+    }
+    FoundFile found;
+    if (byName || bySha) {
+      found = byName ? *byName : *bySha;
+    } else {
+      found.path = files_.folder / recorded.name;
+      std::error_code ec;
+      if (!fs::is_regular_file(found.path, ec))
+        notVerified(robot + recorded.name + " is neither given nor beside the record");
+      found.bytes = robotfile::detail::readFileBytes(found.path);
+    }
+    if (sha256Hex(found.bytes) != recorded.sha256)
+      notVerified(robot + found.path.string() + " is not the file that fought (its SHA-256 differs from the record's)");
+    return found;
+  }
+
+  void compareHeader(const Json& r, const Json& p) const {
+    for (const auto& [key, value] : p.items()) {
+      if (key == "robots") continue;
+      compareValue("", key, r, value);
+    }
+    const Json& played = p["robots"];
+    const auto it = r.find("robots");
+    const Json recorded = it != r.end() && it->is_array() ? *it : Json::array();
+    for (std::size_t i = 0; i < std::max(played.size(), recorded.size()); ++i) {
+      const std::string robot = "robot " + std::to_string(i + 1);
+      if (i >= recorded.size()) mismatch(robot + " played, not recorded");
+      if (i >= played.size()) mismatch(robot + " recorded, not played");
+      compareFields(robot, recorded[i], played[i]);
+    }
+  }
+
+  void compareValue(const std::string& prefix, const std::string& key, const Json& r, const Json& value) const {
+    const auto it = r.find(key);
+    if (it == r.end()) mismatch(prefix + key + " not recorded, " + shown(value) + " played");
+    if (*it != value) mismatch(prefix + key + " " + shown(*it) + " recorded, " + shown(value) + " played");
+  }
+
+  // Field by field in the order the recorder writes them, then anything the record adds.
+  void compareFields(const std::string& name, const Json& r, const Json& p) const {
+    if (!r.is_object()) mismatch(name + " " + shown(r) + " recorded, " + shown(p) + " played");
+    for (const auto& [key, value] : p.items()) {
+      if (key == "chronon") continue;
+      compareValue(name + " ", key, r, value);
+    }
+    for (const auto& [key, value] : r.items())
+      if (!p.contains(key)) mismatch(name + " " + key + " " + shown(value) + " recorded, not played");
+  }
+
+  void compareNext(std::int32_t chronon, const Json& p) {
+    const std::string at = std::to_string(chronon);
+    const Json* r = lines_.peek();
+    if (!r) differs(at, lineName(p) + " played, not recorded (the record ends)");
+    if (r->contains("format")) differs(at, lineName(p) + " played, not recorded (the record goes on with another battle)");
+    const Json& recordedChronon = (*r)["chronon"];
+    if (recordedChronon != p["chronon"]) {
+      if (recordedChronon.is_number_unsigned() && recordedChronon.get<std::uint64_t>() > static_cast<std::uint64_t>(chronon))
+        differs(at, lineName(p) + " played, not recorded");
+      differs(at, lineName(*r) + " of chronon " + shown(recordedChronon) + " recorded, " + lineName(p) + " played");
+    }
+    if (lineName(*r) != lineName(p)) differs(at, lineName(*r) + " recorded, " + lineName(p) + " played");
+    const Json recorded = lines_.take();
+    try {
+      if (p.contains("draw")) {
+        compareDrawing(recorded, p);
+        compareFields("the drawing", recorded, p);
+      } else {
+        compareFields(lineName(p), recorded, p);
+      }
+    } catch (const Difference& d) {
+      differs(at, d.text);
+    }
+  }
+
+  void compareDrawing(const Json& r, const Json& p) const {
+    const Json& played = p["draw"];
+    const auto it = r.find("draw");
+    if (!it->is_array()) mismatch("the drawing " + shown(*it) + " recorded, " + shown(played) + " played");
+    const Json& recorded = *it;
+    for (std::size_t i = 0; i < std::max(played.size(), recorded.size()); ++i) {
+      const std::string call = "drawing call " + std::to_string(i + 1) + " ";
+      if (i >= recorded.size()) mismatch(call + shown(played[i]) + " played, not recorded");
+      if (i >= played.size()) mismatch(call + shown(recorded[i]) + " recorded, not played");
+      if (recorded[i] != played[i]) mismatch(call + shown(recorded[i]) + " recorded, " + shown(played[i]) + " played");
+    }
+    compareValue("", "fingerprint", r, p["fingerprint"]);
+  }
+
+  RecordLines& lines_;
+  const RobotFileSource& files_;
+  std::string prefix_;
+  std::vector<FoundFile> given_;
+};
+
+}  // namespace
+
+std::string robotFileSha256(const std::filesystem::path& file) { return sha256Hex(robotfile::detail::readFileBytes(file)); }
+
+void verifyBattleRecord(std::istream& record, const RobotFileSource& files, const BattleVerified& verified) {
+  RecordLines lines(record);
+  const Json* first = lines.peek();
+  if (!first) throw BattleRecordError(1, "the record is empty");
+  if (!first->contains("format"))
+    throw RecordNotVerified("this record (format version 1) cannot be verified: it does not say how its battle was set up");
+  for (int battle = 1; lines.peek(); ++battle) {
+    const int chronons = BattleCheck(lines, files, battle).run();
+    if (verified) verified(battle, chronons);
+  }
+}
+
+void verifyBattleRecordFile(const std::filesystem::path& record, const std::vector<std::filesystem::path>& robotFiles,
+                            const BattleVerified& verified) {
+  std::ifstream in(record, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + record.string());
+  verifyBattleRecord(in, {record.parent_path().empty() ? fs::path(".") : record.parent_path(), robotFiles}, verified);
+}
+
+}  // namespace brakmor::record
