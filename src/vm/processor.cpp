@@ -2,6 +2,7 @@
 
 #include "vm/debug_check.h"
 #include "vm/debugger.h"
+#include "vm/directions.h"
 #include "vm/interrupts.h"
 #include "vm/registers.h"
 #include "vm/robot_numbers.h"
@@ -167,7 +168,7 @@ namespace {
 // at the start of a turn or by writes to registers no superinstruction writes, and the
 // debugged robot runs single words.
 template <Mode kMode>
-TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
+TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
   constexpr bool kFused = kMode == Mode::Threaded || kMode == Mode::Switch;
   constexpr bool kDebugHook = kMode == Mode::Debug;
   BattleState& battle = ctx.battle;
@@ -184,8 +185,12 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
   std::int32_t* const memory = r.memory.data();
   std::int32_t ip = r.ip;
   std::int32_t sp = r.sp;
-  const int speed = r.proSpeed;
+  // The instructions that still fit in the turn; the position of the next is derived from
+  // it where a report needs it, so that one register counts the turn.
+  int left = r.proSpeed - start + 1;
+#define POS() (r.proSpeed + 1 - left)
   const DecodedWord* d = nullptr;
+  const DirectionTable& unit = directions().unit;
 
 // Writing the registers back and stopping the robot are macros rather than lambdas so
 // that ip and sp never have their address taken and stay in machine registers.
@@ -193,7 +198,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
 #define FAIL(error)                                    \
   do {                                                 \
     SAVE();                                            \
-    return stopRobot(ctx, k, error, code[ip], p);      \
+    return stopRobot(ctx, k, error, code[ip], POS());      \
   } while (0)
 // Instructions that work on the robot's record see the registers written back, and
 // may move ip and sp.
@@ -203,7 +208,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
     const std::optional<InterruptFault> f = call;                           \
     ip = r.ip;                                                              \
     sp = r.sp;                                                              \
-    if (f) return stopRobot(ctx, k, f->error, f->token, p);                 \
+    if (f) return stopRobot(ctx, k, f->error, f->token, POS());                 \
   } while (0)
 
 // Operand and room checks that stop the robot.
@@ -217,7 +222,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
 // A superinstruction of n words runs only if its last word still fits in the turn and
 // `ok` holds; otherwise its first word runs alone.
 #define FUSED_IF(n, ok) \
-  if (p + ((n) - 1) > speed || !(ok)) SINGLE()
+  if (left < (n) || !(ok)) SINGLE()
 
 // The next word: fetched, looked up in the decoded code (words past it share its last
 // entry), and run.
@@ -228,7 +233,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
     if constexpr (kDebugHook) {                                                         \
       if (debugging && battle.chronon >= battle.runUntil) {                             \
         SAVE();                                                                         \
-        if (const TurnEnd end = debuggerStop(ctx, k, p, true); end != TurnEnd::Continue) \
+        if (const TurnEnd end = debuggerStop(ctx, k, POS(), true); end != TurnEnd::Continue) \
           return end;                                                                   \
         debugging = ctx.kept.debugRobot == k;                                           \
       }                                                                                 \
@@ -258,7 +263,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
 #define NEXT()                        \
   {                                   \
     if constexpr (kMode == Mode::Threaded) { \
-      if (p > speed) goto turnDone;   \
+      if (left <= 0) goto turnDone;   \
       FETCH();                        \
       goto* kHandlers[d->op];         \
     } else {                          \
@@ -288,13 +293,13 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
 // A handler that took one position of the turn.
 #define DONE() \
   {            \
-    ++p;       \
+    --left;    \
     NEXT();    \
   }
 
   std::uint8_t toRun = 0;
   for (;;) {
-    if (p > speed) break;
+    if (left <= 0) break;
     FETCH();
     toRun = kFused ? d->op : d->plain;
   dispatch:
@@ -318,6 +323,7 @@ turnDone:
 #undef OUT_OF_LINE
 #undef FUSED_IF
 #undef FETCH
+#undef POS
 }
 
 #if defined(__GNUC__) || defined(__clang__)

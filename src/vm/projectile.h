@@ -141,6 +141,15 @@ struct ProjectileTable {
     if (radarViewValid_) addToRadarView(p);
   }
 
+  // Room the projectile phase keeps between chronons for its index of the records a drone
+  // can intercept, so that the phase allocates only when the table grows.
+  struct InterceptionScratch {
+    std::vector<std::int32_t> cellHead;                // first record of each cell, 0 none
+    std::vector<std::int32_t> next, prev, cell, walk;  // by record index
+    std::int32_t walks = 0;                            // the walk that filled an entry
+  };
+  InterceptionScratch& interceptionScratch() { return interception_; }
+
   // The highest index up to `count` not marked in use (those records are free), or 0.
   int highestUnmarked() const {
     for (int w = count / 64; w >= 0; --w) {
@@ -173,6 +182,7 @@ struct ProjectileTable {
   std::array<std::uint64_t, kProjectileCapacity / 64 + 1> inUse_{};
   RadarView radarView_{0, std::vector<std::int32_t>(kBlockRecords), std::vector<std::int32_t>(kBlockRecords)};
   bool radarViewValid_ = false;
+  InterceptionScratch interception_;
 };
 
 }  // namespace brakmor::vm
