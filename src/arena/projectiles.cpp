@@ -28,6 +28,7 @@ constexpr int kBlockIcon = 4;
 constexpr double kBulletPassing = 64;
 constexpr double kStunnerPassing = 51;
 
+constexpr double kReach = 10;  // kReachSquared's root
 constexpr float kDroneStep = 2;
 constexpr float kDroneAlign = 8;  // within this on one axis: close in on the other only
 constexpr float kDroneAimBelow = 16;
@@ -83,6 +84,9 @@ class RobotsNear {
   std::array<std::uint8_t, Cells::kSize> masks_{};
 };
 
+// The cells mines are filed by: small, so that only mines close to a robot are looked at.
+using MineCells = Grid<96, 4, -32>;
+
 // The missiles, hellbores and bullets a drone can meet, by cell, kept current through the
 // walk: built when the first drone of the walk looks, then moved with each record's update.
 // A drone looks only in its own and the neighbouring cells, and takes the lowest index it
@@ -105,7 +109,8 @@ class InterceptionIndex {
     if (s_.next.size() < records) {
       for (auto* v : {&s_.next, &s_.prev, &s_.cell, &s_.walk}) v->resize(records);
     }
-    table_.forEachInUse([&](int j) {
+    // Filed mines are not interceptable.
+    table_.forEachInUseExcept(table_.mines().filed, {}, [&](int j) {
       const Projectile& q = table_[j];
       if (interceptable(q)) insert(j, Cells::cell(q.x, q.y));
     });
@@ -200,7 +205,9 @@ class ProjectileWalk {
     table_.recordsChanged();
     bool nothingLive = true;
     int highestFree = table_.highestUnmarked();
-    table_.forEachInUse([&](int i) {
+    vm::ProjectileTable::MineFile& mines = table_.mines();
+    if (mines.cellHead.empty()) mines.cellHead.assign(MineCells::kSize, 0);
+    const auto visit = [&](int i) {
       Projectile& p = table_[i];
       if (p.kind == vm::kFreeRecord) {
         highestFree = std::max(highestFree, i);
@@ -211,7 +218,33 @@ class ProjectileWalk {
       const bool interceptable = InterceptionIndex::interceptable(p);
       update(p);
       if (interceptable && interception_.built()) interception_.updated(i);
-    });
+      if (mines.has(i)) {
+        if (p.kind != vm::kMine) table_.unfileMine(i);
+      } else if (p.kind == vm::kMine && !drawing_) {
+        table_.fileMine(i, MineCells::cell(p.x, p.y));
+      }
+    };
+    if (drawing_ || mines.count == 0) {
+      table_.forEachInUse(visit);
+    } else {
+      // A filed mine with no robot near its cell has nothing to do when nothing is drawn:
+      // only those near a robot are updated, in their turn.
+      nothingLive = false;
+      mines.near.clear();
+      for (int k = 1; k <= vm::kMaxRobots; ++k) {
+        const double x = centreX_[k], y = centreY_[k];
+        const int x0 = MineCells::column(x - kReach), x1 = MineCells::column(x + kReach);
+        const int y0 = MineCells::column(y - kReach), y1 = MineCells::column(y + kReach);
+        for (int row = y0; row <= y1; ++row)
+          for (int col = x0; col <= x1; ++col)
+            for (int j = mines.cellHead[row * MineCells::kColumns + col]; j != 0; j = mines.next[j])
+              mines.near.push_back(j);
+      }
+      // Robots close together share cells.
+      std::sort(mines.near.begin(), mines.near.end());
+      mines.near.erase(std::unique(mines.near.begin(), mines.near.end()), mines.near.end());
+      table_.forEachInUseExcept(mines.filed, mines.near, visit);
+    }
     if (highestFree > 0) table_.freeSlot = highestFree;
     if (nothingLive) table_.empty();
   }
@@ -402,7 +435,7 @@ class ProjectileWalk {
       r.lastHitBy = p.owner;
     }
     if (!b_.dronesInBattle) return;
-    table_.forEachInUse([&](int j) {
+    table_.forEachInUseExcept(table_.mines().filed, {}, [&](int j) {
       Projectile& q = table_[j];
       if (q.kind == vm::kDrone && squared(q.x - p.x, q.y - p.y) < reach) {
         q.kind = vm::kFreeRecord;
