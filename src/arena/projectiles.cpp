@@ -194,7 +194,6 @@ class ProjectileWalk {
       centreX_[k] = b_.robot(k).posX;
       centreY_[k] = b_.robot(k).posY;
     }
-    robotsNear_.build(centreX_, centreY_);
   }
 
   void run() {
@@ -369,7 +368,7 @@ class ProjectileWalk {
 
     // Every robot in reach is credited to the owner; the last in slot order takes the hit.
     int struck = 0;
-    for (unsigned near = robotsNear_.at(p.x, p.y); near != 0; near &= near - 1) {
+    for (unsigned near = robotsNear().at(p.x, p.y); near != 0; near &= near - 1) {
       const int k = std::countr_zero(near);
       if (k > b_.robotCount) break;
       if (withinReach(p.x, p.y, k)) {
@@ -516,7 +515,7 @@ class ProjectileWalk {
 
   // Robots out of the battle lie far off the arena, so all six slots may be named.
   int robotWithinReach(double x, double y) const {
-    for (unsigned near = robotsNear_.at(x, y); near != 0; near &= near - 1) {
+    for (unsigned near = robotsNear().at(x, y); near != 0; near &= near - 1) {
       const int k = std::countr_zero(near);
       if (withinReach(x, y, k)) return k;
     }
@@ -525,7 +524,7 @@ class ProjectileWalk {
 
   // The first robot the step from (oldX, oldY) ends near or passes near.
   Strike passingStrike(float oldX, float oldY, const Projectile& p, double passing) const {
-    for (unsigned near = robotsNear_.at(p.x, p.y); near != 0; near &= near - 1) {
+    for (unsigned near = robotsNear().at(p.x, p.y); near != 0; near &= near - 1) {
       const int k = std::countr_zero(near);
       const double ox = oldX - centreX_[k], oy = oldY - centreY_[k];
       const double nx = p.x - centreX_[k], ny = p.y - centreY_[k];
@@ -564,13 +563,23 @@ class ProjectileWalk {
     if (drawing_) ctx_.observer.strikeShown(p.x, p.y, m);
   }
 
+  // Built when a record first asks, so that a chronon without records costs nothing.
+  const RobotsNear& robotsNear() const {
+    if (!robotsNearBuilt_) {
+      robotsNear_.build(centreX_, centreY_);
+      robotsNearBuilt_ = true;
+    }
+    return robotsNear_;
+  }
+
   vm::BattleContext& ctx_;
   vm::BattleState& b_;
   vm::ProjectileTable& table_;
   const bool drawing_;
   const vm::Directions& dirs_ = vm::directions();
   std::array<double, vm::kMaxRobots + 1> centreX_{}, centreY_{};
-  RobotsNear robotsNear_;
+  mutable RobotsNear robotsNear_;
+  mutable bool robotsNearBuilt_ = false;
   InterceptionIndex interception_;
 };
 

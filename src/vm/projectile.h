@@ -91,9 +91,12 @@ struct ProjectileTable {
   void empty() {
     recordsChanged();
     std::fill(inUse_.begin(), inUse_.begin() + count / 64 + 1, 0);
-    std::fill(mines_.filed.begin(), mines_.filed.begin() + count / 64 + 1, 0);
-    std::fill(mines_.cellHead.begin(), mines_.cellHead.end(), 0);
-    mines_.count = 0;
+    // With no mine filed every cell's list is already empty.
+    if (mines_.count != 0) {
+      std::fill(mines_.filed.begin(), mines_.filed.begin() + count / 64 + 1, 0);
+      std::fill(mines_.cellHead.begin(), mines_.cellHead.end(), 0);
+      mines_.count = 0;
+    }
     count = 0;
     freeSlot = -1;
   }
