@@ -52,8 +52,8 @@ struct Twins {
                                              vm::kNuke,    vm::kBlast,    vm::kStunner};
     const std::int32_t kind = kinds[uniform(0, std::size(kinds) - 1)];
     const std::int32_t chronon = indexed.state().chronon;
-    Projectile p{kind, coordinate(lo, hi), coordinate(lo, hi), chronon - uniform(0, 12), uniform(0, 8),
-                 uniform(0, 359), uniform(1, 6)};
+    Projectile p{kind,          coordinate(lo, hi), coordinate(lo, hi), chronon - uniform(0, 12),
+                 uniform(0, 8), uniform(0, 359),    uniform(1, 6)};
     if (kind == vm::kHellbore) p.power = uniform(4, 20);
     if (kind == vm::kDrone) {
       p.heading = uniform(1, 6);

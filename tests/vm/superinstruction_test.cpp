@@ -17,7 +17,7 @@ namespace {
 using vm::Interpreter;
 
 struct Trace {
-  std::vector<std::uint64_t> chronons;  // the battle's fingerprint after each
+  std::vector<std::uint64_t> chronons;                                  // the battle's fingerprint after each
   std::vector<std::tuple<int, std::int32_t, std::int32_t, int>> stops;  // error, ip, chronon, position
   std::vector<std::tuple<std::int32_t, std::int32_t, int>> debugStops;  // chronon, ip, position
   friend bool operator==(const Trace&, const Trace&) = default;
