@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "arena/battle.h"
@@ -105,6 +106,100 @@ void busyArmedBattle(benchmark::State& state) {
   state.SetLabel("battles; items = robot instructions");
 }
 BENCHMARK(busyArmedBattle)->Unit(benchmark::kMillisecond);
+
+// A hostile table: N mines lie across the arena from the start (more than robots could lay
+// under the energy rules in one battle: the bench lays them), and six robots keep drones
+// and bullets in flight all battle: each sweeps its turret, sends a drone at whatever its
+// range finder sees and fires a bullet every other chronon, all at power 0 so that nobody
+// is hurt. The mines keep clear of the robots, which never move. Reports the cost of a
+// chronon and the records live on average.
+std::vector<vm::RobotEntry> droneRobots() {
+  const std::string program =
+      "AIM' RECALL 17 + AIM' STORE 1 DRONE' STORE 1 FIRE' STORE SYNC "
+      "AIM' RECALL 17 + AIM' STORE 1 DRONE' STORE SYNC 0 JUMP";
+  std::vector<vm::RobotEntry> robots;
+  for (int k = 0; k < 6; ++k) {
+    vm::RobotEntry entry;
+    entry.code = lang::codeFromTokenText(program);
+    entry.hardware.proSpeed = 50;
+    entry.hardware.drones = 1;
+    entry.hardware.mines = 1;
+    robots.push_back(entry);
+  }
+  return robots;
+}
+
+void layMines(vm::BattleState& b, int n) {
+  std::uint32_t seed = 12345;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 300.0f;
+  };
+  for (int laid = 0; laid < n;) {
+    const float x = next(), y = next();
+    bool clear = true;
+    for (int k = 1; k <= b.robotCount; ++k) {
+      const float dx = x - b.robot(k).posX, dy = y - b.robot(k).posY;
+      clear &= dx * dx + dy * dy > 15 * 15;
+    }
+    if (!clear) continue;
+    *b.projectiles.allocate() = {vm::kMine, x, y, 0, 0, 0, 1 + laid % 6};
+    ++laid;
+  }
+}
+
+void dronesAndMinesBattle(benchmark::State& state) {
+  const auto robots = droneRobots();
+  const int mines = static_cast<int>(state.range(0));
+  vm::BattleSettings settings;
+  settings.display = false;
+  settings.unattended = true;
+  vm::KeptAcrossBattles kept;
+
+  // What flies, from one battle outside the timing.
+  {
+    vm::Random random(1);
+    arena::Battle battle(robots, settings, kept, random);
+    layMines(battle.state(), mines);
+    double live = 0, drones = 0;
+    int chrononsWithoutDrones = 0;
+    while (!battle.finished()) {
+      battle.runChronon();
+      const vm::ProjectileTable& table = battle.state().projectiles;
+      int flying = 0;
+      for (int i = 1; i <= table.count; ++i) {
+        live += table[i].kind != vm::kFreeRecord;
+        flying += table[i].kind == vm::kDrone;
+      }
+      drones += flying;
+      chrononsWithoutDrones += flying == 0 && battle.state().chronon > 100;
+    }
+    state.counters["live_records"] = live / kChronons;
+    state.counters["drones"] = drones / kChronons;
+    bool allRan = chrononsWithoutDrones == 0;
+    for (int k = 1; k <= 6; ++k) allRan &= battle.state().robot(k).status == vm::kRunning;
+    if (!allRan) state.SkipWithError("the benchmark battle did not run as intended");
+  }
+
+  for (auto _ : state) {
+    state.PauseTiming();
+    vm::Random random(1);
+    auto battle = std::make_unique<arena::Battle>(robots, settings, kept, random);
+    layMines(battle->state(), mines);
+    state.ResumeTiming();
+    battle->run();
+    benchmark::DoNotOptimize(battle->state().projectiles.count);
+    state.PauseTiming();
+    battle.reset();
+    state.ResumeTiming();
+  }
+  state.counters["us_per_chronon"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kChronons * 1e-6,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetItemsProcessed(state.iterations() * kInstructionsPerBattle);
+  state.SetLabel("battles; items = robot instructions");
+}
+BENCHMARK(dronesAndMinesBattle)->Arg(1000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 // The arithmetic of the six loops as native code, the same number of passes.
 void nativeBaseline(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -27,6 +28,7 @@ constexpr int kBlockIcon = 4;
 constexpr double kBulletPassing = 64;
 constexpr double kStunnerPassing = 51;
 
+constexpr double kReach = 10;  // kReachSquared's root
 constexpr float kDroneStep = 2;
 constexpr float kDroneAlign = 8;  // within this on one axis: close in on the other only
 constexpr float kDroneAimBelow = 16;
@@ -42,6 +44,137 @@ bool outsideArena(const Projectile& p) {
   return p.x < 0 || p.x > kArenaSize || p.y < 0 || p.y > kArenaSize;
 }
 
+// Cells of a square grid over the arena: a coordinate's column or row. Coordinates beyond
+// the grid, and NaN, belong to its edge cells; the cell never decreases as the coordinate
+// grows, so two points less than a cell apart lie in the same or neighbouring cells.
+template <int kCells, int kCellSize, int kOrigin>
+struct Grid {
+  static constexpr int kColumns = kCells;
+  static constexpr int kSize = kCells * kCells;
+  static int column(double v) {
+    const double c = (v - kOrigin) * (1.0 / kCellSize);
+    if (!(c >= 0)) return 0;
+    return c < kCells ? static_cast<int>(c) : kCells - 1;
+  }
+  static int cell(double x, double y) { return column(y) * kCells + column(x); }
+};
+
+// The robots that may be near a point: for each cell, every robot whose centre lies within
+// kNear of the cell. The exact tests then run for those robots only, still in slot order.
+// kNear covers a robot's reach (10) and the end of a step whose middle passed within reach
+// (less than 17 away).
+class RobotsNear {
+ public:
+  using Cells = Grid<24, 16, -32>;
+  static constexpr double kNear = 20;
+
+  void build(const std::array<double, vm::kMaxRobots + 1>& x, const std::array<double, vm::kMaxRobots + 1>& y) {
+    masks_.fill(0);
+    for (int k = 1; k <= vm::kMaxRobots; ++k) {
+      const int x0 = Cells::column(x[k] - kNear), x1 = Cells::column(x[k] + kNear);
+      const int y0 = Cells::column(y[k] - kNear), y1 = Cells::column(y[k] + kNear);
+      for (int row = y0; row <= y1; ++row)
+        for (int col = x0; col <= x1; ++col) masks_[row * Cells::kColumns + col] |= 1u << k;
+    }
+  }
+  // Bit k set for robot k.
+  unsigned at(double x, double y) const { return masks_[Cells::cell(x, y)]; }
+
+ private:
+  std::array<std::uint8_t, Cells::kSize> masks_{};
+};
+
+// The cells mines are filed by: small, so that only mines close to a robot are looked at.
+using MineCells = Grid<96, 4, -32>;
+
+// The missiles, hellbores and bullets a drone can meet, by cell, kept current through the
+// walk: built when the first drone of the walk looks, then moved with each record's update.
+// A drone looks only in its own and the neighbouring cells, and takes the lowest index it
+// finds within reach, as a walk of the whole table would.
+class InterceptionIndex {
+ public:
+  using Cells = Grid<42, 8, -16>;  // a cell is wider than the interception distance
+  static_assert(8 * 8 > kInterceptionSquared);
+
+  explicit InterceptionIndex(vm::ProjectileTable& table)
+      : table_(table), s_(table.interceptionScratch()) {}
+
+  bool built() const { return built_; }
+
+  void build() {
+    built_ = true;
+    ++s_.walks;
+    s_.cellHead.assign(Cells::kSize, 0);
+    const auto records = static_cast<std::size_t>(table_.count) + 1;
+    if (s_.next.size() < records) {
+      for (auto* v : {&s_.next, &s_.prev, &s_.cell, &s_.walk}) v->resize(records);
+    }
+    // Filed mines are not interceptable.
+    table_.forEachInUseExcept(table_.mines().filed, {}, [&](int j) {
+      const Projectile& q = table_[j];
+      if (interceptable(q)) insert(j, Cells::cell(q.x, q.y));
+    });
+  }
+
+  // Record j, interceptable before its update, has been updated.
+  void updated(int j) {
+    if (s_.walk[j] != s_.walks) return;
+    const Projectile& q = table_[j];
+    if (!interceptable(q)) {
+      remove(j);
+      return;
+    }
+    if (const int c = Cells::cell(q.x, q.y); c != s_.cell[j]) {
+      remove(j);
+      insert(j, c);
+    }
+  }
+
+  // The lowest index of a record within interception distance of the drone, or 0.
+  int find(const Projectile& drone) const {
+    const int col = Cells::column(drone.x), row = Cells::column(drone.y);
+    int best = 0;
+    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, Cells::kColumns - 1); ++r) {
+      for (int c = std::max(col - 1, 0); c <= std::min(col + 1, Cells::kColumns - 1); ++c) {
+        for (int j = s_.cellHead[r * Cells::kColumns + c]; j != 0; j = s_.next[j]) {
+          const Projectile& q = table_[j];
+          if ((best == 0 || j < best) && interceptable(q) &&
+              squared(q.x - drone.x, q.y - drone.y) < kInterceptionSquared)
+            best = j;
+        }
+      }
+    }
+    return best;
+  }
+
+  void remove(int j) {
+    const int n = s_.next[j], p = s_.prev[j];
+    if (p != 0)
+      s_.next[p] = n;
+    else
+      s_.cellHead[s_.cell[j]] = n;
+    if (n != 0) s_.prev[n] = p;
+    s_.walk[j] = 0;
+  }
+
+  static bool interceptable(const Projectile& q) { return q.kind < vm::kBlast; }
+
+ private:
+  void insert(int j, int c) {
+    const int head = s_.cellHead[c];
+    s_.walk[j] = s_.walks;
+    s_.cell[j] = c;
+    s_.prev[j] = 0;
+    s_.next[j] = head;
+    if (head != 0) s_.prev[head] = j;
+    s_.cellHead[c] = j;
+  }
+
+  vm::ProjectileTable& table_;
+  vm::ProjectileTable::InterceptionScratch& s_;
+  bool built_ = false;
+};
+
 struct Strike {
   int robot = 0;  // 0 none
   bool byMidpoint = false;
@@ -51,7 +184,11 @@ struct Strike {
 class ProjectileWalk {
  public:
   explicit ProjectileWalk(vm::BattleContext& ctx)
-      : ctx_(ctx), b_(ctx.battle), table_(ctx.battle.projectiles), drawing_(ctx.drawing()) {
+      : ctx_(ctx),
+        b_(ctx.battle),
+        table_(ctx.battle.projectiles),
+        drawing_(ctx.drawing()),
+        interception_(ctx.battle.projectiles) {
     // Robots stand still while projectiles fly; their centres are read once.
     for (int k = 1; k <= vm::kMaxRobots; ++k) {
       centreX_[k] = b_.robot(k).posX;
@@ -67,7 +204,9 @@ class ProjectileWalk {
     table_.recordsChanged();
     bool nothingLive = true;
     int highestFree = table_.highestUnmarked();
-    table_.forEachInUse([&](int i) {
+    vm::ProjectileTable::MineFile& mines = table_.mines();
+    if (mines.cellHead.empty()) mines.cellHead.assign(MineCells::kSize, 0);
+    const auto visit = [&](int i) {
       Projectile& p = table_[i];
       if (p.kind == vm::kFreeRecord) {
         highestFree = std::max(highestFree, i);
@@ -75,8 +214,36 @@ class ProjectileWalk {
         return;
       }
       nothingLive = false;
+      const bool interceptable = InterceptionIndex::interceptable(p);
       update(p);
-    });
+      if (interceptable && interception_.built()) interception_.updated(i);
+      if (mines.has(i)) {
+        if (p.kind != vm::kMine) table_.unfileMine(i);
+      } else if (p.kind == vm::kMine && !drawing_) {
+        table_.fileMine(i, MineCells::cell(p.x, p.y));
+      }
+    };
+    if (drawing_ || mines.count == 0) {
+      table_.forEachInUse(visit);
+    } else {
+      // A filed mine with no robot near its cell has nothing to do when nothing is drawn:
+      // only those near a robot are updated, in their turn.
+      nothingLive = false;
+      mines.near.clear();
+      for (int k = 1; k <= vm::kMaxRobots; ++k) {
+        const double x = centreX_[k], y = centreY_[k];
+        const int x0 = MineCells::column(x - kReach), x1 = MineCells::column(x + kReach);
+        const int y0 = MineCells::column(y - kReach), y1 = MineCells::column(y + kReach);
+        for (int row = y0; row <= y1; ++row)
+          for (int col = x0; col <= x1; ++col)
+            for (int j = mines.cellHead[row * MineCells::kColumns + col]; j != 0; j = mines.next[j])
+              mines.near.push_back(j);
+      }
+      // Robots close together share cells.
+      std::sort(mines.near.begin(), mines.near.end());
+      mines.near.erase(std::unique(mines.near.begin(), mines.near.end()), mines.near.end());
+      table_.forEachInUseExcept(mines.filed, mines.near, visit);
+    }
     if (highestFree > 0) table_.freeSlot = highestFree;
     if (nothingLive) table_.empty();
   }
@@ -201,7 +368,9 @@ class ProjectileWalk {
 
     // Every robot in reach is credited to the owner; the last in slot order takes the hit.
     int struck = 0;
-    for (int k = 1; k <= b_.robotCount; ++k) {
+    for (unsigned near = robotsNear().at(p.x, p.y); near != 0; near &= near - 1) {
+      const int k = std::countr_zero(near);
+      if (k > b_.robotCount) break;
       if (withinReach(p.x, p.y, k)) {
         b_.robot(k).lastHitBy = p.owner;
         struck = k;
@@ -218,17 +387,13 @@ class ProjectileWalk {
 
   // The first missile, hellbore or bullet near the drone is destroyed with it.
   bool intercepted(Projectile& drone) {
-    bool hit = false;
-    table_.forEachInUse([&](int j) {
-      Projectile& q = table_[j];
-      if (q.kind < vm::kBlast && squared(q.x - drone.x, q.y - drone.y) < kInterceptionSquared) {
-        q.kind = vm::kFreeRecord;
-        drone.kind = vm::kFreeRecord;
-        hit = true;
-      }
-      return hit;
-    });
-    return hit;
+    if (!interception_.built()) interception_.build();
+    const int j = interception_.find(drone);
+    if (j == 0) return false;
+    table_[j].kind = vm::kFreeRecord;
+    interception_.remove(j);
+    drone.kind = vm::kFreeRecord;
+    return true;
   }
 
   // Lined up on one axis it closes in on the other; otherwise it moves diagonally,
@@ -269,7 +434,7 @@ class ProjectileWalk {
       r.lastHitBy = p.owner;
     }
     if (!b_.dronesInBattle) return;
-    table_.forEachInUse([&](int j) {
+    table_.forEachInUseExcept(table_.mines().filed, {}, [&](int j) {
       Projectile& q = table_[j];
       if (q.kind == vm::kDrone && squared(q.x - p.x, q.y - p.y) < reach) {
         q.kind = vm::kFreeRecord;
@@ -348,16 +513,19 @@ class ProjectileWalk {
     return squared(x - centreX_[k], y - centreY_[k]) < kReachSquared;
   }
 
-  // Robots out of the battle lie far off the arena, so all six slots are tested.
+  // Robots out of the battle lie far off the arena, so all six slots may be named.
   int robotWithinReach(double x, double y) const {
-    for (int k = 1; k <= vm::kMaxRobots; ++k)
+    for (unsigned near = robotsNear().at(x, y); near != 0; near &= near - 1) {
+      const int k = std::countr_zero(near);
       if (withinReach(x, y, k)) return k;
+    }
     return 0;
   }
 
   // The first robot the step from (oldX, oldY) ends near or passes near.
   Strike passingStrike(float oldX, float oldY, const Projectile& p, double passing) const {
-    for (int k = 1; k <= vm::kMaxRobots; ++k) {
+    for (unsigned near = robotsNear().at(p.x, p.y); near != 0; near &= near - 1) {
+      const int k = std::countr_zero(near);
       const double ox = oldX - centreX_[k], oy = oldY - centreY_[k];
       const double nx = p.x - centreX_[k], ny = p.y - centreY_[k];
       const bool midpoint = ox * nx + oy * ny < passing;
@@ -395,12 +563,24 @@ class ProjectileWalk {
     if (drawing_) ctx_.observer.strikeShown(p.x, p.y, m);
   }
 
+  // Built when a record first asks, so that a chronon without records costs nothing.
+  const RobotsNear& robotsNear() const {
+    if (!robotsNearBuilt_) {
+      robotsNear_.build(centreX_, centreY_);
+      robotsNearBuilt_ = true;
+    }
+    return robotsNear_;
+  }
+
   vm::BattleContext& ctx_;
   vm::BattleState& b_;
   vm::ProjectileTable& table_;
   const bool drawing_;
   const vm::Directions& dirs_ = vm::directions();
   std::array<double, vm::kMaxRobots + 1> centreX_{}, centreY_{};
+  mutable RobotsNear robotsNear_;
+  mutable bool robotsNearBuilt_ = false;
+  InterceptionIndex interception_;
 };
 
 }  // namespace

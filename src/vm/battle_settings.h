@@ -10,6 +10,14 @@ inline constexpr float kNoWait = 1e-37f;
 
 enum class ScoringRule { Standard, Legacy };
 
+// How the processor runs robot code. Every choice plays the same battle: the first is the
+// fastest the build has, the others are kept to check it against.
+enum class Interpreter {
+  Fast,    // superinstructions, threaded dispatch where the compiler has computed goto
+  Switch,  // superinstructions, dispatch by switch
+  Plain,   // one word at a time, dispatch by switch
+};
+
 struct BattleSettings {
   int chrononLimit = 1500;  // 1500, or kNoChrononLimit
   bool moveAndShootAllowed = true;
@@ -25,6 +33,7 @@ struct BattleSettings {
   bool drawingReported = false;
   float chrononWait = kNoWait;  // seconds of pacing per chronon
   ScoringRule scoring = ScoringRule::Standard;
+  Interpreter interpreter = Interpreter::Fast;
 };
 
 }  // namespace brakmor::vm

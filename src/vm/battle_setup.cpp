@@ -1,5 +1,6 @@
 #include "vm/battle_setup.h"
 
+#include "vm/processor.h"
 #include "vm/robot_numbers.h"
 
 #include <algorithm>
@@ -142,6 +143,7 @@ std::unique_ptr<BattleState> setUpBattle(std::span<const RobotEntry> robots,
     RobotState& r = b.robot(k);
     initialiseRobot(r, k, entry);
     copyCode(r, entry.code, settings.display);
+    decodeProgram(r);
     place(b, k, settings, kept, random);
     b.team[k] = entry.team;
     b.names[k] = entry.name;

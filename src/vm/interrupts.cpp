@@ -116,8 +116,10 @@ void queueInterrupt(RobotState& r, int kind, std::int32_t address) {
   r.queueKind[r.queueCount] = kind;
 }
 
-std::optional<InterruptFault> examineAtTurnStart(BattleContext& ctx, int k) {
-  RobotState& r = ctx.battle.robot(k);
+namespace {
+
+// The events of the turn start that have handlers, queued in this order.
+void queueEvents(RobotState& r) {
   queueIf(r, kIntTop, crossedDecreasing(r.posY, r.speedY, r.intParam[kIntTop]));
   queueIf(r, kIntBot, crossedIncreasing(r.posY, r.speedY, r.intParam[kIntBot]));
   queueIf(r, kIntLeft, crossedDecreasing(r.posX, r.speedX, r.intParam[kIntLeft]));
@@ -129,6 +131,22 @@ std::optional<InterruptFault> examineAtTurnStart(BattleContext& ctx, int k) {
   }
   latch(r, kIntWall, r.atWall != 0);
   latch(r, kIntCollision, r.collidedWith != 0);
+}
+
+}  // namespace
+
+std::optional<InterruptFault> examineAtTurnStart(BattleContext& ctx, int k) {
+  RobotState& r = ctx.battle.robot(k);
+  // Most robots set none of these handlers; with every vector off queueEvents would queue
+  // and latch nothing, and only the damage mark moves.
+  const auto& v = r.intVector;
+  if ((v[kIntTop] & v[kIntBot] & v[kIntLeft] & v[kIntRight] & v[kIntShield] & v[kIntDamage] &
+       v[kIntWall] & v[kIntCollision]) < 0) {
+    if (r.damage < r.intParam[kIntDamage]) r.intParam[kIntDamage] = r.damage;
+  } else {
+    queueEvents(r);
+  }
+
 
   // An event still waiting from an earlier turn is not queued twice.
   const int n = r.queueCount;

@@ -2,21 +2,30 @@
 
 #include "vm/debug_check.h"
 #include "vm/debugger.h"
+#include "vm/directions.h"
 #include "vm/interrupts.h"
 #include "vm/registers.h"
 #include "vm/robot_numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numbers>
+
+// Computed goto is a GNU extension; without it every interpreter dispatches by switch.
+#if defined(BRAKMOR_THREADED_DISPATCH) && (defined(__GNUC__) || defined(__clang__))
+#define BRAKMOR_HAS_THREADED 1
+#else
+#define BRAKMOR_HAS_THREADED 0
+#endif
 
 namespace brakmor::vm {
 namespace {
 
 using lang::kCodeSize;
 namespace op = lang::op;
-
+namespace reg = lang::reg;
 
 constexpr bool isJumpTarget(std::int64_t t) { return t >= 0 && t < kCodeSize; }
 constexpr bool fitsLiteralRange(std::int64_t v) {
@@ -26,15 +35,142 @@ constexpr bool fitsLiteralRange(std::int64_t v) {
 // arcsin x for x in -1..1, by the arctangent formula the robots' results depend on.
 double arcsinRadians(double x) { return std::atan(x / std::sqrt(1.0 - x * x)); }
 
+// Superinstructions: the sequences the compiler emits most, each run as one step. A literal
+// n (or a general register R) followed by the words named.
+#define BRAKMOR_FUSED(F)                                                                 \
+  F(LitAdd)      /* n +              */                                                  \
+  F(LitSub)      /* n -              */                                                  \
+  F(LitMul)      /* n *              */                                                  \
+  F(LitDiv)      /* n /, n not 0 or -1 */                                                \
+  F(LitMod)      /* n MOD, n not 0 or -1 */                                              \
+  F(LitGreater)  /* n >              */                                                  \
+  F(LitLess)     /* n <              */                                                  \
+  F(LitEqual)    /* n =              */                                                  \
+  F(LitNotEqual) /* n !              */                                                  \
+  F(LitVrecall)  /* n VRECALL        */                                                  \
+  F(LitVstore)   /* n VSTORE         */                                                  \
+  F(LitJump)     /* n JUMP, n a jump target */                                           \
+  F(LitIfg)      /* n IFG, n a jump target  */                                           \
+  F(LitRegStore) /* n R STORE        */                                                  \
+  F(RegStore)    /* R STORE          */                                                  \
+  F(RegRecall)   /* R RECALL         */
+
+// The decoded operations: a literal or register code to push, one per operator, the
+// words past the decoded part, words that are no instruction, then the superinstructions.
+namespace dop {
+enum : std::uint8_t {
+  Lit,
+#define BRAKMOR_DOP_ENUM(name, code, token, time, pops, pushes) name,
+  BRAKMOR_OPERATORS(BRAKMOR_DOP_ENUM)
+#undef BRAKMOR_DOP_ENUM
+  Beyond,
+  Bad,
+#define BRAKMOR_DOP_FUSED(name) name,
+  BRAKMOR_FUSED(BRAKMOR_DOP_FUSED)
+#undef BRAKMOR_DOP_FUSED
+  Count
+};
+}  // namespace dop
+static_assert(dop::Count <= 256);
+
+std::uint8_t plainOpOf(InstructionWord w) {
+  if (lang::isLiteral(w) || lang::isRegisterCode(w)) return dop::Lit;
+  switch (w) {
+#define BRAKMOR_DOP_CASE(name, code, token, time, pops, pushes) \
+  case op::name: return dop::name;
+    BRAKMOR_OPERATORS(BRAKMOR_DOP_CASE)
+#undef BRAKMOR_DOP_CASE
+  }
+  return dop::Bad;
+}
+
+bool isGeneralRegister(InstructionWord w) { return (w >= reg::A && w <= reg::W) || w == reg::Z; }
+std::int16_t generalRegisterIndex(InstructionWord w) {
+  return static_cast<std::int16_t>(w == reg::Z ? kGeneralRegisters - 1 : w - reg::A);
+}
+
+// The superinstruction starting with words w0 w1 w2 (w1 and w2 may lie past the code), or
+// the plain operation of w0.
+DecodedWord decodeAt(InstructionWord w0, InstructionWord w1, InstructionWord w2) {
+  DecodedWord d;
+  d.plain = plainOpOf(w0);
+  d.op = d.plain;
+  d.arg = w0;
+  if (lang::isLiteral(w0)) {
+    switch (w1) {
+      case op::Add: d.op = dop::LitAdd; break;
+      case op::Sub: d.op = dop::LitSub; break;
+      case op::Mul: d.op = dop::LitMul; break;
+      // 0 faults and -1 can overflow: those stay single steps.
+      case op::Div: if (w0 != 0 && w0 != -1) d.op = dop::LitDiv; break;
+      case op::Mod: if (w0 != 0 && w0 != -1) d.op = dop::LitMod; break;
+      case op::Greater: d.op = dop::LitGreater; break;
+      case op::Less: d.op = dop::LitLess; break;
+      case op::Equal: d.op = dop::LitEqual; break;
+      case op::NotEqual: d.op = dop::LitNotEqual; break;
+      case op::Vrecall:
+      case op::Vstore:
+        d.op = w1 == op::Vrecall ? dop::LitVrecall : dop::LitVstore;
+        d.aux = static_cast<std::int16_t>(w0 >= 0 && w0 < kMemoryCells ? w0 : -1);
+        break;
+      case op::Jump: if (isJumpTarget(w0)) d.op = dop::LitJump; break;
+      case op::Ifg: if (isJumpTarget(w0)) d.op = dop::LitIfg; break;
+      default:
+        if (isGeneralRegister(w1) && w2 == op::Store) {
+          d.op = dop::LitRegStore;
+          d.aux = generalRegisterIndex(w1);
+        }
+    }
+  } else if (isGeneralRegister(w0) && (w1 == op::Store || w1 == op::Recall)) {
+    d.op = w1 == op::Store ? dop::RegStore : dop::RegRecall;
+    d.aux = generalRegisterIndex(w0);
+  }
+  return d;
+}
+
+enum class Mode {
+  Threaded,  // superinstructions, computed goto
+  Switch,    // superinstructions, switch
+  Plain,     // single words, switch
+  Debug,     // single words, switch, the debugger's stop before every word
+};
+
 }  // namespace
+
+void decodeProgram(RobotState& r) {
+  // Past the last word that is not 0 the code area holds only 0 up to its final END; one
+  // entry stands for all of those words.
+  int last = kCodeSize - 1;
+  while (last >= 0 && r.code[last] == 0) --last;
+  r.decoded.resize(static_cast<std::size_t>(last) + 2);
+  const auto word = [&](int i) { return i <= last ? r.code[i] : op::End; };
+  for (int i = 0; i <= last; ++i) r.decoded[i] = decodeAt(r.code[i], word(i + 1), word(i + 2));
+  DecodedWord& beyond = r.decoded[last + 1];
+  beyond.op = beyond.plain = dop::Beyond;
+}
 
 namespace {
 
-// The instructions of robot k's turn from position p on. Instantiated twice: the debugged
-// robot's turns carry the debugger's hook, every other turn runs without it, so a battle
-// without the debugger pays nothing for it.
-template <bool kDebugHook>
-TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
+#pragma GCC diagnostic ignored "-Wunused-label"
+#endif
+
+// The instructions of robot k's turn from position p on. The debugged robot's turns carry
+// the debugger's hook; every other turn runs without it, so a battle without the debugger
+// pays nothing for it.
+//
+// A superinstruction counts as the words it stands for. It runs as one step only when all
+// of them fit in the turn and none of them can fault; otherwise the first word runs alone,
+// exactly as without superinstructions, and the next words are decoded from where they
+// stand. Interrupts and the debugger's stop never fall inside one: interrupts are entered
+// at the start of a turn or by writes to registers no superinstruction writes, and the
+// debugged robot runs single words.
+template <Mode kMode>
+TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
+  constexpr bool kFused = kMode == Mode::Threaded || kMode == Mode::Switch;
+  constexpr bool kDebugHook = kMode == Mode::Debug;
   BattleState& battle = ctx.battle;
   RobotState& r = battle.robot(k);
   [[maybe_unused]] bool debugging = kDebugHook;
@@ -42,10 +178,19 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
   // The processor registers live in locals for the turn; they are written back before
   // anything that can look at the robot from outside.
   const InstructionWord* const code = r.code.data();
+  const DecodedWord* const decoded = r.decoded.data();
+  const std::int32_t beyond = static_cast<std::int32_t>(r.decoded.size()) - 1;
   std::int32_t* const s = r.stack.data();  // s[1] bottom .. s[sp] top
+  std::int32_t* const vars = r.vars.data();
+  std::int32_t* const memory = r.memory.data();
   std::int32_t ip = r.ip;
   std::int32_t sp = r.sp;
-  const int speed = r.proSpeed;
+  // The instructions that still fit in the turn; the position of the next is derived from
+  // it where a report needs it, so that one register counts the turn.
+  int left = r.proSpeed - start + 1;
+#define POS() (r.proSpeed + 1 - left)
+  const DecodedWord* d = nullptr;
+  const DirectionTable& unit = directions().unit;
 
 // Writing the registers back and stopping the robot are macros rather than lambdas so
 // that ip and sp never have their address taken and stay in machine registers.
@@ -53,7 +198,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
 #define FAIL(error)                                    \
   do {                                                 \
     SAVE();                                            \
-    return stopRobot(ctx, k, error, code[ip], p);      \
+    return stopRobot(ctx, k, error, code[ip], POS());      \
   } while (0)
 // Instructions that work on the robot's record see the registers written back, and
 // may move ip and sp.
@@ -63,7 +208,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
     const std::optional<InterruptFault> f = call;                           \
     ip = r.ip;                                                              \
     sp = r.sp;                                                              \
-    if (f) return stopRobot(ctx, k, f->error, f->token, p);                 \
+    if (f) return stopRobot(ctx, k, f->error, f->token, POS());                 \
   } while (0)
 
 // Operand and room checks that stop the robot.
@@ -74,282 +219,100 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
 #define TARGET(t) \
   if (!isJumpTarget(t)) FAIL(kJumpOutOfProgram)
 
-  while (p <= speed) {
-    BRAKMOR_ASSERT(sp >= 0 && sp <= kStackSize);
-    ++ip;
-    if constexpr (kDebugHook) {
-      if (debugging && battle.chronon >= battle.runUntil) {
-        SAVE();
-        if (const TurnEnd end = debuggerStop(ctx, k, p, true); end != TurnEnd::Continue) return end;
-        debugging = ctx.kept.debugRobot == k;
-      }
-    }
-    const InstructionWord w = code[ip];
+// A superinstruction of n words runs only if its last word still fits in the turn and
+// `ok` holds; otherwise its first word runs alone.
+#define FUSED_IF(n, ok) \
+  if (left < (n) || !(ok)) SINGLE()
 
-    if (lang::isLiteral(w) || lang::isRegisterCode(w)) {
-      ROOM();
-      s[++sp] = w;
-      ++p;
-      continue;
-    }
+// The next word: fetched, looked up in the decoded code (words past it share its last
+// entry), and run.
+#define FETCH()                                                                         \
+  do {                                                                                  \
+    BRAKMOR_ASSERT(sp >= 0 && sp <= kStackSize);                                        \
+    ++ip;                                                                               \
+    if constexpr (kDebugHook) {                                                         \
+      if (debugging && battle.chronon >= battle.runUntil) {                             \
+        SAVE();                                                                         \
+        if (const TurnEnd end = debuggerStop(ctx, k, POS(), true); end != TurnEnd::Continue) \
+          return end;                                                                   \
+        debugging = ctx.kept.debugRobot == k;                                           \
+      }                                                                                 \
+    }                                                                                   \
+    d = &decoded[ip < beyond ? ip : beyond];                                            \
+  } while (0)
 
-    switch (w) {
-      case op::Add:
-      case op::Sub:
-      case op::Mul: {
-        NEED(2);
-        const std::int64_t a = s[sp - 1], b = s[sp];
-        const std::int64_t v = w == op::Add ? a + b : w == op::Sub ? a - b : a * b;
-        if (!fitsLiteralRange(v)) FAIL(kNumberOutOfBounds);
-        s[--sp] = static_cast<std::int32_t>(v);
-        break;
-      }
-      case op::Div:
-      case op::Mod: {
-        NEED(2);
-        const std::int64_t a = s[sp - 1], b = s[sp];
-        if (b == 0) FAIL(kDivisionByZero);
-        const std::int64_t v = w == op::Div ? a / b : a % b;  // C++ truncates toward zero
-        if (!fitsRobotValue(v)) FAIL(kRuntimeFault);
-        s[--sp] = static_cast<std::int32_t>(v);
-        break;
-      }
-      case op::Greater: NEED(2); s[sp - 1] = s[sp - 1] > s[sp]; --sp; break;
-      case op::Less: NEED(2); s[sp - 1] = s[sp - 1] < s[sp]; --sp; break;
-      case op::Equal: NEED(2); s[sp - 1] = s[sp - 1] == s[sp]; --sp; break;
-      case op::NotEqual: NEED(2); s[sp - 1] = s[sp - 1] != s[sp]; --sp; break;
-      case op::And: NEED(2); s[sp - 1] = s[sp - 1] != 0 && s[sp] != 0; --sp; break;
-      case op::Or: NEED(2); s[sp - 1] = s[sp - 1] != 0 || s[sp] != 0; --sp; break;
-      case op::Xor: NEED(2); s[sp - 1] = (s[sp - 1] != 0) != (s[sp] != 0); --sp; break;
-      case op::Not: NEED(1); s[sp] = s[sp] == 0; break;
-      case op::Max: NEED(2); s[sp - 1] = std::max(s[sp - 1], s[sp]); --sp; break;
-      case op::Min: NEED(2); s[sp - 1] = std::min(s[sp - 1], s[sp]); --sp; break;
-      case op::Chs:
-      case op::Abs: {
-        NEED(1);
-        const std::int64_t a = s[sp];
-        const std::int64_t v = w == op::Chs ? -a : (a < 0 ? -a : a);
-        if (!fitsRobotValue(v)) FAIL(kRuntimeFault);
-        s[sp] = static_cast<std::int32_t>(v);
-        break;
-      }
+#if BRAKMOR_HAS_THREADED
+  static const void* const kHandlers[] = {
+      &&L_Lit,
+#define BRAKMOR_DOP_LABEL(name, code, token, time, pops, pushes) &&L_##name,
+      BRAKMOR_OPERATORS(BRAKMOR_DOP_LABEL)
+#undef BRAKMOR_DOP_LABEL
+      &&L_Beyond,
+      &&L_Bad,
+#define BRAKMOR_FUSED_LABEL(name) &&L_##name,
+      BRAKMOR_FUSED(BRAKMOR_FUSED_LABEL)
+#undef BRAKMOR_FUSED_LABEL
+  };
+  static_assert(std::size(kHandlers) == dop::Count);
+#endif
 
-      case op::Drop: NEED(1); --sp; break;
-      case op::Dup: NEED(1); ROOM(); s[sp + 1] = s[sp]; ++sp; break;
-      case op::Swap: NEED(2); std::swap(s[sp - 1], s[sp]); break;
-      case op::Dropall: sp = 0; break;
-      case op::Roll: {
-        NEED(1);
-        const std::int64_t n = s[sp];
-        if (sp < n + 2) FAIL(kStackUnderflow);
-        --sp;
-        if (n > 0) {
-          const std::int32_t v = s[sp];
-          for (std::int32_t i = sp; i > sp - n; --i) s[i] = s[i - 1];
-          s[sp - n] = v;
-        }
-        break;
-      }
-
-      case op::Jump: {
-        NEED(1);
-        const std::int32_t t = s[sp];
-        TARGET(t);
-        --sp;
-        ip = t - 1;
-        break;
-      }
-      case op::Call: {
-        NEED(1);
-        const std::int32_t t = s[sp];
-        TARGET(t);
-        s[sp] = ip + 1;
-        ip = t - 1;
-        break;
-      }
-      case op::If: {
-        NEED(2);
-        const std::int32_t t = s[sp];
-        if (s[sp - 1] != 0) {
-          TARGET(t);
-          s[sp - 1] = ip + 1;
-          --sp;
-          ip = t - 1;
-        } else {
-          sp -= 2;
-        }
-        break;
-      }
-      case op::Ife: {
-        NEED(3);
-        const std::int32_t t = s[sp - 2] != 0 ? s[sp - 1] : s[sp];
-        TARGET(t);
-        s[sp - 2] = ip + 1;
-        sp -= 2;
-        ip = t - 1;
-        break;
-      }
-      case op::Ifg: {
-        NEED(2);
-        const std::int32_t t = s[sp];
-        if (s[sp - 1] != 0) {
-          TARGET(t);
-          ip = t - 1;
-        }
-        sp -= 2;
-        break;
-      }
-      case op::Ifeg: {
-        NEED(3);
-        const std::int32_t t = s[sp - 2] != 0 ? s[sp - 1] : s[sp];
-        TARGET(t);
-        sp -= 3;
-        ip = t - 1;
-        break;
-      }
-      case op::Nop: break;
-
-      case op::Sin:
-      case op::Cos: {
-        NEED(2);
-        const double angle = s[sp - 1] * kDegToRad;
-        const double v = s[sp] * (w == op::Sin ? std::sin(angle) : std::cos(angle));
-        s[--sp] = static_cast<std::int32_t>(v);  // |v| <= |factor|
-        break;
-      }
-      case op::Tan: {
-        NEED(2);
-        double v = std::trunc(s[sp] * std::tan((90 - static_cast<double>(s[sp - 1])) * kDegToRad));
-        if (!(std::fabs(v) <= 19999)) v = std::signbit(v) ? -19999 : 19999;
-        s[--sp] = static_cast<std::int32_t>(v);
-        break;
-      }
-      case op::Arctan: {
-        NEED(2);
-        const std::int32_t dx = s[sp - 1], dy = s[sp];
-        std::int32_t h;
-        if (dx != 0) {
-          double d = std::atan(static_cast<double>(dy) / dx) * kRadToDeg + 90;
-          if (dx < 0) d += 180;
-          h = roundHalfEven(d);
-        } else {
-          h = dy > 0 ? 180 : 0;
-        }
-        s[--sp] = h;
-        break;
-      }
-      case op::Arcsin:
-      case op::Arccos: {
-        NEED(2);
-        const std::int32_t a = s[sp - 1], b = s[sp];
-        std::int32_t d;
-        if (a == b) {
-          d = w == op::Arccos ? 0 : (a == 0 ? 0 : 90);
-        } else {
-          if (a == 0) FAIL(kRuntimeFault);
-          const double x = static_cast<double>(b) / a;
-          if (x < -1.0 || x > 1.0) FAIL(kRuntimeFault);
-          const double asinRad = arcsinRadians(x);
-          d = static_cast<std::int32_t>((w == op::Arcsin ? asinRad : std::numbers::pi / 2 - asinRad) * kRadToDeg);
-        }
-        s[--sp] = d;
-        break;
-      }
-      case op::Sqrt: {
-        NEED(1);
-        if (s[sp] < 0) FAIL(kRuntimeFault);
-        s[sp] = static_cast<std::int32_t>(std::sqrt(static_cast<double>(s[sp])));
-        break;
-      }
-      case op::Dist: {
-        NEED(2);
-        const double a = s[sp - 1], b = s[sp];
-        const double v = std::trunc(std::sqrt(a * a + b * b));
-        if (!fitsRobotValue(v)) FAIL(kRuntimeFault);
-        s[--sp] = static_cast<std::int32_t>(v);
-        break;
-      }
-
-      case op::Vstore: {
-        NEED(2);
-        const std::int32_t i = s[sp];
-        if (i >= 0 && i < kMemoryCells) r.memory[i] = s[sp - 1];
-        sp -= 2;
-        break;
-      }
-      case op::Vrecall: {
-        NEED(1);
-        const std::int32_t i = s[sp];
-        s[sp] = i >= 0 && i < kMemoryCells ? r.memory[i] : 0;
-        break;
-      }
-
-      // Zero-time instructions: they leave the position counter unchanged.
-      case op::Icon0: case op::Icon1: case op::Icon2: case op::Icon3: case op::Icon4:
-      case op::Icon5: case op::Icon6: case op::Icon7: case op::Icon8: case op::Icon9: {
-        const int n = w - op::Icon0;
-        r.iconState = n == 1 ? 10 : n;  // 1 is the automatic shield icon
-        if (ctx.settings.display) ctx.observer.iconShown(k, n);
-        continue;
-      }
-      case op::Snd0: case op::Snd1: case op::Snd2: case op::Snd3: case op::Snd4:
-      case op::Snd5: case op::Snd6: case op::Snd7: case op::Snd8: case op::Snd9:
-        if (ctx.soundsOn()) ctx.observer.robotSound(k, w - op::Snd0);
-        continue;
-      case op::Beep:
-        if (ctx.soundsOn()) ctx.observer.standardSound(StandardSound::Beep);
-        continue;
-      case op::Print:
-        NEED(1);
-        if (!ctx.settings.unattended) {
-          SAVE();
-          if (ctx.observer.printValue(k, s[sp]) == PrintAnswer::StopBattle)
-            return TurnEnd::StopBattle;
-        }
-        continue;
-      case op::Debug:
-        if (ctx.kept.debugRobot == 0 && !ctx.settings.unattended &&
-            !ctx.settings.debugInstructionDeactivated) {
-          ctx.kept.debugRobot = k;
-          ctx.observer.debuggerStarted(k);
-          // It stops before the next instruction: the rest of the turn runs with the hook.
-          if constexpr (kDebugHook) {
-            debugging = true;
-          } else {
-            SAVE();
-            return runInstructions<true>(ctx, k, p);
-          }
-        }
-        continue;
-
-      case op::Sync:
-        SAVE();
-        return TurnEnd::Continue;
-
-      case op::Recall: {
-        NEED(1);
-        SAVE();
-        const RegisterRead read = readRegister(ctx, k, s[sp]);
-        if (read.fault) return stopRobot(ctx, k, read.fault->error, read.fault->token, p);
-        s[sp] = read.value;
-        break;
-      }
-      case op::Store:
-        NEED(2);
-        OUT_OF_LINE(store(ctx, k, p));
-        break;
-      case op::Inton: OUT_OF_LINE(inton(r)); break;
-      case op::Intoff: r.intEnabled = false; break;
-      case op::Rti: OUT_OF_LINE(rti(r)); break;
-      case op::Setint: OUT_OF_LINE(setint(r)); break;
-      case op::Setparam: OUT_OF_LINE(setparam(r)); break;
-      case op::Flushint: r.queueCount = 0; break;
-
-      default:  // END and words that are no instruction
-        FAIL(kUnknownInstruction);
-    }
-    ++p;
+// Each handler ends by running the next word. The threaded interpreter jumps from each
+// handler straight to the next one, so the processor predicts every handler's successor on
+// its own; the others go round the loop to one switch.
+#if BRAKMOR_HAS_THREADED
+#define NEXT()                        \
+  {                                   \
+    if constexpr (kMode == Mode::Threaded) { \
+      if (left <= 0) goto turnDone;   \
+      FETCH();                        \
+      goto* kHandlers[d->op];         \
+    } else {                          \
+      continue;                       \
+    }                                 \
   }
+#define SINGLE()                                   \
+  {                                                \
+    if constexpr (kMode == Mode::Threaded) {       \
+      goto* kHandlers[d->plain];                   \
+    } else {                                       \
+      toRun = d->plain;                            \
+      goto dispatch;                               \
+    }                                              \
+  }
+#else
+#define NEXT() continue
+#define SINGLE()      \
+  {                   \
+    toRun = d->plain; \
+    goto dispatch;    \
+  }
+#endif
+#define CASE(name) \
+  case dop::name:  \
+  L_##name:
+// A handler that took one position of the turn.
+#define DONE() \
+  {            \
+    --left;    \
+    NEXT();    \
+  }
+
+  std::uint8_t toRun = 0;
+  for (;;) {
+    if (left <= 0) break;
+    FETCH();
+    toRun = kFused ? d->op : d->plain;
+  dispatch:
+    switch (toRun) {
+#include "vm/processor_handlers.inc"
+      default: FAIL(kUnknownInstruction);  // no decoded word says this
+    }
+  }
+#undef CASE
+#undef NEXT
+#undef SINGLE
+#undef DONE
+turnDone:
   SAVE();
   return TurnEnd::Continue;
 #undef NEED
@@ -358,7 +321,14 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int p) {
 #undef SAVE
 #undef FAIL
 #undef OUT_OF_LINE
+#undef FUSED_IF
+#undef FETCH
+#undef POS
 }
+
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 
@@ -374,7 +344,15 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
   }
   if (auto f = examineAtTurnStart(ctx, k)) return stopRobot(ctx, k, f->error, f->token, 0);
   battle.turnAction = 0;
-  return debugged ? runInstructions<true>(ctx, k, 1) : runInstructions<false>(ctx, k, 1);
+  if (r.decoded.empty()) decodeProgram(r);
+  if (debugged) return runInstructions<Mode::Debug>(ctx, k, 1);
+  switch (ctx.settings.interpreter) {
+    case Interpreter::Fast:
+      return runInstructions<BRAKMOR_HAS_THREADED ? Mode::Threaded : Mode::Switch>(ctx, k, 1);
+    case Interpreter::Switch: return runInstructions<Mode::Switch>(ctx, k, 1);
+    case Interpreter::Plain: return runInstructions<Mode::Plain>(ctx, k, 1);
+  }
+  return runInstructions<Mode::Plain>(ctx, k, 1);
 }
 
 TurnEnd runRobotTurns(BattleContext& ctx) {

@@ -6,6 +6,10 @@
 
 namespace brakmor::vm {
 
+// Decodes r.code for the processor (superinstructions included). Set-up does it; the code
+// must not change afterwards.
+void decodeProgram(RobotState& r);
+
 // Runs robot k's turn: up to proSpeed instructions, fewer after SYNC or an error.
 TurnEnd runRobotTurn(BattleContext& ctx, int k);
 

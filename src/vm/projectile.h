@@ -91,6 +91,12 @@ struct ProjectileTable {
   void empty() {
     recordsChanged();
     std::fill(inUse_.begin(), inUse_.begin() + count / 64 + 1, 0);
+    // With no mine filed every cell's list is already empty.
+    if (mines_.count != 0) {
+      std::fill(mines_.filed.begin(), mines_.filed.begin() + count / 64 + 1, 0);
+      std::fill(mines_.cellHead.begin(), mines_.cellHead.end(), 0);
+      mines_.count = 0;
+    }
     count = 0;
     freeSlot = -1;
   }
@@ -116,7 +122,62 @@ struct ProjectileTable {
     }
   }
 
+  // forEachInUse without the records marked in `except`, and with the records `extra`
+  // (ascending, each marked in `except` when the walk began) visited in their place.
+  template <typename Bits, typename F>
+  void forEachInUseExcept(const Bits& except, const std::vector<std::int32_t>& extra, F&& f) const {
+    std::size_t e = 0;
+    const int lastWord = count / 64;
+    for (int w = 0; w <= lastWord; ++w) {
+      for (std::uint64_t bits = inUse_[w] & ~except[w]; bits != 0; bits &= bits - 1) {
+        const int i = w * 64 + std::countr_zero(bits);
+        if (i > count) break;
+        for (; e < extra.size() && extra[e] < i; ++e) f(extra[e]);
+        f(i);
+      }
+    }
+    for (; e < extra.size(); ++e) f(extra[e]);
+  }
+
   void markFree(int i) { inUse_[i / 64] &= ~(std::uint64_t{1} << (i % 64)); }
+
+  // Mines lie still and matter only when a robot comes near: the projectile phase files
+  // them by cell, and when nothing is drawn it updates only those in cells near a robot.
+  // A record is filed only while it is a mine.
+  struct MineFile {
+    std::array<std::uint64_t, kProjectileCapacity / 64 + 1> filed{};
+    std::vector<std::int32_t> cellHead;         // by cell, 0 none
+    std::vector<std::int32_t> next, prev, cell;  // by record index
+    std::vector<std::int32_t> near;             // the walk's mines near a robot
+    int count = 0;
+    bool has(int i) const { return (filed[i / 64] >> (i % 64)) & 1u; }
+  };
+  MineFile& mines() { return mines_; }
+  void fileMine(int i, int c) {
+    MineFile& m = mines_;
+    if (m.next.size() <= static_cast<std::size_t>(i)) {
+      for (auto* v : {&m.next, &m.prev, &m.cell}) v->resize(static_cast<std::size_t>(count) + 1);
+    }
+    const int head = m.cellHead[c];
+    m.filed[i / 64] |= std::uint64_t{1} << (i % 64);
+    m.cell[i] = c;
+    m.prev[i] = 0;
+    m.next[i] = head;
+    if (head != 0) m.prev[head] = i;
+    m.cellHead[c] = i;
+    ++m.count;
+  }
+  void unfileMine(int i) {
+    MineFile& m = mines_;
+    const int n = m.next[i], p = m.prev[i];
+    if (p != 0)
+      m.next[p] = n;
+    else
+      m.cellHead[m.cell[i]] = n;
+    if (n != 0) m.prev[n] = p;
+    m.filed[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+    --m.count;
+  }
 
   // Where the radar can see something: the truncated positions of the live records other
   // than lasers, packed together. Robots read the radar many times per chronon while
@@ -140,6 +201,15 @@ struct ProjectileTable {
   void launched(const Projectile& p) {
     if (radarViewValid_) addToRadarView(p);
   }
+
+  // Room the projectile phase keeps between chronons for its index of the records a drone
+  // can intercept, so that the phase allocates only when the table grows.
+  struct InterceptionScratch {
+    std::vector<std::int32_t> cellHead;                // first record of each cell, 0 none
+    std::vector<std::int32_t> next, prev, cell, walk;  // by record index
+    std::int32_t walks = 0;                            // the walk that filled an entry
+  };
+  InterceptionScratch& interceptionScratch() { return interception_; }
 
   // The highest index up to `count` not marked in use (those records are free), or 0.
   int highestUnmarked() const {
@@ -173,6 +243,8 @@ struct ProjectileTable {
   std::array<std::uint64_t, kProjectileCapacity / 64 + 1> inUse_{};
   RadarView radarView_{0, std::vector<std::int32_t>(kBlockRecords), std::vector<std::int32_t>(kBlockRecords)};
   bool radarViewValid_ = false;
+  InterceptionScratch interception_;
+  MineFile mines_;
 };
 
 }  // namespace brakmor::vm

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "lang/instruction_set.h"
 #include "robotfile/robot_file.h"
@@ -53,6 +54,16 @@ inline constexpr int kOwnBlockSound = 2;
 inline constexpr int kOwnHitSound = 3;
 inline constexpr int kOwnEventSounds = 4;  // sounds 0..3 stand in for standard event sounds
 
+// One word of a robot's code as the processor runs it: the word's own operation, and the
+// operation of a common sequence starting there (a superinstruction), with the operand
+// that sequence needs. Built once at set-up: the code does not change during a battle.
+struct DecodedWord {
+  std::uint8_t op = 0;     // superinstruction, or the same as plain
+  std::uint8_t plain = 0;  // the word alone
+  std::int16_t aux = 0;    // a general register's index, or a memory cell (-1 none)
+  std::int32_t arg = 0;    // the literal the sequence starts with
+};
+
 struct RobotState {
   std::int32_t status = kRunning;
   std::int32_t energy = 0;
@@ -76,6 +87,8 @@ struct RobotState {
   // Code area 0..4999 plus one END past the end, so that running off the last word
   // fetches END instead of reading outside the area.
   std::array<InstructionWord, lang::kCodeSize + 1> code{};
+  // code[0] up to the first END decoded, then one entry that stands for every word beyond.
+  std::vector<DecodedWord> decoded;
   std::int32_t ip = -1;  // instruction last fetched
   std::int32_t sp = 0;   // items on the stack
   std::array<std::int32_t, kStackSize + 1> stack{};  // slot 1 is the bottom, slot sp the top

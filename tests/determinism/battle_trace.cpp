@@ -1,5 +1,5 @@
 // Plays seeded battles of robot files and writes what they computed, for comparing builds:
-//   battle_trace SEED BATTLES TEAMS A.BKR [B.BKR ...]
+//   battle_trace [--interpreter fast|switch|plain] SEED BATTLES TEAMS A.BKR [B.BKR ...]
 // TEAMS is "-" for none or one team per robot ("1,1,2,2,0,0"). The battles follow one
 // another as `bkr battle --repeat` plays them (points and histories carry over). For each
 // chronon a line with the fingerprint of the whole battle state; for each runtime error
@@ -51,6 +51,14 @@ std::vector<int> teamsOf(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every interpreter must play the same battles; the comparison can set one.
+  vm::Interpreter interpreter = vm::Interpreter::Fast;
+  if (argc > 2 && std::string(argv[1]) == "--interpreter") {
+    const std::string name = argv[2];
+    interpreter = name == "plain" ? vm::Interpreter::Plain : name == "switch" ? vm::Interpreter::Switch : vm::Interpreter::Fast;
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 5) {
     std::cerr << "usage: battle_trace SEED BATTLES TEAMS A.BKR [B.BKR ...]\n";
     return 2;
@@ -63,6 +71,7 @@ int main(int argc, char** argv) {
   // The headless settings `bkr battle` plays with.
   vm::BattleSettings settings;
   settings.display = false;
+  settings.interpreter = interpreter;
   vm::KeptAcrossBattles kept;
   vm::Random random(std::strtoull(argv[1], nullptr, 10));
   TraceWriter trace;

@@ -2,6 +2,7 @@
 # Plays the same seeded six-robot battles of random robots with the battle_trace of every
 # build given and compares what they computed, byte for byte.
 #   compare_builds.sh GROUPS RANDOM_ROBOTS BATTLE_TRACE BATTLE_TRACE...
+# A BATTLE_TRACE may carry options ("build/tests/battle_trace --interpreter plain").
 # GROUPS groups of six robots each fight two battles in a row (histories carry over),
 # without teams, in two teams or in three. The robots are written by the first program.
 # Fails at the first difference, showing it, and when the battles did not fly every kind
@@ -29,7 +30,8 @@ for g in $(seq 1 "$groups"); do
   teams=${team_choices[$((g % 3))]}
   robots=("$work/robots/g$g-"{1..6}.BKR)
   for i in "${!traces[@]}"; do
-    if ! "${traces[$i]}" "$g" 2 "$teams" "${robots[@]}" >"$work/trace$i"; then
+    # shellcheck disable=SC2086 # a trace's options split from its path
+    if ! ${traces[$i]} "$g" 2 "$teams" "${robots[@]}" >"$work/trace$i"; then
       echo "group $g: ${traces[$i]} failed" >&2
       exit 1
     fi
