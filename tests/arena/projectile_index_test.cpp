@@ -8,7 +8,7 @@
 
 #include "arena/old_projectile_walk.h"
 #include "arena/projectiles.h"
-#include "support/battle_fingerprint.h"
+#include "vm/battle_fingerprint.h"
 #include "support/robot_test.h"
 
 namespace brakmor::test {
@@ -83,7 +83,7 @@ struct Twins {
   }
 
   bool same() {
-    return fingerprintOf(indexed.state()) == fingerprintOf(walked.state()) &&
+    return vm::fingerprintOf(indexed.state()) == vm::fingerprintOf(walked.state()) &&
            indexed.state().projectiles.freeSlot == walked.state().projectiles.freeSlot;
   }
 };

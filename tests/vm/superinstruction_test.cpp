@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "support/battle_fingerprint.h"
+#include "vm/battle_fingerprint.h"
 #include "support/robot_test.h"
 #include "vm/runtime_error.h"
 
@@ -32,7 +32,7 @@ Trace play(Interpreter interpreter, const std::string& program, int speed, int c
   Trace trace;
   for (int c = 0; c < chronons; ++c) {
     t.run(1);
-    trace.chronons.push_back(fingerprintOf(t.state()));
+    trace.chronons.push_back(vm::fingerprintOf(t.state()));
   }
   for (const auto& s : t.observer.stops) trace.stops.emplace_back(s.errorNumber, s.ip, s.chronon, s.position);
   for (const auto& d : t.observer.debugStops) trace.debugStops.emplace_back(d.chronon, d.ip, d.position);
