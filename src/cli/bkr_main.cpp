@@ -17,6 +17,7 @@
 #include "cli/rule_class_names.h"
 #include "cli/shard_command.h"
 #include "cli/tournament_command.h"
+#include "host/file_digest.h"
 #include "host/robot_entry.h"
 #include "lsp/server.h"
 #include "record/battle_record.h"
@@ -105,7 +106,7 @@ Subcommand registerBattle(CLI::App& app) {
               for (std::size_t i = 0; i < icons.size(); ++i)
                 if (robot.icons[i]) icons[i] = *robot.icons[i];
               if (!s->battle.traceFile.empty())
-                s->battle.files.push_back({std::filesystem::path(file).filename().string(), record::robotFileSha256(file)});
+                s->battle.files.push_back({std::filesystem::path(file).filename().string(), host::fileSha256(file)});
             }
             return cli::runBattles(std::move(robots), s->battle, std::cout, std::cerr);
           }};

@@ -1,7 +1,5 @@
 #include "record/battle_verifier.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <sstream>
 
 #include "arena/battle.h"
+#include "host/file_digest.h"
 #include "host/robot_entry.h"
 #include "record/battle_record.h"
 #include "record/battle_recorder.h"
@@ -26,20 +25,8 @@ using Json = nlohmann::ordered_json;
 constexpr std::int32_t kArenaSide = 300;
 // Values in messages are cut here: an icon's base64 text says nothing to a reader.
 constexpr std::size_t kShownValueBytes = 80;
-
-std::string sha256Hex(const robotfile::Bytes& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("cannot compute a SHA-256");
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < size; ++i) {
-    text += kHex[digest[i] >> 4];
-    text += kHex[digest[i] & 0xF];
-  }
-  return text;
-}
+// The recorder's deepest line is a header's kept histories, four levels down.
+constexpr int kMaxLineDepth = 16;
 
 std::string shown(const Json& value) {
   std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -98,14 +85,22 @@ class RecordLines {
   }
 
   Json parse(const std::string& text) const {
+    // Lines are compared and shown whole, both recursively: a value nested deeper than any
+    // line the recorder writes is refused before it can exhaust the stack.
+    bool tooDeep = false;
+    const Json::parser_callback_t depthCheck = [&](int depth, Json::parse_event_t, Json&) {
+      if (depth > kMaxLineDepth) tooDeep = true;
+      return !tooDeep;
+    };
     Json j;
     try {
-      j = Json::parse(text);
+      j = Json::parse(text, depthCheck);
     } catch (const Json::parse_error& e) {
       fail("not valid JSON (at byte " + std::to_string(e.byte) + ")");
     } catch (const Json::exception&) {
       fail("not valid JSON (a number too large)");
     }
+    if (tooDeep) fail("values nested more than " + std::to_string(kMaxLineDepth) + " deep");
     if (!j.is_object()) fail("not a JSON object");
     if (!j.contains("format")) {
       const auto chronon = j.find("chronon");
@@ -239,7 +234,7 @@ class BattleCheck {
     const FoundFile* bySha = nullptr;
     for (const FoundFile& file : given_) {
       if (!byName && sameFileName(file.path.filename().string(), recorded.name)) byName = &file;
-      if (!bySha && sha256Hex(file.bytes) == recorded.sha256) bySha = &file;
+      if (!bySha && host::sha256Hex(file.bytes) == recorded.sha256) bySha = &file;
     }
     FoundFile found;
     if (byName || bySha) {
@@ -251,7 +246,7 @@ class BattleCheck {
         notVerified(robot + recorded.name + " is neither given nor beside the record");
       found.bytes = robotfile::detail::readFileBytes(found.path);
     }
-    if (sha256Hex(found.bytes) != recorded.sha256)
+    if (host::sha256Hex(found.bytes) != recorded.sha256)
       notVerified(robot + found.path.string() + " is not the file that fought (its SHA-256 differs from the record's)");
     return found;
   }
@@ -335,8 +330,6 @@ class BattleCheck {
 };
 
 }  // namespace
-
-std::string robotFileSha256(const std::filesystem::path& file) { return sha256Hex(robotfile::detail::readFileBytes(file)); }
 
 void verifyBattleRecord(std::istream& record, const RobotFileSource& files, const BattleVerified& verified) {
   RecordLines lines(record);

@@ -36,9 +36,6 @@ struct RobotFileSource {
 // `chronons` chronons is identical.
 using BattleVerified = std::function<void(int battle, int chronons)>;
 
-// The SHA-256 a record holds for a robot file: of its bytes, in lower-case hexadecimal.
-// Throws like a robot file read when the file cannot be read.
-std::string robotFileSha256(const std::filesystem::path& file);
 
 // Throws BattleRecordError (the line and the problem) for a malformed record, and
 // RecordNotVerified for the first difference.

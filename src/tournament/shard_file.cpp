@@ -20,7 +20,7 @@
 #include "host/version.h"
 #include "lang/message_quote_json.h"
 #include "robotfile/file_bytes.h"
-#include "tournament/file_digest.h"
+#include "host/file_digest.h"
 
 namespace brakmor::tournament {
 
@@ -336,7 +336,7 @@ void requireShardFileTarget(const fs::path& file) {
 
 void writeShardFile(const ShardFile& shardFile, const fs::path& file, const ShardKey* key) {
   const std::string content = contentText(shardFile, file);
-  json seal = {{kDigestKey, sha256Hex(content)}};
+  json seal = {{kDigestKey, host::sha256Hex(content)}};
   if (key) seal[kSignatureKey] = key->hmac(content);
   // The seal goes in as the last members of the same object, so the file stays one JSON
   // document; readers rebuild the content from what they read.
@@ -444,7 +444,7 @@ ShardFile readShardFile(std::istream& in, const fs::path& file, const ShardKey* 
   const std::string content = contentText(shardFile, file);
   if (digest.empty())
     throw std::runtime_error(file.string() + " carries no SHA-256 of its content: it was not written by a shard");
-  if (!sameDigest(digest, sha256Hex(content)))
+  if (!sameDigest(digest, host::sha256Hex(content)))
     throw std::runtime_error(file.string() +
                              " was changed after its shard wrote it: its content does not match its SHA-256");
   if (key) {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "tournament/file_digest.h"
+#include "host/file_digest.h"
 
 namespace brakmor::tournament {
 
@@ -46,7 +46,7 @@ std::string ShardKey::hmac(const std::string& content) const {
   if (!HMAC(EVP_sha256(), bytes_.data(), static_cast<int>(bytes_.size()),
             reinterpret_cast<const unsigned char*>(content.data()), content.size(), mac, &size))
     throw std::runtime_error("cannot compute an HMAC-SHA256");
-  return hexText(mac, size);
+  return host::hexText(mac, size);
 }
 
 }  // namespace brakmor::tournament

@@ -10,7 +10,7 @@
 
 #include "host/robot_entry.h"
 #include "host/version.h"
-#include "tournament/file_digest.h"
+#include "host/file_digest.h"
 #include "tournament/log_file.h"
 #include "tournament/robot_folder.h"
 
@@ -33,7 +33,7 @@ ShardedRun shardedRun(const TournamentSetup& setup, std::uint64_t seed, int shar
   ShardedRun run;
   run.version = host::kVersion;
   run.setup = setup;
-  for (const std::string& name : setup.robots) run.robots.push_back({name, fileSha256(listedFile(setup.folder, name))});
+  for (const std::string& name : setup.robots) run.robots.push_back({name, host::fileSha256(listedFile(setup.folder, name))});
   run.seed = seed;
   run.shards = shards;
   run.units = units;
@@ -147,7 +147,7 @@ std::vector<vm::RobotEntry> shardedRobots(const ShardedRun& run, const std::file
   std::vector<vm::RobotEntry> robots;
   for (const ShardRobot& robot : run.robots) {
     const std::filesystem::path file = listedFile(folder, robot.name);
-    if (fileSha256(file) != robot.sha256)
+    if (host::fileSha256(file) != robot.sha256)
       throw std::runtime_error(file.string() + " is not the robot file the shards played (its SHA-256 differs)");
     vm::RobotEntry entry = host::robotEntryFromFile(file);
     entry.name = robot.name;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "arena/battle.h"
+#include "host/file_digest.h"
 #include "host/robot_entry.h"
 #include "record/battle_record.h"
 #include "record/battle_recorder.h"
@@ -35,7 +36,7 @@ std::vector<int> recordBattles(const TempFolder& dir, int repeat, bool fixedPosi
     const fs::path file = dir.path(name + ".BKR");
     fs::copy_file(fs::path(BRAKMOR_ROBOTS_DIR) / (name + ".BKR"), file, fs::copy_options::overwrite_existing);
     robots.push_back(host::robotEntryFromFile(file));
-    run.files.push_back({file.filename().string(), record::robotFileSha256(file)});
+    run.files.push_back({file.filename().string(), host::fileSha256(file)});
   }
   robots[0].team = robots[1].team = 1;
   run.seed = 7;
@@ -126,7 +127,7 @@ TEST(BattleVerifier, TheReaderTakesTheSetUpOfANewRecord) {
   EXPECT_FALSE(r.run->kept);
   ASSERT_EQ(r.run->files.size(), 6u);
   EXPECT_EQ(r.run->files[1].name, "Spinner.BKR");
-  EXPECT_EQ(r.run->files[1].sha256, record::robotFileSha256(dir.path("Spinner.BKR")));
+  EXPECT_EQ(r.run->files[1].sha256, host::fileSha256(dir.path("Spinner.BKR")));
   EXPECT_EQ(r.robots[0].team, 1);
 }
 
@@ -285,6 +286,9 @@ TEST(BattleVerifier, MalformedRecordsAreRefusedWithTheLineAndTheProblem) {
                       {"reverseOrder", false}};
        }),
        "line 1: \"rangeTarget\" value 2 is 9, outside 0..6"},
+      {"a drawing nested 100,000 deep", 2,
+       std::string(R"({"chronon":0,"draw":)").append(100000, '[').append(100000, ']').append("}"),
+       "line 2: values nested more than 16 deep"},
       {"a robot file as a path", 1, headerWith([](Json& h) { h["robots"][2]["file"] = "../Dodger.BKR"; }),
        "line 1: robot 3: the \"file\" is a path, not a file name"},
   };

@@ -1,4 +1,4 @@
-#include "tournament/file_digest.h"
+#include "host/file_digest.h"
 
 #include <openssl/evp.h>
 
@@ -6,7 +6,7 @@
 
 #include "robotfile/file_bytes.h"
 
-namespace brakmor::tournament {
+namespace brakmor::host {
 
 std::string hexText(const unsigned char* bytes, std::size_t size) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -27,9 +27,10 @@ std::string sha256Hex(std::string_view bytes) {
   return hexText(digest, size);
 }
 
-std::string fileSha256(const std::filesystem::path& file) {
-  const robotfile::Bytes bytes = robotfile::detail::readFileBytes(file);
+std::string sha256Hex(const robotfile::Bytes& bytes) {
   return sha256Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-}  // namespace brakmor::tournament
+std::string fileSha256(const std::filesystem::path& file) { return sha256Hex(robotfile::detail::readFileBytes(file)); }
+
+}  // namespace brakmor::host
