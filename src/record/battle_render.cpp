@@ -86,6 +86,35 @@ void finish(TemporaryFile& temporary, const fs::path& out) {
 class Encoder {
  public:
   Encoder(const fs::path& file, RenderFormat format, int side, int fps, int threads) {
+    // A constructor that throws runs no destructor: free what was made so far here.
+    try {
+      open(file, format, side, fps, threads);
+    } catch (...) {
+      release();
+      throw;
+    }
+  }
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
+  ~Encoder() { release(); }
+
+  void add(const QImage& picture) {
+    check(av_frame_make_writable(frame_), "cannot make a frame");
+    const std::uint8_t* source[1] = {picture.constBits()};
+    const int stride[1] = {static_cast<int>(picture.bytesPerLine())};
+    sws_scale(scaler_, source, stride, 0, picture.height(), frame_->data, frame_->linesize);
+    frame_->pts = next_++;
+    send(frame_);
+  }
+
+  void close() {
+    send(nullptr);
+    check(av_write_trailer(out_), "cannot finish the file");
+    check(avio_closep(&out_->pb), "cannot finish the file");
+  }
+
+ private:
+  void open(const fs::path& file, RenderFormat format, int side, int fps, int threads) {
     const char* muxer = format == RenderFormat::Mp4 ? "mp4" : format == RenderFormat::WebM ? "webm" : "gif";
     check(avformat_alloc_output_context2(&out_, nullptr, muxer, file.c_str()), "cannot prepare " + file.string());
     const AVCodecID id = format == RenderFormat::Mp4 ? AV_CODEC_ID_H264 : format == RenderFormat::WebM ? AV_CODEC_ID_VP9 : AV_CODEC_ID_GIF;
@@ -128,33 +157,18 @@ class Encoder {
     scaler_ = sws_getContext(side, side, AV_PIX_FMT_RGB32, side, side, codec_->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
     if (!scaler_) throw std::runtime_error("cannot convert the frames");
   }
-  Encoder(const Encoder&) = delete;
-  Encoder& operator=(const Encoder&) = delete;
-  ~Encoder() {
+
+  void release() noexcept {
     sws_freeContext(scaler_);
+    scaler_ = nullptr;
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     avcodec_free_context(&codec_);
     if (out_ && out_->pb) avio_closep(&out_->pb);
     avformat_free_context(out_);
+    out_ = nullptr;
   }
 
-  void add(const QImage& picture) {
-    check(av_frame_make_writable(frame_), "cannot make a frame");
-    const std::uint8_t* source[1] = {picture.constBits()};
-    const int stride[1] = {static_cast<int>(picture.bytesPerLine())};
-    sws_scale(scaler_, source, stride, 0, picture.height(), frame_->data, frame_->linesize);
-    frame_->pts = next_++;
-    send(frame_);
-  }
-
-  void close() {
-    send(nullptr);
-    check(av_write_trailer(out_), "cannot finish the file");
-    check(avio_closep(&out_->pb), "cannot finish the file");
-  }
-
- private:
   static void check(int code, const std::string& what) {
     if (code < 0) throw std::runtime_error(what + ": " + ffmpegError(code));
   }
