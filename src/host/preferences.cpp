@@ -22,11 +22,15 @@ constexpr std::array kFields{BRAKMOR_PREFERENCES(BRAKMOR_PREFERENCE_FIELD)};
 #undef BRAKMOR_PREFERENCE_FIELD
 
 constexpr std::size_t offset(Field f) { return static_cast<std::size_t>(f.position - 1); }
-constexpr std::size_t end(Field f) { return offset(f) + static_cast<std::size_t>(f.size); }
+constexpr std::size_t fieldEnd(Field f) { return offset(f) + static_cast<std::size_t>(f.size); }
 
-constexpr std::size_t kImageSize = std::ranges::max(kFields | std::views::transform(end));
+constexpr std::size_t kImageSize = [] {
+  std::size_t size = 0;
+  for (const Field f : kFields) size = std::max(size, fieldEnd(f));
+  return size;
+}();
 static_assert(std::ranges::is_sorted(kFields, {}, &Field::position) &&
-                  std::ranges::adjacent_find(kFields, [](Field a, Field b) { return end(a) > offset(b); }) ==
+                  std::ranges::adjacent_find(kFields, [](Field a, Field b) { return fieldEnd(a) > offset(b); }) ==
                       kFields.end(),
               "preferences are listed in file order and never overlap");
 
@@ -98,7 +102,7 @@ Preferences::Preferences(const ProgramFolder& folder)
   // A preference cut off by the end of the file keeps its default, and the next write that
   // lengthens the file rewrites it whole.
   for (Field f : kFields) {
-    if (offset(f) < got && end(f) > got) length_ = std::min(length_, offset(f));
+    if (offset(f) < got && fieldEnd(f) > got) length_ = std::min(length_, offset(f));
   }
   std::copy_n(bytes.begin(), length_, image_.begin());
 }
@@ -117,8 +121,8 @@ void Preferences::writeRaw(Field f, std::uint32_t value) {
   // From the old end of the file when this write lengthens it, so that the preferences in
   // between reach the disk with their defaults.
   const std::size_t from = std::min(offset(f), length_);
-  const std::size_t to = std::max(end(f), length_);
-  const std::size_t count = end(f) - from;
+  const std::size_t to = std::max(fieldEnd(f), length_);
+  const std::size_t count = fieldEnd(f) - from;
   if (std::fseek(file_.get(), static_cast<long>(from), SEEK_SET) != 0 ||
       std::fwrite(image_.data() + from, 1, count, file_.get()) != count ||
       std::fflush(file_.get()) != 0) {

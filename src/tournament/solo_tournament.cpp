@@ -163,7 +163,8 @@ std::vector<UnitOutcome> playWinnersCircle(SoloTournamentResult& result, const s
   std::vector<Unit> units;
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     units.push_back({rounds, [&, p](TournamentArena& arena) {
-                       const auto [k, m] = pairs[p];
+                       const int k = pairs[p][0];
+                       const int m = pairs[p][1];
                        playPairing(arena, *place[k], *place[m], rounds,
                                    [&](std::int32_t l) { return winnersCircleTitle(k, m, l, rounds); });
                      }});

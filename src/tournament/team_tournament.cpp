@@ -30,7 +30,8 @@ TeamTournamentResult runTeamTournament(const TournamentSetup& setup, std::span<c
   std::vector<Unit> units;
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     units.push_back({D, [&, p](TournamentArena& arena) {
-                       const auto [a, b] = pairs[p];
+                       const std::size_t a = pairs[p][0];
+                       const std::size_t b = pairs[p][1];
                        playTeamPairing(arena, entries.subspan(3 * a, 3), entries.subspan(3 * b, 3), D,
                                        [&](std::int32_t k) { return teamTitle(a + 1, b + 1, k, D); });
                      }});
