@@ -56,15 +56,15 @@ edges = {
 for name, text in edges.items():
     (corpus["compile"] / name).write_bytes(text)
 
-# Tournament shard parts: a solo and a team run's parts as bkr writes them (sealed), and
-# parts at the reader's limits: numbers just out of range, sizes the run does not imply.
+# Tournament shard files: a solo and a team run's files as bkr writes them (sealed), and
+# files at the reader's limits: numbers just out of range, sizes the run does not imply.
 import json
 import subprocess
 import tempfile
 
 bkr = build / "bin/bkr"
-shard_parts = here / "corpus" / "shard_part"
-shard_parts.mkdir(parents=True, exist_ok=True)
+shard_files = here / "corpus" / "shard_file"
+shard_files.mkdir(parents=True, exist_ok=True)
 with tempfile.TemporaryDirectory() as work:
     work = pathlib.Path(work)
     solo = [str(build / "robots" / (name + ".BKR")) for name in ("Spinner", "Tank", "Dodger")]
@@ -79,15 +79,15 @@ with tempfile.TemporaryDirectory() as work:
                     "--seed", "5", "--shard", "1/1", "--out", str(work / "team.json")], check=True,
                    stderr=subprocess.DEVNULL)
     for name in ("solo", "team"):
-        (shard_parts / (name + ".json")).write_bytes((work / (name + ".json")).read_bytes())
+        (shard_files / (name + ".json")).write_bytes((work / (name + ".json")).read_bytes())
 
-part = json.loads((shard_parts / "solo.json").read_text())
+shard = json.loads((shard_files / "solo.json").read_text())
 
 
 def variant(name, edit):
-    changed = json.loads(json.dumps(part))
+    changed = json.loads(json.dumps(shard))
     edit(changed)
-    (shard_parts / (name + ".json")).write_text(json.dumps(changed, separators=(",", ":")))
+    (shard_files / (name + ".json")).write_text(json.dumps(changed, separators=(",", ":")))
 
 
 def unit0(edit):

@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh --time 3600      an hour per target
 #   scripts/fuzz.sh --runs 10000000  ten million executions per target
 #   scripts/fuzz.sh ... battle       only the named targets (robot_file, compile, battle,
-#                                    battle_record, shard_part)
+#                                    battle_record, shard_file)
 # What a run adds to the corpus stays in build-fuzz/corpus/; a crash, leak, hang or
 # sanitizer report stops the run with its input in build-fuzz/findings/ and exit status 1.
 set -euo pipefail
@@ -17,11 +17,11 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --time) limit=(-max_total_time="$2"); shift 2 ;;
     --runs) limit=(-runs="$2"); shift 2 ;;
-    robot_file|compile|battle|battle_record|shard_part) targets+=("$1"); shift ;;
-    *) echo "usage: scripts/fuzz.sh [--time SECONDS | --runs N] [robot_file] [compile] [battle] [battle_record] [shard_part]" >&2; exit 2 ;;
+    robot_file|compile|battle|battle_record|shard_file) targets+=("$1"); shift ;;
+    *) echo "usage: scripts/fuzz.sh [--time SECONDS | --runs N] [robot_file] [compile] [battle] [battle_record] [shard_file]" >&2; exit 2 ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(robot_file compile battle battle_record shard_part)
+[ ${#targets[@]} -gt 0 ] || targets=(robot_file compile battle battle_record shard_file)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBRAKMOR_FUZZ=ON -DBRAKMOR_WERROR=OFF >/dev/null
