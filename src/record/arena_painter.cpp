@@ -1,11 +1,10 @@
 #include "record/arena_painter.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "record/icon_picture.h"
 #include "vm/directions.h"
 #include "vm/projectile.h"
 
@@ -14,8 +13,6 @@ namespace brakmor::record {
 namespace {
 
 constexpr int kArenaSize = kArenaPictureSide;
-constexpr int kIconSize = kIconPictureSide;
-constexpr int kLargestIconSide = 256;
 
 const char* const kDroneFiles[] = {"droner.bmp", "dronel.bmp", "droneu.bmp", "droned.bmp",
                                    "dronelu.bmp", "droneld.bmp", "droneru.bmp", "dronerd.bmp"};
@@ -53,11 +50,11 @@ ArenaPainter::ArenaPainter(const host::ProgramFolder& folder) : arena_(kArenaSiz
   for (std::size_t i = 0; i < dronePictures_.size(); ++i) dronePictures_[i] = loadPicture(folder.miscdata(kDroneFiles[i]));
 }
 
-void ArenaPainter::setIcons(const std::vector<BattleResources>& resources, const IconDecoder& decode) {
+void ArenaPainter::setIcons(const std::vector<BattleResources>& resources) {
   for (int k = 1; k <= 6; ++k) {
     auto& own = decoded_[static_cast<std::size_t>(k)];
     for (std::size_t i = 0; i < own.size(); ++i) {
-      own[i] = static_cast<std::size_t>(k) <= resources.size() ? decode(resources[static_cast<std::size_t>(k - 1)].icons[i])
+      own[i] = static_cast<std::size_t>(k) <= resources.size() ? iconPicture(resources[static_cast<std::size_t>(k - 1)].icons[i])
                                                                : QImage();
       if (own[i].isNull()) own[i] = defaultIcons_[static_cast<std::size_t>(k)];
     }
@@ -255,36 +252,6 @@ QImage ArenaPainter::frame() const {
   QPainter p(&picture);
   drawFragments(p, QPoint(0, 0));
   return picture;
-}
-
-namespace {
-
-// The picture in the bytes, read by the decoder for `format` (any when null). Its size is
-// read from the header first: a picture larger than kLargestIconSide either way is refused
-// before a single pixel is decoded, and so is one whose decoder cannot tell its size.
-QImage boundedPicture(const robotfile::Bytes& bytes, const char* format) {
-  QByteArray data =
-      QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, format);
-  const QSize size = reader.size();
-  if (!size.isValid() || size.width() > kLargestIconSide || size.height() > kLargestIconSide) return {};
-  return reader.read();
-}
-
-}  // namespace
-
-QImage decodeIconPicture(const robotfile::Bytes& bytes) {
-  if (bytes.empty()) return {};
-  QImage image = boundedPicture(bytes, "ICO");
-  if (image.isNull()) image = boundedPicture(bytes, nullptr);
-  if (image.isNull()) return {};
-  if (image.size() != QSize(kIconSize, kIconSize)) image = image.scaled(kIconSize, kIconSize);
-  QImage flat(kIconSize, kIconSize, QImage::Format_RGB32);
-  flat.fill(Qt::white);
-  QPainter(&flat).drawImage(0, 0, image);
-  return flat;
 }
 
 }  // namespace brakmor::record

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPainter>
 #include <array>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,19 +18,15 @@
 namespace brakmor::record {
 
 inline constexpr int kArenaPictureSide = 300;
-inline constexpr int kIconPictureSide = 32;
 
 class ArenaPainter : public vm::BattleObserver {
  public:
-  // Turns a robot's icon bytes into its 32 x 32 picture (null when they are none).
-  using IconDecoder = std::function<QImage(const robotfile::Bytes&)>;
-
   // The slots' default pictures and the drones' come from `folder`'s miscdata.
   explicit ArenaPainter(const host::ProgramFolder& folder);
 
   // The robots' icons, decoded once; the next battle started shows them. A missing or
   // broken icon shows the slot's default picture.
-  void setIcons(const std::vector<BattleResources>& resources, const IconDecoder& decode);
+  void setIcons(const std::vector<BattleResources>& resources);
 
   // The arena without the fragments.
   const QImage& image() const { return arena_; }
@@ -79,9 +74,5 @@ class ArenaPainter : public vm::BattleObserver {
   std::array<Fragments, 7> fragments_;
   std::unordered_map<const vm::Projectile*, QPointF> droneAt_;
 };
-
-// An icon's bytes as a picture with Qt's own decoders, bounded like the game's (a picture
-// beyond 256 pixels either way is none): for programs without the game's windows.
-QImage decodeIconPicture(const robotfile::Bytes& bytes);
 
 }  // namespace brakmor::record

@@ -38,7 +38,7 @@ std::string ffmpegError(int code) {
 class Frames {
  public:
   Frames(const BattleRecord& record, const host::ProgramFolder& folder) : replay_(record, folder), painter_(folder) {
-    painter_.setIcons(replay_.resources(), decodeIconPicture);
+    painter_.setIcons(replay_.resources());
   }
   int length() const { return replay_.length(); }
   // The arena after chronon `chronon` (counted from 0).

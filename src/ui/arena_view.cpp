@@ -4,7 +4,6 @@
 #include <QPainter>
 
 #include "arena/the_fallen.h"
-#include "ui/icon_picture.h"
 
 namespace brakmor::ui {
 
@@ -28,12 +27,12 @@ QImage ArenaView::robotIcon(int robot) const { return painter_.robotIcon(robot);
 
 void ArenaView::useIcons(const std::vector<record::BattleResources>* icons) {
   ownIcons_ = icons != nullptr;
-  if (icons) painter_.setIcons(*icons, iconPicture);
+  if (icons) painter_.setIcons(*icons);
 }
 
 void ArenaView::battleStarted(const vm::BattleState& battle) {
   app::AttendedBattle::battleStarted(battle);
-  if (!ownIcons_) painter_.setIcons(model_.battleResources(), iconPicture);
+  if (!ownIcons_) painter_.setIcons(model_.battleResources());
   painter_.battleStarted(battle);
   update();
 }

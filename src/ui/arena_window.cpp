@@ -15,12 +15,12 @@
 
 #include "app/startup.h"
 #include "arena/battle.h"
+#include "record/icon_picture.h"
 #include "ui/debug_window.h"
 #include "ui/drafting_board_window.h"
 #include "ui/hardware_store_window.h"
 #include "ui/history_window.h"
 #include "ui/icon_factory_window.h"
-#include "ui/icon_picture.h"
 #include "ui/open_page.h"
 #include "ui/qt_prompter.h"
 #include "ui/record_loader.h"
@@ -211,9 +211,9 @@ QImage ArenaWindow::slotPicture(int k) const {
   const robotfile::Bytes& now = model_.slots().slot(k).picture;
   if (bytes != now) {
     bytes = now;
-    picture = iconPicture(now);
+    picture = record::iconPicture(now);
     // A broken or oversized icon shows the slot's own picture, as in the arena.
-    if (picture.isNull() && !now.empty()) picture = iconPicture(model_.slots().defaultPicture(k));
+    if (picture.isNull() && !now.empty()) picture = record::iconPicture(model_.slots().defaultPicture(k));
   }
   return picture;
 }

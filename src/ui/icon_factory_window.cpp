@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "record/icon_picture.h"
 #include "ui/clickable_label.h"
-#include "ui/icon_picture.h"
 
 namespace brakmor::ui {
 
@@ -42,7 +42,7 @@ IconFactoryWindow::IconFactoryWindow(app::ArenaModel& model, QWidget* parent)
     auto* icon = new ClickableLabel;
     icon->setObjectName(QString("Icon%1").arg(i));
     icon->setAccessibleName(QString("Icon %1").arg(i));
-    icon->setFixedSize(app::kIconSide * kShownScale, app::kIconSide * kShownScale);
+    icon->setFixedSize(record::kIconSide * kShownScale, record::kIconSide * kShownScale);
     icon->onClick = [this, i] {
       factory_.iconClicked(i);
       iconsChanged();
@@ -101,7 +101,7 @@ void IconFactoryWindow::refresh() {
   for (int i = 0; i < robotfile::kSlotCount; ++i) {
     const auto at = static_cast<std::size_t>(i);
     const auto& bytes = factory_.icon(i);
-    const QImage picture = bytes ? iconPicture(*bytes) : QImage();
+    const QImage picture = bytes ? record::iconPicture(*bytes) : QImage();
     icons_[at]->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture.scaled(
                                                              icons_[at]->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     const app::Rgb c = factory_.frame(i);

@@ -7,18 +7,18 @@
 #include <QMimeData>
 #include <QPainter>
 
-#include "ui/icon_picture.h"
+#include "record/icon_picture.h"
 
 namespace brakmor::ui {
 
-app::IconPixels iconPixels(const QImage& picture) {
-  QImage work(app::kIconSide, app::kIconSide, QImage::Format_RGB32);
+record::IconPixels iconPixels(const QImage& picture) {
+  QImage work(record::kIconSide, record::kIconSide, QImage::Format_RGB32);
   work.fill(Qt::white);
   QPainter(&work).drawImage(0, 0, picture);
-  app::IconPixels pixels;
-  for (int y = 0; y < app::kIconSide; ++y)
-    for (int x = 0; x < app::kIconSide; ++x)
-      pixels[static_cast<std::size_t>(y * app::kIconSide + x)] = work.pixel(x, y) & 0xFFFFFFu;
+  record::IconPixels pixels;
+  for (int y = 0; y < record::kIconSide; ++y)
+    for (int x = 0; x < record::kIconSide; ++x)
+      pixels[static_cast<std::size_t>(y * record::kIconSide + x)] = work.pixel(x, y) & 0xFFFFFFu;
   return pixels;
 }
 
@@ -27,7 +27,7 @@ bool QtPicturePort::clipboardHoldsData() const {
   return data && !data->formats().isEmpty();
 }
 
-std::optional<app::IconPixels> QtPicturePort::clipboardPicture() {
+std::optional<record::IconPixels> QtPicturePort::clipboardPicture() {
   const QImage picture = QGuiApplication::clipboard()->image();
   if (picture.isNull()) return std::nullopt;
   return iconPixels(picture);
@@ -36,10 +36,10 @@ std::optional<app::IconPixels> QtPicturePort::clipboardPicture() {
 void QtPicturePort::copyToClipboard(const robotfile::Bytes& icon) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
-  clipboard->setImage(iconPicture(icon));
+  clipboard->setImage(record::iconPicture(icon));
 }
 
-std::optional<app::IconPixels> QtPicturePort::decodePicture(const robotfile::Bytes& file,
+std::optional<record::IconPixels> QtPicturePort::decodePicture(const robotfile::Bytes& file,
                                                             const std::string& extension) {
   if (extension.size() < 2) return std::nullopt;
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));

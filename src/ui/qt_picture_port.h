@@ -11,12 +11,12 @@ namespace brakmor::ui {
 class QtPicturePort : public app::PicturePort {
  public:
   bool clipboardHoldsData() const override;
-  std::optional<app::IconPixels> clipboardPicture() override;
+  std::optional<record::IconPixels> clipboardPicture() override;
   void copyToClipboard(const robotfile::Bytes& icon) override;
-  std::optional<app::IconPixels> decodePicture(const robotfile::Bytes& file, const std::string& extension) override;
+  std::optional<record::IconPixels> decodePicture(const robotfile::Bytes& file, const std::string& extension) override;
 };
 
 // `picture` drawn at the top left of a white 32 x 32 picture.
-app::IconPixels iconPixels(const QImage& picture);
+record::IconPixels iconPixels(const QImage& picture);
 
 }  // namespace brakmor::ui

@@ -9,8 +9,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "record/icon_picture.h"
 #include "ui/game_keys.h"
-#include "ui/icon_picture.h"
 
 namespace brakmor::ui {
 
@@ -51,7 +51,7 @@ QLayout* ReplayWindow::buildFigures() {
   auto* robots = new QGridLayout;
   for (int k = 1; k <= replay_->record().robotCount(); ++k) {
     auto* picture = new QLabel;
-    picture->setFixedSize(kIconSize, kIconSize);
+    picture->setFixedSize(record::kIconSize, record::kIconSize);
     // The picture the robot starts with in the arena (its slot's when it has none).
     const QImage icon = view_->robotIcon(k);
     if (!icon.isNull()) picture->setPixmap(QPixmap::fromImage(icon));

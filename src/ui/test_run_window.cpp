@@ -9,10 +9,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "record/icon_picture.h"
 #include "tournament/admission.h"
 #include "tournament/robot_folder.h"
 #include "tournament/run_checks.h"
-#include "ui/icon_picture.h"
 #include "ui/robot_folder_box.h"
 #include "ui/robot_list_box.h"
 
@@ -232,7 +232,7 @@ QWidget* TestRunWindow::buildResultsRow() {
 
 void TestRunWindow::chooseForTesting() {
   if (const auto picture = chooseRobotUnderTest(setup_, folder_->selectedFile(), model_.folder(), model_.prompter())) {
-    QImage image = picture->icon ? iconPicture(*picture->icon)
+    QImage image = picture->icon ? record::iconPicture(*picture->icon)
                                  : QImage(QString::fromStdString(picture->defaultIconFile.string()));
     picture_->setPixmap(QPixmap::fromImage(image));
   }

@@ -11,7 +11,7 @@ namespace brakmor::test {
 namespace {
 
 namespace fs = std::filesystem;
-using app::IconPixels;
+using record::IconPixels;
 using robotfile::Bytes;
 
 struct FakePictures : app::PicturePort {
@@ -30,7 +30,7 @@ struct FakePictures : app::PicturePort {
 IconPixels cross() {
   IconPixels p;
   p.fill(0xFFFFFF);
-  for (int i = 0; i < app::kIconSide; ++i) p[16 * 32 + i] = p[i * 32 + 16] = 0;
+  for (int i = 0; i < record::kIconSide; ++i) p[16 * 32 + i] = p[i * 32 + 16] = 0;
   return p;
 }
 
@@ -43,8 +43,8 @@ std::uint32_t colour(const Bytes& icon, int x, int y) {
 }
 
 TEST(WrittenIcon, TheSurroundBecomesTransparentAndEnclosedWhiteStays) {
-  const Bytes icon = app::writtenIcon(cross());
-  ASSERT_EQ(icon.size(), app::kWrittenIconSize);
+  const Bytes icon = record::writtenIcon(cross());
+  ASSERT_EQ(icon.size(), record::kWrittenIconSize);
   const Bytes head = {0, 0, 1, 0, 1, 0, 32, 32, 0, 0, 0, 0, 0, 0, 0xAC, 0x0C, 0, 0, 22, 0, 0, 0,
                       40, 0, 0, 0, 32, 0, 0, 0, 64, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0x81, 4, 0, 0,
                       0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, ' ', ' ', ' ', ' '};
@@ -59,7 +59,7 @@ TEST(WrittenIcon, TheSurroundBecomesTransparentAndEnclosedWhiteStays) {
   IconPixels ring;
   ring.fill(0xFFFFFF);
   for (int i = 8; i <= 24; ++i) ring[8 * 32 + i] = ring[24 * 32 + i] = ring[i * 32 + 8] = ring[i * 32 + 24] = 0x102030;
-  const Bytes ringIcon = app::writtenIcon(ring);
+  const Bytes ringIcon = record::writtenIcon(ring);
   EXPECT_FALSE(transparent(ringIcon, 16, 16));
   EXPECT_EQ(colour(ringIcon, 16, 16), 0xFFFFFFu);
   EXPECT_EQ(colour(ringIcon, 8, 8), 0x102030u);
@@ -67,15 +67,15 @@ TEST(WrittenIcon, TheSurroundBecomesTransparentAndEnclosedWhiteStays) {
 }
 
 TEST(WrittenIcon, ReadsBackWithTheSurroundWhiteAndRefusesWhatItCannotHold) {
-  const Bytes icon = app::writtenIcon(cross());
-  const auto pixels = app::readTrueColourIcon(icon);
+  const Bytes icon = record::writtenIcon(cross());
+  const auto pixels = record::readTrueColourIcon(icon);
   ASSERT_TRUE(pixels);
   EXPECT_EQ(*pixels, cross());  // the surround was white, so it reads back as it was pasted
 
   Bytes noTable = icon;  // the same icon without its colour-table entry
   noTable.erase(noTable.begin() + 62, noTable.begin() + 66);
   noTable[22 + 32] = 0;
-  EXPECT_EQ(app::readTrueColourIcon(noTable), pixels);
+  EXPECT_EQ(record::readTrueColourIcon(noTable), pixels);
 
   struct Case {
     const char* what;
@@ -92,7 +92,7 @@ TEST(WrittenIcon, ReadsBackWithTheSurroundWhiteAndRefusesWhatItCannotHold) {
     SCOPED_TRACE(c.what);
     Bytes b(icon.begin(), icon.begin() + static_cast<std::ptrdiff_t>(c.keep));
     if (c.at) b[c.at] = c.value;
-    EXPECT_FALSE(app::readTrueColourIcon(b));
+    EXPECT_FALSE(record::readTrueColourIcon(b));
   }
 }
 
@@ -111,8 +111,8 @@ TEST(IconFactory, PasteModeDeleteModeAndTheArenaSlotsPicture) {
   EXPECT_TRUE(factory.pasteMode());
   factory.iconClicked(0);
   EXPECT_FALSE(factory.pasteMode());
-  EXPECT_EQ(factory.icon(0), app::writtenIcon(cross()));
-  EXPECT_EQ(w.slots.slot(1).picture, app::writtenIcon(cross()));  // shown at once
+  EXPECT_EQ(factory.icon(0), record::writtenIcon(cross()));
+  EXPECT_EQ(w.slots.slot(1).picture, record::writtenIcon(cross()));  // shown at once
 
   factory.iconClicked(3);
   EXPECT_EQ(factory.selected(), 3);
@@ -188,7 +188,7 @@ TEST(IconFactory, SwitchesAndTurretAreSavedAndEverySlotOfTheFileReloads) {
     EXPECT_FALSE(w.slots.slot(k).iconChoices.death);
     EXPECT_TRUE(w.slots.slot(k).iconChoices.shield);
     EXPECT_EQ(w.slots.slot(k).hardware.turret, 2);
-    EXPECT_EQ(w.slots.slot(k).picture, app::writtenIcon(cross()));
+    EXPECT_EQ(w.slots.slot(k).picture, record::writtenIcon(cross()));
   }
   app::IconFactory reopened(w.prompter, w.slots, pictures);
   EXPECT_EQ(reopened.caption(2), "Icon 2");
@@ -236,7 +236,7 @@ TEST(IconFactory, CancelYesLeavesTheFileButTheSlotKeepsTheNewPicture) {
   EXPECT_TRUE(factory.cancel());
   EXPECT_TRUE(factory.close());
   EXPECT_EQ(w.bytes(), before);
-  EXPECT_EQ(w.slots.slot(1).picture, app::writtenIcon(cross()));
+  EXPECT_EQ(w.slots.slot(1).picture, record::writtenIcon(cross()));
 }
 
 TEST(IconFactory, DroppedPictureFilesAreCheckedBeforeTheyArePasted) {
@@ -262,7 +262,7 @@ TEST(IconFactory, DroppedPictureFilesAreCheckedBeforeTheyArePasted) {
   EXPECT_EQ(w.bytes(), before);
   pictures.decoded = cross();
   factory.dropFile(6, root / "text.png");
-  EXPECT_EQ(factory.icon(6), app::writtenIcon(cross()));
+  EXPECT_EQ(factory.icon(6), record::writtenIcon(cross()));
   EXPECT_EQ(factory.selected(), 6);
 }
 

@@ -20,8 +20,8 @@
 #include "arena/battle.h"
 #include "record/base64.h"
 #include "record/battle_recorder.h"
+#include "record/icon_picture.h"
 #include "ui/game.h"
-#include "ui/icon_picture.h"
 #include "ui/record_loader.h"
 
 namespace brakmor::test {
@@ -192,10 +192,10 @@ robotfile::Bytes pngOf(int side) {
 TEST(IconPicture, AnIconFarLargerThanAnIconIsRefusedAndASmallerPictureScaled) {
   const robotfile::Bytes huge = pngOf(5700);
   EXPECT_LT(huge.size(), record::kMaxRecordIconBytes);
-  EXPECT_TRUE(ui::iconPicture(huge).isNull());
-  EXPECT_TRUE(ui::iconPicture(pngOf(ui::kLargestIconSide + 1)).isNull());
-  EXPECT_EQ(ui::iconPicture(pngOf(ui::kLargestIconSide)).size(), QSize(32, 32));
-  EXPECT_EQ(ui::iconPicture(pngOf(64)).size(), QSize(32, 32));
+  EXPECT_TRUE(record::iconPicture(huge).isNull());
+  EXPECT_TRUE(record::iconPicture(pngOf(record::kLargestIconSide + 1)).isNull());
+  EXPECT_EQ(record::iconPicture(pngOf(record::kLargestIconSide)).size(), QSize(32, 32));
+  EXPECT_EQ(record::iconPicture(pngOf(64)).size(), QSize(32, 32));
 }
 
 // A long record whose robot shows a 5700 x 5700 icon: the window keeps answering while the
@@ -232,7 +232,7 @@ TEST(ReplayWindow, ALongRecordWithHugeIconsOpensWhileTheWindowAnswers) {
   EXPECT_EQ(g.window->recordLoader(), nullptr);
   ui::ReplayWindow* w = g.window->replayWindow();
   EXPECT_EQ(w->replay().length(), kChronons);
-  const QImage own = ui::iconPicture(g.model->slots().defaultPicture(1));
+  const QImage own = record::iconPicture(g.model->slots().defaultPicture(1));
   EXPECT_EQ(w->view().robotIcon(1), own);
   w->seek(kChronons / 2 + 1);  // icon 1 shows
   EXPECT_EQ(w->view().robotIcon(1), own);

@@ -17,10 +17,10 @@
 #include <sstream>
 
 #include "app/robot_workshop.h"
+#include "record/icon_picture.h"
 #include "ui/clickable_label.h"
 #include "ui/game.h"
 #include "ui/icon_factory_window.h"
-#include "ui/icon_picture.h"
 #include "ui/recording_studio_window.h"
 
 namespace brakmor::test {
@@ -67,7 +67,7 @@ TEST(IconFactoryWindow, APastedPictureBecomesTheStandardIconAndTheSlotShowsItAtO
   EXPECT_GE(slotRedraws, 1);
   ASSERT_TRUE(window.factory().icon(0));
   // The icon as the arena decodes it: the cross opaque, the corners see-through (white here).
-  const QImage shown = ui::iconPicture(*window.factory().icon(0));
+  const QImage shown = record::iconPicture(*window.factory().icon(0));
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.pixel(16, 3) & 0xFFFFFF, 0x000000u);
   EXPECT_EQ(shown.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu);

@@ -75,9 +75,9 @@ void IconFactory::escape() { pasteMode_ = deleteMode_ = false; }
 
 void IconFactory::backgroundClicked() { pasteMode_ = false; }
 
-void IconFactory::put(int i, const IconPixels& picture) {
+void IconFactory::put(int i, const record::IconPixels& picture) {
   auto& icon = icons_.at(static_cast<std::size_t>(i));
-  icon = writtenIcon(picture);
+  icon = record::writtenIcon(picture);
   // The arena shows a new standard icon at once, before anything is saved.
   if (i == 0) slots_.slot(slot_).picture = *icon;
 }
@@ -93,7 +93,7 @@ void IconFactory::iconClicked(int i) {
     return;
   }
   if (pasteMode_) {
-    const std::optional<IconPixels> picture = pictures_.clipboardPicture();
+    const std::optional<record::IconPixels> picture = pictures_.clipboardPicture();
     if (!picture) {
       prompter_.message({"Unable to BitBlt Picture.", "Icon Factory", host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});
       return;
@@ -117,7 +117,7 @@ void IconFactory::cut() {
 
 void IconFactory::dropFile(int i, const std::filesystem::path& file) {
   std::string problem;
-  std::optional<IconPixels> picture;
+  std::optional<record::IconPixels> picture;
   if (const auto bytes = readChosenFile(file, kMaxPictureFileSize, problem)) {
     picture = pictures_.decodePicture(*bytes, file.extension().string());
     if (!picture) problem = "is not a picture, or not the kind of picture its name says";

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "app/icon_image.h"
 #include "app/robot_slots.h"
 #include "app/workshop/workshop.h"
 #include "host/prompter.h"
+#include "record/icon_image.h"
 #include "robotfile/robot_file.h"
 
 namespace brakmor::app {
@@ -25,12 +25,12 @@ class PicturePort {
   virtual bool clipboardHoldsData() const = 0;
   // The clipboard's picture drawn at the top left of a white 32 x 32 picture; nothing
   // when the clipboard holds no picture that can be drawn.
-  virtual std::optional<IconPixels> clipboardPicture() = 0;
+  virtual std::optional<record::IconPixels> clipboardPicture() = 0;
   // Empties the clipboard and puts the icon on it, drawn on white, as a bitmap.
   virtual void copyToClipboard(const robotfile::Bytes& icon) = 0;
   // A picture file's bytes drawn at the top left of a white 32 x 32 picture; nothing when
   // they are not a picture of the kind `extension` (".png", ".bmp", ...) names.
-  virtual std::optional<IconPixels> decodePicture(const robotfile::Bytes& file, const std::string& extension) = 0;
+  virtual std::optional<record::IconPixels> decodePicture(const robotfile::Bytes& file, const std::string& extension) = 0;
 };
 
 // Frame colours around the icons: the selected one black, the others blue-grey.
@@ -86,7 +86,7 @@ class IconFactory {
   bool close();
 
  private:
-  void put(int i, const IconPixels& picture);
+  void put(int i, const record::IconPixels& picture);
   void clear(int i);
 
   host::Prompter& prompter_;

@@ -11,7 +11,7 @@
 
 #include "robotfile/robot_file.h"
 
-namespace brakmor::app {
+namespace brakmor::record {
 
 inline constexpr int kIconSide = 32;
 // A 32 x 32 picture, top row first, each pixel 0xRRGGBB.
@@ -26,4 +26,4 @@ robotfile::Bytes writtenIcon(IconPixels picture);
 // white; nothing for every other kind of icon, or bytes that do not hold one whole.
 std::optional<IconPixels> readTrueColourIcon(std::span<const std::uint8_t> icon);
 
-}  // namespace brakmor::app
+}  // namespace brakmor::record

@@ -1,6 +1,6 @@
-#include "app/icon_image.h"
+#include "record/icon_image.h"
 
-namespace brakmor::app {
+namespace brakmor::record {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::optional<IconPixels> readTrueColourIcon(std::span<const std::uint8_t> icon)
   return out;
 }
 
-}  // namespace brakmor::app
+}  // namespace brakmor::record

@@ -1,10 +1,10 @@
-#include "ui/icon_picture.h"
+#include "record/icon_picture.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 
-namespace brakmor::ui {
+namespace brakmor::record {
 
 namespace {
 
@@ -26,7 +26,7 @@ QImage boundedPicture(const robotfile::Bytes& bytes, const char* format) {
 
 QImage iconPicture(const robotfile::Bytes& bytes) {
   if (bytes.empty()) return {};
-  if (const auto pixels = app::readTrueColourIcon(bytes)) {
+  if (const auto pixels = readTrueColourIcon(bytes)) {
     QImage picture(kIconSize, kIconSize, QImage::Format_RGB32);
     for (int y = 0; y < kIconSize; ++y)
       for (int x = 0; x < kIconSize; ++x) picture.setPixel(x, y, 0xFF000000u | (*pixels)[static_cast<std::size_t>(y * kIconSize + x)]);
@@ -42,4 +42,4 @@ QImage iconPicture(const robotfile::Bytes& bytes) {
   return flat;
 }
 
-}  // namespace brakmor::ui
+}  // namespace brakmor::record
