@@ -3,6 +3,7 @@
 #include "lang/instruction_docs.h"
 #include "lang/instruction_set.h"
 #include "lang/preprocess.h"
+#include "lang/windows1252.h"
 #include "lsp/features.h"
 #include "lsp/text_encoding.h"
 
@@ -40,9 +41,9 @@ nlohmann::json completion(const Analysis& a, Position p) {
   const nlohmann::json range = a.rangeOf({start, cursor - start});
 
   const auto add = [&](std::string label, int kind, std::string detail, std::string doc) {
-    nlohmann::json item = {{"label", utf8From1252(label)},
+    nlohmann::json item = {{"label", lang::utf8FromWindows1252(label)},
                            {"kind", kind},
-                           {"textEdit", {{"range", range}, {"newText", utf8From1252(label)}}}};
+                           {"textEdit", {{"range", range}, {"newText", lang::utf8FromWindows1252(label)}}}};
     if (!detail.empty()) item["detail"] = std::move(detail);
     if (!doc.empty()) item["documentation"] = {{"kind", "markdown"}, {"value", std::move(doc)}};
     items.push_back(std::move(item));

@@ -2,6 +2,7 @@
 
 #include "lang/compiler.h"
 #include "lang/source_check.h"
+#include "lang/windows1252.h"
 #include "lsp/features.h"
 #include "lsp/text_encoding.h"
 
@@ -16,7 +17,7 @@ nlohmann::json diagnostic(const Analysis& a, lang::SourceRange range, bool error
           {"severity", error ? 1 : 2},
           {"source", "bkr"},
           {"code", code},
-          {"message", utf8From1252(message1252)}};
+          {"message", lang::utf8FromWindows1252(message1252)}};
 }
 
 }  // namespace

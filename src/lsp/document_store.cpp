@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lang/windows1252.h"
 #include "lsp/text_encoding.h"
 
 namespace brakmor::lsp {
@@ -25,7 +26,7 @@ std::size_t Document::offsetOf(Position p) const {
   std::size_t units = 0;
   while (at < text.size() && text[at] != '\r' && text[at] != '\n') {
     std::size_t next = at;
-    units += static_cast<std::size_t>(utf16Units(nextUtf8(text, next)));
+    units += static_cast<std::size_t>(utf16Units(lang::nextUtf8(text, next)));
     if (units > p.character) break;  // inside a surrogate pair: before the character
     at = next;
   }

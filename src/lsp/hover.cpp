@@ -2,6 +2,7 @@
 #include "lang/instruction_docs.h"
 #include "lang/instruction_set.h"
 #include "lang/preprocess.h"
+#include "lang/windows1252.h"
 #include "lsp/features.h"
 #include "lsp/text_encoding.h"
 
@@ -64,7 +65,7 @@ nlohmann::json hover(const Analysis& a, Position p) {
   else if (sp.kind == lang::PieceKind::Instruction)
     text = tokenHover(sp.text);
   if (text.empty()) return nullptr;
-  return {{"contents", {{"kind", "markdown"}, {"value", utf8From1252(text)}}}, {"range", a.rangeOf(sp.range)}};
+  return {{"contents", {{"kind", "markdown"}, {"value", lang::utf8FromWindows1252(text)}}}, {"range", a.rangeOf(sp.range)}};
 }
 
 }  // namespace brakmor::lsp

@@ -1,5 +1,6 @@
 #include "lang/preprocess.h"
 #include "lang/source_check.h"
+#include "lang/windows1252.h"
 #include "lsp/features.h"
 #include "lsp/text_encoding.h"
 
@@ -66,7 +67,7 @@ nlohmann::json rename(const Analysis& a, Position p, const std::string& newNameU
     const std::string written = a.text().substr(piece.range.start, piece.range.length);
     const bool before = written.front() == ':' && written.back() != ':';
     const std::string replacement = before ? ":" + name : name + ":";
-    edits.push_back({{"range", a.rangeOf(piece.range)}, {"newText", utf8From1252(replacement)}});
+    edits.push_back({{"range", a.rangeOf(piece.range)}, {"newText", lang::utf8FromWindows1252(replacement)}});
   }
   for (std::size_t r : info.references)
     edits.push_back({{"range", a.rangeOf(a.map().pieces[r].range)}, {"newText", newNameUtf8}});
@@ -89,7 +90,7 @@ nlohmann::json documentSymbols(const Analysis& a) {
     for (std::size_t i = def.range.start; i < def.range.start + def.range.length; ++i)
       if (a.text()[i] != ':') written += a.text()[i];
     if (lang::toUpper1252(written) != lang::labelName(def.text)) written = lang::labelName(def.text);
-    out.push_back({{"name", utf8From1252(written)},
+    out.push_back({{"name", lang::utf8FromWindows1252(written)},
                    {"detail", "instruction " + std::to_string(def.instruction)},
                    {"kind", kSymbolFunction},
                    {"range", a.rangeOf({def.range.start, end - def.range.start})},

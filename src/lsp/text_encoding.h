@@ -21,13 +21,8 @@ struct Decoded1252 {
   std::vector<std::size_t> outside;  // offsets of characters the code page lacks
 };
 
-// The next character of UTF-8 text at `at`, advancing it; U+FFFD for a malformed byte.
-char32_t nextUtf8(std::string_view text, std::size_t& at);
-
 // With `withOffsets` false, `utf16` stays empty (for texts too long to analyse).
 Decoded1252 decodeTo1252(std::string_view utf8, bool withOffsets = true);
-
-std::string utf8From1252(std::string_view text);
 
 int utf16Units(char32_t c);
 

@@ -22,7 +22,7 @@
 #include "editor/editor_font.h"
 #include "editor/live_check.h"
 #include "editor/syntax_colouring.h"
-#include "editor/windows1252.h"
+#include "lang/windows1252.h"
 #include "ui/open_page.h"
 #include "ui/qt_prompter.h"
 #include "ui/source_highlighter.h"
@@ -35,7 +35,7 @@ constexpr int kLiveCheckPauseMs = 500;
 
 // The board keeps one CR per line break; the widget shows one "\n": offsets stay the same.
 QString toWidget(const std::string& windows1252) {
-  QString text = QString::fromStdString(editor::utf8FromWindows1252(windows1252));
+  QString text = QString::fromStdString(lang::utf8FromWindows1252(windows1252));
   text.replace('\r', '\n');
   return text;
 }
@@ -49,7 +49,7 @@ struct WidgetText {
 WidgetText fromWidget(QString text) {
   text.replace('\n', '\r');
   const std::string utf8 = text.toStdString();
-  editor::Encoded encoded = editor::windows1252FromUtf8(utf8);
+  lang::Encoded encoded = lang::windows1252FromUtf8(utf8);
   if (!encoded.refused) return {std::move(encoded.bytes), std::nullopt};
   return {{}, static_cast<int>(QString::fromStdString(utf8.substr(0, encoded.refused->offset)).size())};
 }
@@ -312,7 +312,7 @@ void DraftingBoardWindow::buildMenus() {
   const auto userMacros = editor::listUserMacros(model_.folder());
   if (!userMacros.empty()) macros->addSeparator();
   for (const editor::UserMacro& macro : userMacros) {
-    addAction(macros, QString::fromStdString(editor::utf8FromWindows1252(macro.name)), toQString(macro.shortcut),
+    addAction(macros, QString::fromStdString(lang::utf8FromWindows1252(macro.name)), toQString(macro.shortcut),
               onSource([macro](editor::SourceBox& box) { editor::insertUserMacro(macro, box); }));
   }
 
@@ -425,7 +425,7 @@ void DraftingBoardWindow::liveCheck() {
     marks.append(mark);
   }
   source_->setExtraSelections(marks);
-  status_->setText(problem ? QString::fromStdString(editor::utf8FromWindows1252(problem->message)) : QString());
+  status_->setText(problem ? QString::fromStdString(lang::utf8FromWindows1252(problem->message)) : QString());
 }
 
 void DraftingBoardWindow::applyFont() {

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "editor/windows1252.h"
+#include "lang/windows1252.h"
 #include "ui/clickable_label.h"
 
 namespace brakmor::ui {
@@ -89,7 +89,7 @@ void HardwareStoreWindow::refresh() {
     }
   }
   for (const auto& [field, box] : boxes_) box->setChecked(store_.ticked(field));
-  QString points = QString::fromStdString(editor::utf8FromWindows1252(store_.pointsText()));
+  QString points = QString::fromStdString(lang::utf8FromWindows1252(store_.pointsText()));
   points.replace('\r', '\n');
   points_->setText(points);
   class_->setText(QString::fromStdString(store_.classText()));

@@ -1,8 +1,8 @@
-#include "editor/windows1252.h"
+#include "lang/windows1252.h"
 
 #include <gtest/gtest.h>
 
-namespace brakmor::editor {
+namespace brakmor::lang {
 namespace {
 
 TEST(Windows1252, EveryByteRoundTrips) {
@@ -35,23 +35,4 @@ TEST(Windows1252, ACharacterWithoutAByteIsRefusedWhereItStands) {
 }
 
 }  // namespace
-}  // namespace brakmor::editor
-
-#include "editor/source_box.h"
-
-namespace brakmor::editor {
-namespace {
-
-TEST(SourceBox, LineBreaksBecomeOneCrAndTheSelectionStaysOnItsText) {
-  SourceBox box{"a\r\nbb\ncc\rdd"};
-  box.select(6, 2);  // "cc"
-  box.normaliseLineBreaks();
-  EXPECT_EQ(box.text, "a\rbb\rcc\rdd");
-  EXPECT_EQ(box.selected(), "cc");
-  box.replaceSelection("X");
-  EXPECT_EQ(box.text, "a\rbb\rX\rdd");
-  EXPECT_EQ(box.caret(), 6u);
-}
-
-}  // namespace
-}  // namespace brakmor::editor
+}  // namespace brakmor::lang

@@ -1,8 +1,8 @@
-#include "editor/windows1252.h"
+#include "lang/windows1252.h"
 
 #include <array>
 
-namespace brakmor::editor {
+namespace brakmor::lang {
 
 namespace {
 
@@ -12,6 +12,7 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Characters of the code page only: none needs four bytes.
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -25,8 +26,9 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// The next UTF-8 character at `at`, advancing it; U+FFFD for a malformed sequence.
-char32_t nextCharacter(std::string_view s, std::size_t& at) {
+}  // namespace
+
+char32_t nextUtf8(std::string_view s, std::size_t& at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char first = byte(at);
   int length = first < 0x80 ? 1 : (first >> 5) == 0x6 ? 2 : (first >> 4) == 0xE ? 3 : (first >> 3) == 0x1E ? 4 : 0;
@@ -47,7 +49,12 @@ char32_t nextCharacter(std::string_view s, std::size_t& at) {
   return c;
 }
 
-}  // namespace
+std::optional<unsigned char> windows1252Byte(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < kHigh.size(); ++i)
+    if (kHigh[i] == c) return static_cast<unsigned char>(0x80 + i);
+  return std::nullopt;
+}
 
 std::string utf8FromWindows1252(std::string_view bytes) {
   std::string out;
@@ -64,22 +71,16 @@ Encoded windows1252FromUtf8(std::string_view utf8) {
   result.bytes.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size();) {
     const std::size_t start = at;
-    const char32_t c = nextCharacter(utf8, at);
-    int byte = -1;
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      byte = static_cast<int>(c);
-    } else {
-      for (std::size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] == c) byte = static_cast<int>(0x80 + i);
-    }
+    const char32_t c = nextUtf8(utf8, at);
     // A malformed sequence decodes to U+FFFD, which has no byte either.
-    if (byte < 0) {
+    const std::optional<unsigned char> byte = windows1252Byte(c);
+    if (!byte) {
       result.refused = Unencodable{start, c};
       return result;
     }
-    result.bytes += static_cast<char>(byte);
+    result.bytes += static_cast<char>(*byte);
   }
   return result;
 }
 
-}  // namespace brakmor::editor
+}  // namespace brakmor::lang
