@@ -8,43 +8,19 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "arena/battle.h"
-#include "host/robot_entry.h"
-#include "record/battle_recorder.h"
 #include "record/battle_render.h"
+#include "sample_battle_record.h"
 
 namespace {
 
 using namespace brakmor;
 namespace fs = std::filesystem;
 
-// Of the first seeds, the first battle of six sample robots that lasts the full 1500 chronons.
+// The first battle of six sample robots that lasts the full 1500 chronons.
 const record::BattleRecord& fullLengthRecord() {
   static const record::BattleRecord record = [] {
-    std::vector<vm::RobotEntry> robots;
-    std::vector<record::BattleRecorder::Icons> icons;
-    for (const char* name : {"WallHugger", "Spinner", "Dodger", "Tank", "Bombardier", "Laserbot"}) {
-      const fs::path file = fs::path(BRAKMOR_ROBOTS_DIR) / (std::string(name) + ".BKR");
-      const robotfile::RobotFile robot = robotfile::readRobotFile(file);
-      robots.push_back(host::robotEntry(robot, name));
-      auto& own = icons.emplace_back();
-      for (std::size_t i = 0; i < own.size(); ++i)
-        if (robot.icons[i]) own[i] = *robot.icons[i];
-    }
-    vm::BattleSettings settings;
-    settings.display = false;
-    settings.drawingReported = true;
-    for (std::uint64_t seed = 1; seed <= 60; ++seed) {
-      std::stringstream out;
-      record::BattleRecorder recorder(out, "record", icons);
-      vm::KeptAcrossBattles kept;
-      vm::Random random(seed);
-      arena::Battle battle(robots, settings, kept, random, recorder);
-      battle.run();
-      if (battle.state().chronon == 1500) return record::readBattleRecord(out);
-    }
-    std::fprintf(stderr, "render_bench: no seed gave a 1500-chronon battle\n");
-    std::exit(1);
+    std::istringstream in(bench::sampleBattleRecord("render_bench", false));
+    return record::readBattleRecord(in);
   }();
   return record;
 }

@@ -8,10 +8,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "arena/battle.h"
-#include "host/robot_entry.h"
-#include "record/battle_recorder.h"
 #include "record/replay.h"
+#include "sample_battle_record.h"
 #include "ui/arena_view.h"
 #include "window_bench_support.h"
 
@@ -23,40 +21,9 @@ namespace fs = std::filesystem;
 using bench::NoQuestions;
 using bench::Silence;
 
-// A record of six sample robots fighting for the full 1500 chronons, as `bkr battle --trace`
-// writes it.
+// Of the sample battles that last 1500 chronons, the one with the most to draw.
 const std::string& fullLengthRecord() {
-  static const std::string record = [] {
-    std::vector<vm::RobotEntry> robots;
-    std::vector<record::BattleRecorder::Icons> icons;
-    for (const char* name : {"WallHugger", "Spinner", "Dodger", "Tank", "Bombardier", "Laserbot"}) {
-      const fs::path file = fs::path(BRAKMOR_ROBOTS_DIR) / (std::string(name) + ".BKR");
-      const robotfile::RobotFile robot = robotfile::readRobotFile(file);
-      robots.push_back(host::robotEntry(robot, name));
-      auto& own = icons.emplace_back();
-      for (std::size_t i = 0; i < own.size(); ++i)
-        if (robot.icons[i]) own[i] = *robot.icons[i];
-    }
-    vm::BattleSettings settings;
-    settings.display = false;
-    settings.drawingReported = true;
-    // Of the first seeds, the battle that lasts 1500 chronons with the most to draw.
-    std::string busiest;
-    for (std::uint64_t seed = 1; seed <= 60; ++seed) {
-      std::ostringstream out;
-      record::BattleRecorder recorder(out, "record", icons);
-      vm::KeptAcrossBattles kept;
-      vm::Random random(seed);
-      arena::Battle battle(robots, settings, kept, random, recorder);
-      battle.run();
-      if (battle.state().chronon == 1500 && out.str().size() > busiest.size()) busiest = out.str();
-    }
-    if (busiest.empty()) {
-      std::fprintf(stderr, "replay_bench: no seed gave a 1500-chronon battle\n");
-      std::exit(1);
-    }
-    return busiest;
-  }();
+  static const std::string record = bench::sampleBattleRecord("replay_bench", true);
   return record;
 }
 
