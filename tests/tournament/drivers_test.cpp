@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "run_setups.h"
 #include "support/robot_test.h"
 #include "tournament/solo_tournament.h"
 #include "tournament/team_tournament.h"
@@ -66,21 +67,6 @@ struct StopAt : BattleWatcher {
   }
 };
 
-TournamentSetup soloSetup(std::int32_t duels, std::int32_t groups, bool winnersCircle) {
-  TournamentSetup s;
-  s.duels = duels;
-  s.groups = groups;
-  s.winnersCircle = winnersCircle;
-  return s;
-}
-
-vm::BattleSettings headless() {
-  vm::BattleSettings s;
-  s.display = false;
-  s.soundsOn = false;
-  return s;
-}
-
 RunOptions options(std::uint64_t seed, int jobs = 1, BattleWatcher* watcher = nullptr, bool logging = false) {
   RunOptions o;
   o.seed = seed;
@@ -105,7 +91,7 @@ TEST(SoloTournament, PlaysEveryPhaseWithItsCaptions) {
   RunControl control;
   Titles titles;
   const auto robots = crashers(7);
-  const auto result = runSoloTournament(soloSetup(10, 6, true), robots, headless(), options(1, 1, &titles), control);
+  const auto result = runSoloTournament(tournamentOf(10, 6, true), robots, headless(), options(1, 1, &titles), control);
   ASSERT_TRUE(result.completed);
   EXPECT_TRUE(result.winnersCirclePlayed);
   EXPECT_EQ(titles.seen.size(), 1428u);
@@ -129,7 +115,7 @@ TEST(SoloTournament, SmallCasesPlayTheRightBattles) {
   {
     SCOPED_TRACE("n = 2, D = 3, no groups: one pairing of three rounds, group scores 0");
     Titles titles;
-    const auto result = runSoloTournament(soloSetup(3, 0, false), crashers(2), headless(), options(2, 1, &titles), control);
+    const auto result = runSoloTournament(tournamentOf(3, 0, false), crashers(2), headless(), options(2, 1, &titles), control);
     EXPECT_EQ(titles.seen, (std::vector<std::string>{"Brakmor 5 - Tournament: Duel 1 of 1 - Round 1 of 3",
                                                      "Brakmor 5 - Tournament: Duel 1 of 1 - Round 2 of 3",
                                                      "Brakmor 5 - Tournament: Duel 1 of 1 - Round 3 of 3"}));
@@ -138,7 +124,7 @@ TEST(SoloTournament, SmallCasesPlayTheRightBattles) {
   {
     SCOPED_TRACE("n = 4: the pairs in order, numbered 1 to 6");
     Titles titles;
-    const auto result = runSoloTournament(soloSetup(1, 0, false), crashers(4), headless(),
+    const auto result = runSoloTournament(tournamentOf(1, 0, false), crashers(4), headless(),
                                           options(3, 1, &titles, true), control);
     using L = std::vector<std::string>;
     const std::vector<L> expected{{"A", "B"}, {"A", "C"}, {"A", "D"}, {"B", "C"}, {"B", "D"}, {"C", "D"}};
@@ -151,7 +137,7 @@ TEST(SoloTournament, SmallCasesPlayTheRightBattles) {
   }
   {
     SCOPED_TRACE("D = 0, G = 1, n = 6: six groups of all six robots");
-    const auto result = runSoloTournament(soloSetup(0, 1, false), crashers(6), headless(),
+    const auto result = runSoloTournament(tournamentOf(0, 1, false), crashers(6), headless(),
                                           options(4, 1, nullptr, true), control);
     const auto battles = lineUps(result.log);
     ASSERT_EQ(battles.size(), 37u);
@@ -167,7 +153,7 @@ TEST(SoloTournament, SmallCasesPlayTheRightBattles) {
   {
     SCOPED_TRACE("D = 1 with the Winners' Circle: two rounds per pairing");
     Titles titles;
-    runSoloTournament(soloSetup(1, 0, true), crashers(7), headless(), options(5, 1, &titles), control);
+    runSoloTournament(tournamentOf(1, 0, true), crashers(7), headless(), options(5, 1, &titles), control);
     EXPECT_EQ(titles.count("Winner Circle - Robot "), 30);
     EXPECT_EQ(titles.seen.back(), "Brakmor 5 - Tournament: Winner Circle - Robot 5 vs Robot 6 - Round 2 of 2");
   }
@@ -185,7 +171,7 @@ std::map<std::string, std::int32_t> pointsFromLog(const std::vector<vm::LogRecor
 TEST(SoloTournament, ScoresAreTheDuelPointsAndTiesKeepListOrder) {
   RunControl control;
   const std::vector<vm::RobotEntry> robots{crasher("A"), idle("B"), crasher("C"), shooter("D")};
-  const auto result = runSoloTournament(soloSetup(3, 0, false), robots, headless(), options(6, 1, nullptr, true), control);
+  const auto result = runSoloTournament(tournamentOf(3, 0, false), robots, headless(), options(6, 1, nullptr, true), control);
   ASSERT_TRUE(result.completed);
   const auto logged = pointsFromLog(result.log);
   std::vector<std::string> names;
@@ -205,7 +191,7 @@ TEST(SoloTournament, WinnersCircleFinalsOrderTheFirstSix) {
   RunControl control;
   std::vector<vm::RobotEntry> robots{idle("I1"), shooter("S1"), crasher("C1"), shooter("S2"),
                                      crasher("C2"), idle("I2"), shooter("S3"), crasher("C3")};
-  const auto result = runSoloTournament(soloSetup(2, 1, true), robots, headless(), options(7, 2), control);
+  const auto result = runSoloTournament(tournamentOf(2, 1, true), robots, headless(), options(7, 2), control);
   ASSERT_TRUE(result.completed && result.winnersCirclePlayed);
   for (std::size_t i = 0; i < result.lines.size(); ++i) {
     const SoloLine& line = result.lines[i];
@@ -228,7 +214,7 @@ TEST(SoloTournament, StoppedRuns) {
     SCOPED_TRACE("stopped in the duel phase: no results and no log");
     RunControl control;
     StopAt stop(control, 15);
-    const auto result = runSoloTournament(soloSetup(10, 6, true), robots, headless(), options(8, 1, &stop, true), control);
+    const auto result = runSoloTournament(tournamentOf(10, 6, true), robots, headless(), options(8, 1, &stop, true), control);
     EXPECT_FALSE(result.completed);
     EXPECT_TRUE(result.lines.empty());
     EXPECT_TRUE(result.log.empty());
@@ -238,7 +224,7 @@ TEST(SoloTournament, StoppedRuns) {
     SCOPED_TRACE("stopped in the Winners' Circle: results from what was played, no log");
     RunControl control;
     StopAt stop(control, 500);
-    const auto result = runSoloTournament(soloSetup(10, 6, true), robots, headless(), options(8, 1, &stop, true), control);
+    const auto result = runSoloTournament(tournamentOf(10, 6, true), robots, headless(), options(8, 1, &stop, true), control);
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.lines.size(), 7u);
     EXPECT_TRUE(result.log.empty());
@@ -273,7 +259,7 @@ TEST(SoloTournament, AHeldRunWaitsAndGoesOnWhereItWas) {
                                            crasher("C1"), shooter("S4"), idle("I2")};
   RunControl freeControl;
   const auto unheld =
-      runSoloTournament(soloSetup(3, 2, true), robots, headless(), options(8, 1, nullptr, true), freeControl);
+      runSoloTournament(tournamentOf(3, 2, true), robots, headless(), options(8, 1, nullptr, true), freeControl);
   ASSERT_TRUE(unheld.completed);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -282,7 +268,7 @@ TEST(SoloTournament, AHeldRunWaitsAndGoesOnWhereItWas) {
     if (c.holdAt == 0) control.hold();
     SoloTournamentResult result;
     std::thread run([&] {
-      result = runSoloTournament(soloSetup(3, 2, true), robots, headless(),
+      result = runSoloTournament(tournamentOf(3, 2, true), robots, headless(),
                                  options(8, c.jobs, c.jobs == 1 ? &hold : nullptr, true), control);
     });
     if (c.holdAt < 0) {
@@ -335,7 +321,7 @@ TEST(SoloTournament, ResultsDoNotDependOnTheNumberOfJobs) {
                                      crasher("C1"), shooter("S4"), idle("I2")};
   const auto play = [&](int jobs) {
     RunControl control;
-    return runSoloTournament(soloSetup(2, 1, true), robots, headless(), options(99, jobs, nullptr, true), control);
+    return runSoloTournament(tournamentOf(2, 1, true), robots, headless(), options(99, jobs, nullptr, true), control);
   };
   // 100,000 jobs start no more threads than there are parts to play.
   const auto one = play(1), two = play(2), three = play(3), many = play(100'000);
@@ -360,7 +346,7 @@ TEST(SoloTournament, ShardsMergeIntoTheWholeRun) {
   // Crashers keep most battles short; the shooters' battles depend on every seed.
   std::vector<vm::RobotEntry> robots{shooter("S1"), crasher("C1"), shooter("S2"), crasher("C2"),
                                      shooter("S3"), crasher("C3"), crasher("C4")};
-  const TournamentSetup setup = soloSetup(2, 1, true);
+  const TournamentSetup setup = tournamentOf(2, 1, true);
   RunControl control;
   const auto whole = runSoloTournament(setup, robots, headless(), options(99, 2, nullptr, true), control);
   ASSERT_TRUE(whole.winnersCirclePlayed);

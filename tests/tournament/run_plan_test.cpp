@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "robot_folder_fixture.h"
+#include "run_setups.h"
 #include "support/robot_test.h"
 #include "tournament/admission.h"
 #include "tournament/battle_rules.h"
@@ -35,22 +36,6 @@ Names letters(int n) {
   Names v;
   for (int i = 0; i < n; ++i) v.push_back(std::string(1, static_cast<char>('A' + i)));
   return v;
-}
-
-TournamentSetup tournamentOf(int duels, int groups, bool winnersCircle, bool teams = false) {
-  TournamentSetup s;
-  s.duels = duels;
-  s.groups = groups;
-  s.winnersCircle = winnersCircle;
-  s.teamLayout = teams;
-  return s;
-}
-
-vm::BattleSettings headless() {
-  vm::BattleSettings s;
-  s.display = false;
-  s.soundsOn = false;
-  return s;
 }
 
 TEST(RunPlan, TournamentBattlesForEveryKindOfRun) {
