@@ -36,7 +36,7 @@ class Reader {
 
   BattleRecord read() {
     std::string text;
-    while (nextLine(text)) {
+    while (readRecordLine(in_, text, line_)) {
       read_ += text.size() + 1;
       if (progress_ && (line_ % kProgressEveryLines == 0 || text.size() > (64u << 10)) && !progress_(read_, total_))
         throw BattleRecordCancelled();
@@ -58,21 +58,6 @@ class Reader {
  private:
   [[noreturn]] void fail(std::int64_t line, const std::string& problem) const { throw BattleRecordError(line, problem); }
   [[noreturn]] void fail(const std::string& problem) const { fail(line_, problem); }
-
-  // One line of at most kMaxRecordLineBytes, without its line end.
-  bool nextLine(std::string& text) {
-    text.clear();
-    int c = in_.sbumpc();
-    if (c == std::char_traits<char>::eof()) return false;
-    ++line_;
-    while (c != std::char_traits<char>::eof() && c != '\n') {
-      if (text.size() == kMaxRecordLineBytes) fail("the line is longer than " + std::to_string(kMaxRecordLineBytes) + " bytes");
-      text += static_cast<char>(c);
-      c = in_.sbumpc();
-    }
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    return true;
-  }
 
   Json parse(const std::string& text) const {
     Json j;
@@ -469,6 +454,21 @@ class Reader {
 };
 
 }  // namespace
+
+bool readRecordLine(std::streambuf& in, std::string& text, std::int64_t& line) {
+  text.clear();
+  int c = in.sbumpc();
+  if (c == std::char_traits<char>::eof()) return false;
+  ++line;
+  while (c != std::char_traits<char>::eof() && c != '\n') {
+    if (text.size() == kMaxRecordLineBytes)
+      throw BattleRecordError(line, "the line is longer than " + std::to_string(kMaxRecordLineBytes) + " bytes");
+    text += static_cast<char>(c);
+    c = in.sbumpc();
+  }
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return true;
+}
 
 BattleRecord readBattleRecord(std::istream& in, const RecordProgress& progress) {
   return Reader(in, progress, 0).read();

@@ -147,6 +147,10 @@ class BattleRecordError : public std::runtime_error {
   std::string problem_;
 };
 
+// The next line of a record into `text`, without its line end, counting it in `line`; false
+// at the end. A line longer than kMaxRecordLineBytes throws BattleRecordError.
+bool readRecordLine(std::streambuf& in, std::string& text, std::int64_t& line);
+
 // The reading was stopped by its progress callback.
 class BattleRecordCancelled : public std::runtime_error {
  public:

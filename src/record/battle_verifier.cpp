@@ -50,7 +50,7 @@ class RecordLines {
     if (!pending_) {
       std::string text;
       do {
-        if (!nextLine(text)) return nullptr;
+        if (!readRecordLine(in_, text, line_)) return nullptr;
       } while (text.empty());
       pending_ = parse(text);
       pendingText_ = std::move(text);
@@ -69,21 +69,6 @@ class RecordLines {
   [[noreturn]] void fail(const std::string& problem) const { throw BattleRecordError(line_, problem); }
 
  private:
-  bool nextLine(std::string& text) {
-    text.clear();
-    int c = in_.sbumpc();
-    if (c == std::char_traits<char>::eof()) return false;
-    ++line_;
-    while (c != std::char_traits<char>::eof() && c != '\n') {
-      if (text.size() == kMaxRecordLineBytes)
-        fail("the line is longer than " + std::to_string(kMaxRecordLineBytes) + " bytes");
-      text += static_cast<char>(c);
-      c = in_.sbumpc();
-    }
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    return true;
-  }
-
   Json parse(const std::string& text) const {
     // Lines are compared and shown whole, both recursively: a value nested deeper than any
     // line the recorder writes is refused before it can exhaust the stack.
