@@ -109,13 +109,22 @@ std::string lineName(const Json& line) {
   return "a line of no known kind";
 }
 
+// What a battle of a run leaves to the next: the next battle starts from it, not from what
+// its own header claims, so a record of several battles is proved as one run.
+struct LeftByBattle {
+  int battle = 0;
+  vm::KeptAcrossBattles kept;
+  vm::Random::State random{};
+};
+
 class BattleCheck {
  public:
   BattleCheck(RecordLines& lines, const RobotFileSource& files, int battleNumber)
       : lines_(lines), files_(files), prefix_(battleNumber > 1 ? "battle " + std::to_string(battleNumber) + ": " : "") {}
 
-  // Plays the battle whose header `lines` holds next; returns its chronons.
-  int run() {
+  // Plays the battle whose header `lines` holds next, from what `previous` left when there is
+  // one; returns its chronons and what it leaves.
+  std::pair<int, LeftByBattle> run(const std::optional<LeftByBattle>& previous) {
     const Json recordedHeader = lines_.take();
     const BattleRecord header = readHeader();
     if (header.version < kFirstVerifiableRecordVersion || !header.run || header.run->files.empty())
@@ -139,11 +148,14 @@ class BattleCheck {
 
     vm::BattleSettings settings = run.settings;
     settings.drawingReported = !settings.display;
-    vm::KeptAcrossBattles kept = run.kept.value_or(vm::KeptAcrossBattles{});
-    vm::Random random = vm::Random::fromState(run.random);
+    LeftByBattle left =
+        previous.value_or(LeftByBattle{run.battle - 1, run.kept.value_or(vm::KeptAcrossBattles{}), run.random});
+    ++left.battle;
+    vm::KeptAcrossBattles& kept = left.kept;
+    vm::Random random = vm::Random::fromState(left.random);
     std::stringstream played;
     BattleRecorder recorder(played, "the battle played again", icons);
-    recorder.battleComing(run, run.battle, kept, random);
+    recorder.battleComing(run, left.battle, kept, random);
     arena::Battle battle(robots, settings, kept, random, recorder);
     if (run.fixedPositions) {
       for (int k = 1; k <= header.robotCount(); ++k) {
@@ -157,8 +169,12 @@ class BattleCheck {
 
     std::int32_t chronon = 0;
     bool headerCompared = false;
+    arena::BattleEnd end = arena::BattleEnd::ChrononLimit;
     while (!battle.finished()) {
-      if (battle.runChronon() != vm::TurnEnd::Continue) break;
+      if (const vm::TurnEnd turn = battle.runChronon(); turn != vm::TurnEnd::Continue) {
+        end = turn == vm::TurnEnd::StopBattle ? arena::BattleEnd::Stopped : arena::BattleEnd::Abandoned;
+        break;
+      }
       chronon = battle.state().chronon - 1;
       std::string line;
       while (std::getline(played, line)) {
@@ -182,7 +198,10 @@ class BattleCheck {
     if (const Json* more = lines_.peek(); more && !more->contains("format"))
       differs((*more)["chronon"].dump(), lineName(*more) + " recorded, not played (the battle ended after chronon " +
                                              std::to_string(chronons - 1) + ")");
-    return chronons;
+    // The scores and histories go into what the next battle keeps.
+    battle.finish(end);
+    left.random = random.state();
+    return {chronons, std::move(left)};
   }
 
  private:
@@ -255,7 +274,10 @@ class BattleCheck {
   void compareValue(const std::string& prefix, const std::string& key, const Json& r, const Json& value) const {
     const auto it = r.find(key);
     if (it == r.end()) mismatch(prefix + key + " not recorded, " + shown(value) + " played");
-    if (*it != value) mismatch(prefix + key + " " + shown(*it) + " recorded, " + shown(value) + " played");
+    if (*it == value) return;
+    // Groups such as the rules and the kept values are named down to their own field.
+    if (it->is_object() && value.is_object() && prefix.empty()) compareFields(key, *it, value);
+    mismatch(prefix + key + " " + shown(*it) + " recorded, " + shown(value) + " played");
   }
 
   // Field by field in the order the recorder writes them, then anything the record adds.
@@ -322,8 +344,10 @@ void verifyBattleRecord(std::istream& record, const RobotFileSource& files, cons
   if (!first) throw BattleRecordError(1, "the record is empty");
   if (!first->contains("format"))
     throw RecordNotVerified("this record (format version 1) cannot be verified: it does not say how its battle was set up");
+  std::optional<LeftByBattle> left;
   for (int battle = 1; lines.peek(); ++battle) {
-    const int chronons = BattleCheck(lines, files, battle).run();
+    auto [chronons, next] = BattleCheck(lines, files, battle).run(left);
+    left = std::move(next);
     if (verified) verified(battle, chronons);
   }
 }

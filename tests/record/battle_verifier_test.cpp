@@ -181,10 +181,29 @@ TEST(BattleVerifier, OneAlteredLineIsNamedWithItsChrononAndField) {
        }},
       {"robot line removed", 1, [](const Json& j) { return j.value("chronon", -1) == 20 && j.value("robot", 0) == 3; },
        [](Json& j) { return at(j) + "robot 4 recorded, robot 3 played"; }, true},
-      {"robot line of the second battle", 2, [](const Json& j) { return j.value("chronon", -1) == 10 && j.value("robot", 0) == 5; },
+      {"robot line of the second battle", 2,
+       [](const Json& j) { return j.value("chronon", -1) == 10 && j.value("robot", 0) == 5; },
        [](Json& j) {
          j["energy"] = j["energy"].get<int>() + 5;
          return "battle 2: " + at(j) + "robot 5 energy ";
+       }},
+      // A later battle must start from what the earlier one left, not from what its header says.
+      {"kept points of the second battle", 2, [](const Json& j) { return j.contains("format"); },
+       [](Json& j) {
+         j["kept"]["pointsTotal"][0] = j["kept"]["pointsTotal"][0].get<int>() + 3;
+         return "battle 2: set-up: kept pointsTotal ";
+       }},
+      {"generator of the second battle", 2, [](const Json& j) { return j.contains("format"); },
+       [](Json& j) {
+         std::string random = j["random"];
+         random[0] = random[0] == '0' ? '1' : '0';
+         j["random"] = random;
+         return "battle 2: set-up: random ";
+       }},
+      {"number of the second battle", 2, [](const Json& j) { return j.contains("format"); },
+       [](Json& j) {
+         j["battle"] = 5;
+         return "battle 2: set-up: battle 5 recorded, 2 played";
        }},
   };
   for (const Alteration& c : cases) {
