@@ -147,7 +147,7 @@ Subcommand registerVerify(CLI::App& app) {
 
 Subcommand registerRender(CLI::App& app) {
   struct State {
-    std::string record, out;
+    std::string record, out, size;
     record::RenderOptions options;
     int from = 0, to = 0, chronon = 0;
   };
@@ -159,6 +159,10 @@ Subcommand registerRender(CLI::App& app) {
   renderCommand->add_option("--scale", s->options.scale, "Pixels per arena unit, 1 to 4")
       ->check(CLI::Range(1, 4))
       ->capture_default_str();
+  renderCommand
+      ->add_option("--size", s->size, "The frame's size as WxH, the arena fitted and centred (instead of --scale)")
+      ->excludes("--scale");
+  renderCommand->add_flag("--caption", s->options.caption, "A line under the arena: the chronon and the robots' names");
   renderCommand->add_option("--fps", s->options.fps, "Frames a second (70: the Normal speed)")
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();
@@ -178,6 +182,14 @@ Subcommand registerRender(CLI::App& app) {
               std::cerr << "bkr: " << s->out << ": unknown format (.mp4, .webm, .gif or .png)\n";
               return 1;
             }
+            if (!s->size.empty()) {
+              s->options.size = record::frameSizeOf(s->size);
+              if (!s->options.size) {
+                std::cerr << "bkr: --size " << s->size << ": give the width and height in pixels, like 640x360\n";
+                return 1;
+              }
+            }
+
             const record::BattleRecord battle = record::readBattleRecordFile(s->record);
             bool shown = false;
             const int frames = record::renderBattleRecord(

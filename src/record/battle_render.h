@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <QImage>
 
@@ -22,8 +23,21 @@ enum class RenderFormat { Mp4, WebM, Gif, Png };
 // By the output's extension (any letter case); nothing for an unknown one.
 std::optional<RenderFormat> renderFormatOf(const std::filesystem::path& out);
 
+// A frame's pixels, width by height.
+struct FrameSize {
+  int width = 0, height = 0;
+};
+
+// "640x360" (or "640X360"); nothing for anything else.
+std::optional<FrameSize> frameSizeOf(std::string_view text);
+
 struct RenderOptions {
   int scale = 2;                    // 1..4: pixels per arena unit, each way
+  // The frame's size, the arena fitted into it and centred on black; `scale` is then unused.
+  std::optional<FrameSize> size;
+  // A line under the arena with the chronon and the robots' names. It draws text, so a
+  // QGuiApplication must exist.
+  bool caption = false;
   int fps = 70;                     // frames a second (70: the Normal speed)
   std::optional<int> from, to;      // the chronons shown, both included (default: all)
   int speed = 1;                    // every speed-th chronon is a frame

@@ -136,6 +136,65 @@ TEST(BattleRender, APngIsThePaintersPictureOfItsChrononScaledExactly) {
   EXPECT_NE(arena, record::recordFrame(r, folder(), 41, 1));
 }
 
+// The frame a render with `options` writes for `chronon`, as a PNG renders it exactly.
+QImage pngOf(const TempFolder& dir, const record::BattleRecord& r, record::RenderOptions options, int chronon) {
+  options.chronon = chronon;
+  const fs::path png = dir.path("expected.png");
+  record::renderBattleRecord(r, folder(), png, options);
+  QImage image = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+  fs::remove(png);
+  return image;
+}
+
+TEST(BattleRender, ASizeFitsTheArenaCentredAndACaptionLiesUnderIt) {
+  TempFolder dir;
+  const record::BattleRecord& r = sampleRecord();
+  const QImage arena = record::recordFrame(r, folder(), 40, 1);
+  record::RenderOptions options;
+  options.size = record::FrameSize{400, 300};
+  const QImage wide = pngOf(dir, r, options, 40);
+  ASSERT_EQ(wide.size(), QSize(400, 300));
+  EXPECT_EQ(wide.copy(50, 0, 300, 300), arena);
+  EXPECT_EQ(wide.pixel(0, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(wide.pixel(399, 299), qRgb(0, 0, 0));
+
+  options.size.reset();
+  options.caption = true;
+  const QImage captioned = pngOf(dir, r, options, 40);
+  ASSERT_EQ(captioned.size(), QSize(600, 624));
+  EXPECT_EQ(captioned.copy(0, 0, 600, 600), arena.scaled(600, 600, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  // Dark text on light grey, and another chronon says another number.
+  const QImage line = captioned.copy(0, 600, 600, 24);
+  int dark = 0;
+  for (int y = 0; y < line.height(); ++y)
+    for (int x = 0; x < line.width(); ++x) dark += qGray(line.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 20);
+  EXPECT_EQ(line.pixel(599, 0), qRgb(224, 224, 224));
+  EXPECT_NE(pngOf(dir, r, options, 41).copy(0, 600, 600, 24), line);
+}
+
+TEST(BattleRender, FrameSizesAreWidthByHeight) {
+  const struct {
+    const char* text;
+    std::optional<std::pair<int, int>> size;
+  } cases[] = {{"640x360", std::pair{640, 360}},
+               {"17X9", std::pair{17, 9}},
+               {"640", {}},
+               {"x360", {}},
+               {"640x", {}},
+               {"-4x4", {}},
+               {"99999999x4", {}},
+               {"6 x4", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto size = record::frameSizeOf(c.text);
+    ASSERT_EQ(size.has_value(), c.size.has_value());
+    if (size) {
+      EXPECT_EQ(std::pair(size->width, size->height), *c.size);
+    }
+  }
+}
+
 // The lossy formats, each with the PSNR its first and last frames keep at least: H.264 and
 // VP9 at the quality the renderer asks for, GIF with its 3-3-2-bit colours.
 TEST(BattleRender, VideosDecodeToOneFrameAChrononOfTheRange) {
@@ -145,15 +204,19 @@ TEST(BattleRender, VideosDecodeToOneFrameAChrononOfTheRange) {
     const char* file;
     int scale, from, to, speed;
     double minPsnr;
+    std::optional<record::FrameSize> size = {};
   } cases[] = {
       {"all.mp4", 2, 0, r.length() - 1, 1, 30},
       {"part.webm", 1, 20, 80, 1, 30},
       {"fast.gif", 2, 10, 100, 4, 20},
+      {"wide.mp4", 0, 30, 60, 1, 30, record::FrameSize{640, 360}},
+      {"odd.gif", 0, 30, 40, 1, 20, record::FrameSize{301, 225}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     record::RenderOptions options;
-    options.scale = c.scale;
+    if (c.scale) options.scale = c.scale;
+    options.size = c.size;
     options.from = c.from;
     options.to = c.to;
     options.speed = c.speed;
@@ -167,14 +230,14 @@ TEST(BattleRender, VideosDecodeToOneFrameAChrononOfTheRange) {
     const Decoded d = decode(dir.path(c.file));
     EXPECT_EQ(d.frames, frames);
     EXPECT_EQ(frames, (c.to - c.from) / c.speed + 1);
-    EXPECT_EQ(d.width, 300 * c.scale);
-    EXPECT_EQ(d.height, 300 * c.scale);
+    EXPECT_EQ(d.width, c.size ? c.size->width : 300 * c.scale);
+    EXPECT_EQ(d.height, c.size ? c.size->height : 300 * c.scale);
     const int lastShown = c.from + (frames - 1) * c.speed;
-    EXPECT_GE(psnr(d.first, record::recordFrame(r, folder(), c.from, c.scale)), c.minPsnr);
-    EXPECT_GE(psnr(d.last, record::recordFrame(r, folder(), lastShown, c.scale)), c.minPsnr);
+    const auto expected = [&](int chronon) { return pngOf(dir, r, options, chronon); };
+    EXPECT_GE(psnr(d.first, expected(c.from)), c.minPsnr);
+    EXPECT_GE(psnr(d.last, expected(lastShown)), c.minPsnr);
     // And not just any picture: another chronon's is further off.
-    EXPECT_LT(psnr(d.last, record::recordFrame(r, folder(), c.from, c.scale)),
-              psnr(d.last, record::recordFrame(r, folder(), lastShown, c.scale)));
+    EXPECT_LT(psnr(d.last, expected(c.from)), psnr(d.last, expected(lastShown)));
   }
 }
 
@@ -194,10 +257,23 @@ TEST(BattleRender, RefusalsLeaveNoFileBehind) {
   } cases[] = {
       {"unknown extension", dir.path("battle.avi"), {}, "unknown format \".avi\""},
       {"scale", dir.path("battle.mp4"), with([](auto& o) { o.scale = 5; }), "the scale is 1 to 4"},
-      {"empty range", dir.path("battle.gif"), with([](auto& o) { o.from = 50, o.to = 40; }), "the chronons 50 to 40 are no range"},
+      {"empty range", dir.path("battle.gif"), with([](auto& o) { o.from = 50, o.to = 40; }),
+       "the chronons 50 to 40 are no range"},
       {"range beyond the record", dir.path("battle.webm"), with([](auto& o) { o.to = 100000; }), "are no range"},
       {"no such chronon", dir.path("battle.png"), with([](auto& o) { o.chronon = 100000; }), "no chronon 100000"},
       {"unwritable folder", dir.path("missing") / "battle.mp4", {}, "cannot write"},
+      {"odd video size", dir.path("battle.mp4"), with([](auto& o) {
+         o.size = record::FrameSize{641, 360};
+       }),
+       "an .mp4 needs an even width and height, not 641x360"},
+      {"tiny size", dir.path("battle.gif"), with([](auto& o) {
+         o.size = record::FrameSize{8, 8};
+       }),
+       "the size is 16 to 4096 pixels each way"},
+      {"no room under the caption", dir.path("battle.png"), with([](auto& o) {
+         o.size = record::FrameSize{300, 20}, o.caption = true;
+       }),
+       "no room for the arena"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
