@@ -302,7 +302,7 @@ Subcommand registerTournament(CLI::App& app) {
   tournamentCommand->add_flag("--admit-anyway", tourney.admitAnyway, "Robots that break the rules compete anyway");
   tournamentCommand->add_flag("--log", tourney.log, "Write TournamentLog.txt beside the results: every battle");
   tournamentCommand->add_option("--results", tourney.results,
-                                "Results file (default: \"Tournament Results.txt\" in the program folder)");
+                                "Results file (default: \"Tournament Results.txt\" in the program folder, or the current folder for an installed bkr)");
   auto* tournamentSeedOption =
       tournamentCommand->add_option("--seed", s->seed, "Seed of the random numbers (default: the clock)")->check(kSeed);
   tournamentCommand->add_option("--jobs", tourney.jobs, "Threads (default 0: every core)")
@@ -340,7 +340,7 @@ Subcommand registerMerge(CLI::App& app) {
                    "Robot files for the Winners' Circle and the replays (default: where part 1 read them)")
       ->check(CLI::ExistingDirectory);
   mergeCommand->add_option("--results", merge->results,
-                           "Results file (default: \"Tournament Results.txt\" in the program folder)");
+                           "Results file (default: \"Tournament Results.txt\" in the program folder, or the current folder for an installed bkr)");
   mergeCommand->add_option("--jobs", merge->jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);
   mergeCommand
       ->add_option("--verify", merge->verify,
@@ -381,7 +381,7 @@ Subcommand registerTest(CLI::App& app) {
                         "Robots may move and shoot in one chronon");
   testCommand->add_flag("--log", testRun.log, "Write TournamentLog.txt beside the results: every battle");
   testCommand->add_option("--results", testRun.results,
-                          "Results file (default: \"Test Results -NAME.txt\" in the program folder)");
+                          "Results file (default: \"Test Results -NAME.txt\" in the program folder, or the current folder for an installed bkr)");
   auto* testSeedOption =
       testCommand->add_option("--seed", s->seed, "Seed of the random numbers (default: the clock)")->check(kSeed);
   testCommand->add_option("--jobs", testRun.jobs, "Threads (default 0: every core)")->check(CLI::NonNegativeNumber);

@@ -1,5 +1,5 @@
 #pragma once
-// The source box's font, kept in miscdata/DraftPrefs.cfg: six fields separated by CR and
+// The source box's font, kept in DraftPrefs.cfg in the preferences folder: six fields separated by CR and
 // ended by CR LF (name, size, bold, italic, strikethrough, underline; flags as -1 and 0).
 
 #include <optional>

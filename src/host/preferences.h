@@ -1,5 +1,6 @@
 #pragma once
-// The preference file miscdata/MainPrefs.cfg: fixed byte positions counted from 1,
+// The preference file MainPrefs.cfg in the preferences folder (miscdata/ beside the program, or
+// $XDG_CONFIG_HOME/brakmor when installed): fixed byte positions counted from 1,
 // little-endian. It is opened once, kept open for the whole run, and every setter writes its
 // value through at once and flushes, so a change survives however the program ends.
 //
@@ -59,7 +60,7 @@ enum class PreferenceKind {
 
 class Preferences {
  public:
-  // Opens (or creates, with the miscdata folder if need be) the file and reads every
+  // Opens (or creates, with its folder if need be) the file and reads every
   // preference. When the file cannot be opened for writing the preferences still work in
   // memory for this run and error() says why.
   explicit Preferences(const ProgramFolder& folder);

@@ -177,11 +177,11 @@ TEST_F(ResultsFileTest, TestRunChecks) {
   EXPECT_EQ(shown(prompter), std::vector<Shown>{overwriteQuestion(s.resultsPath)});
 }
 
-// --- Test window: choosing robots ---------------------------------------------------------
+// --- Test runs: choosing robots ------------------------------------------------------------
 
-class TestWindowTest : public test::RobotFolderTest {
+class TestRunChoice : public test::RobotFolderTest {
  protected:
-  TestWindowTest() {
+  TestRunChoice() {
     fs::create_directories(root / "program");
     setup.folder = folder();
   }
@@ -189,7 +189,7 @@ class TestWindowTest : public test::RobotFolderTest {
   TestSetup setup;
 };
 
-TEST_F(TestWindowTest, ChoosingARobotSetsItsResultsFileAndPicture) {
+TEST_F(TestRunChoice, ChoosingARobotSetsItsResultsFileAndPicture) {
   EXPECT_EQ(whoIsTested(setup), "No Robot is choosed for testing");
   robotfile::RobotFile withIcon;
   withIcon.machineCode = {lang::op::End};
@@ -216,7 +216,7 @@ TEST_F(TestWindowTest, ChoosingARobotSetsItsResultsFileAndPicture) {
   EXPECT_TRUE(prompter.messages.empty());
 }
 
-TEST_F(TestWindowTest, ABrokenRobotIsRefusedAndClearsTheChoice) {
+TEST_F(TestRunChoice, ABrokenRobotIsRefusedAndClearsTheChoice) {
   makeRobot("Good");
   hardware::HardwareSpec broken = hardwareWorth(0);
   broken.lasers = 2;
@@ -233,7 +233,7 @@ TEST_F(TestWindowTest, ABrokenRobotIsRefusedAndClearsTheChoice) {
   EXPECT_EQ(whoIsTested(setup), "No Robot is choosed for testing");
 }
 
-TEST_F(TestWindowTest, OnlyAMasterCanBeChosenAsATeam) {
+TEST_F(TestRunChoice, OnlyAMasterCanBeChosenAsATeam) {
   setup.teams = true;
   makeMaster("Boss", "#!!Master\\A\\");  // only the first field counts when choosing
   makeRobot("Loner");
@@ -260,7 +260,7 @@ TEST_F(TestWindowTest, OnlyAMasterCanBeChosenAsATeam) {
   EXPECT_EQ(setup.robotUnderTest, folder() / "Boss.BKR") << "the earlier choice stands";
 }
 
-TEST_F(TestWindowTest, OpponentsAreTakenWithoutChecks) {
+TEST_F(TestRunChoice, OpponentsAreTakenWithoutChecks) {
   makeRobot("Alpha");
   makeRobot("Beta", hardwareWorth(21));
   makeRobot("Tested");
@@ -285,7 +285,7 @@ TEST_F(TestWindowTest, OpponentsAreTakenWithoutChecks) {
   EXPECT_EQ(prompter.messages[0].text, "The robot seems to be broken, and cannot be loaded.");
 }
 
-TEST_F(TestWindowTest, AllTeamsButTheOneUnderTestBecomeOpponents) {
+TEST_F(TestRunChoice, AllTeamsButTheOneUnderTestBecomeOpponents) {
   setup.teams = true;
   makeMaster("M1", "#!!Master\\A\\B\\");
   makeMaster("M2", "#!!Master\\B\\\\", hardwareWorth(21));
@@ -306,7 +306,7 @@ TEST_F(TestWindowTest, AllTeamsButTheOneUnderTestBecomeOpponents) {
             "The master 'M4' is missing its servant 'Gone'.\rIn order to run a team tournament this must be corrected.");
 }
 
-TEST_F(TestWindowTest, AnotherFolderEmptiesTheOpponents) {
+TEST_F(TestRunChoice, AnotherFolderEmptiesTheOpponents) {
   setup.opponents = {"A"};
   chooseFolder(setup, root);
   EXPECT_TRUE(setup.opponents.empty());
