@@ -15,6 +15,7 @@ namespace brakmor::ui {
 namespace {
 
 constexpr int kArenaSize = record::kArenaPictureSide;
+constexpr int kFrameMilliseconds = 4;  // faster than any screen, slower than Fast mode
 
 }  // namespace
 
@@ -26,6 +27,15 @@ ArenaView::ArenaView(app::ArenaModel& model, app::SoundPort& sound, const app::S
   setFixedSize(kArenaSize + 2, kArenaSize + 2);
   setAccessibleName("Arena");
   setFocusPolicy(Qt::NoFocus);
+  frame_.setSingleShot(true);
+  frame_.setTimerType(Qt::PreciseTimer);
+  frame_.setInterval(kFrameMilliseconds);
+  connect(&frame_, &QTimer::timeout, this, [this] {
+    if (!frameDue_) return;
+    frameDue_ = false;
+    update();
+    frame_.start();
+  });
 }
 
 QImage ArenaView::robotIcon(int robot) const { return painter_.robotIcon(robot); }
@@ -42,7 +52,14 @@ void ArenaView::battleStarted(const vm::BattleState& battle) {
   update();
 }
 
-void ArenaView::chrononEnded(const vm::BattleState&) { update(); }
+void ArenaView::chrononEnded(const vm::BattleState&) {
+  if (frame_.isActive()) {
+    frameDue_ = true;
+    return;
+  }
+  update();
+  frame_.start();
+}
 
 void ArenaView::arenaCleared() { painter_.arenaCleared(); }
 

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QScrollArea>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -87,6 +88,10 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   record::ArenaPainter painter_;
   bool ownIcons_ = false;  // useIcons() gave the robots' icons
   int zoom_ = 1;
+  // A battle can run far faster than a screen shows: at most one paint a frame, and the
+  // last chronon's picture always shows.
+  QTimer frame_;
+  bool frameDue_ = false;
   int dragged_ = app::kNoRobot;
   bool draggedBlanked_ = false;
   double pendingWait_ = 0;
