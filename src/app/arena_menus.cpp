@@ -84,7 +84,8 @@ bool menuOpen(ArenaModel& model, std::string_view menu) {
 bool menuEnabled(ArenaModel& model, const MenuItem& item) {
   if (item.command == Command::Pause) return model.pauseAvailable();
   if (item.locked && !model.menusEnabled()) return false;
-  if (const auto step = zoomStepOf(item.command)) return canZoom(storedZoom(model.preferences(), kArenaWindowZoom), *step);
+  if (const auto step = zoomStepOf(item.command))
+    return canZoom(storedZoom(model.preferences(), kArenaWindowZoom), *step);
   const FileMenuState& file = model.slots().fileMenu();
   switch (item.command) {
     case Command::NewRobot: return file.newRobot;

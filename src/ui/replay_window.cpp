@@ -126,8 +126,8 @@ void ReplayWindow::buildViewMenu(QVBoxLayout* whole) {
   QMenu* view = bar->addMenu("View");
   for (const app::ZoomItem& item : app::kZoomItems) {
     QAction* action = view->addAction(QString::fromUtf8(item.caption.data(), static_cast<int>(item.caption.size())));
-    action->setShortcuts(
-        QKeySequence::listFromString(QString::fromUtf8(item.shortcuts.data(), static_cast<int>(item.shortcuts.size()))));
+    action->setShortcuts(QKeySequence::listFromString(
+        QString::fromUtf8(item.shortcuts.data(), static_cast<int>(item.shortcuts.size()))));
     const app::ZoomStep step = item.step;
     connect(action, &QAction::triggered, this, [this, step] { zoom(step); });
     zoomActions_[static_cast<std::size_t>(step)] = action;

@@ -138,8 +138,8 @@ TEST(WindowModels, EachCaseHoldsWithoutWidgets) {
          const struct {
            app::Command command;
            int zoom;
-         } steps[] = {{app::Command::ZoomOut, 1}, {app::Command::ZoomIn, 2}, {app::Command::ZoomIn, 3},
-                      {app::Command::ZoomIn, 4},  {app::Command::ZoomIn, 4}, {app::Command::ZoomOut, 3},
+         } steps[] = {{app::Command::ZoomOut, 1},    {app::Command::ZoomIn, 2}, {app::Command::ZoomIn, 3},
+                      {app::Command::ZoomIn, 4},     {app::Command::ZoomIn, 4}, {app::Command::ZoomOut, 3},
                       {app::Command::ActualSize, 1}, {app::Command::ZoomIn, 2}};
          for (const auto& s : steps) {
            EXPECT_FALSE(app::perform(a.model, s.command));

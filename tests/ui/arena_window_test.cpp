@@ -273,8 +273,8 @@ TEST(ArenaWindow, TheZoomKeysStepBetweenOneAndFourTimesAndTheZoomIsKept) {
   const struct {
     Qt::Key key;
     int zoom;
-  } steps[] = {{Qt::Key_Equal, 2}, {Qt::Key_Plus, 3}, {Qt::Key_Equal, 4}, {Qt::Key_Plus, 4}, {Qt::Key_Minus, 3},
-               {Qt::Key_0, 1},     {Qt::Key_Minus, 1}, {Qt::Key_Equal, 2}};
+  } steps[] = {{Qt::Key_Equal, 2}, {Qt::Key_Plus, 3}, {Qt::Key_Equal, 4}, {Qt::Key_Plus, 4},
+               {Qt::Key_Minus, 3}, {Qt::Key_0, 1},    {Qt::Key_Minus, 1}, {Qt::Key_Equal, 2}};
   for (const auto& s : steps) {
     QTest::keyClick(&g.window->button(), s.key, Qt::ControlModifier);
     SCOPED_TRACE(QKeySequence(s.key | Qt::ControlModifier).toString().toStdString());
