@@ -172,10 +172,6 @@ void ArenaView::mouseReleaseEvent(QMouseEvent* e) {
   update();
 }
 
-}  // namespace brakmor::ui
-
-namespace brakmor::ui {
-
 ArenaScroller::ArenaScroller(ArenaView* view, QWidget* parent) : QScrollArea(parent), view_(view) {
   setObjectName("ArenaScroller");
   setFrameShape(QFrame::NoFrame);
