@@ -1,6 +1,7 @@
 // The game window's battle display: six sample robots in Fast mode drawn into the arena
-// picture, against the same battles with the drawing left out (the engine alone); the rate
-// Normal mode holds over ten seconds; the window's first frame; peak memory.
+// picture, against the same battles with the drawing left out (the engine alone); Fast mode
+// in the shown window, painted at 1x and 3x; the rate Normal mode holds over ten seconds;
+// the window's first frame; peak memory.
 // Runs on Qt's offscreen platform.
 
 #include <benchmark/benchmark.h>
@@ -78,6 +79,33 @@ void BM_SixRobotsFast(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "engine and drawing" : "engine alone");
 }
 BENCHMARK(BM_SixRobotsFast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Fast mode as the player watches it: the window's own loop steps whole battles and paints
+// the arena, range(0) screen pixels per arena unit.
+void BM_FastModeShown(benchmark::State& state) {
+  Game game;
+  game.model->preferences().setArenaZoom(static_cast<std::int16_t>(state.range(0)));
+  ui::ArenaWindow window(*game.model, game.sound, game.standard);
+  window.show();
+  (void)QTest::qWaitForWindowExposed(&window);
+  if (window.view().zoom() != state.range(0)) state.SkipWithError("the window did not take the zoom");
+  std::int64_t chronons = 0;
+  for (auto _ : state) {
+    window.battleButton();
+    QEventLoop loop;
+    QTimer done;
+    QObject::connect(&done, &QTimer::timeout, &loop, [&] {
+      if (!window.battleRunning()) loop.quit();
+    });
+    done.start(1);
+    loop.exec();
+    chronons += game.model->battleState()->chronon;
+  }
+  state.counters["chronons_per_s"] = benchmark::Counter(static_cast<double>(chronons), benchmark::Counter::kIsRate);
+  state.SetLabel(std::to_string(state.range(0)) + "x");
+}
+// The same three seeded battles at each zoom.
+BENCHMARK(BM_FastModeShown)->Arg(1)->Arg(3)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Normal mode paced by the window's timer on the real clock, for ten seconds.
 void BM_NormalModeRate(benchmark::State& state) {

@@ -20,6 +20,15 @@ std::optional<SpeedMode> speedModeOf(Command command) {
   }
 }
 
+std::optional<ZoomStep> zoomStepOf(Command command) {
+  switch (command) {
+    case Command::ZoomIn: return ZoomStep::In;
+    case Command::ZoomOut: return ZoomStep::Out;
+    case Command::ActualSize: return ZoomStep::ActualSize;
+    default: return std::nullopt;
+  }
+}
+
 std::optional<EditingWindow> editingWindowOf(Opens opens) {
   switch (opens) {
     case Opens::DraftingBoard: return EditingWindow::DraftingBoard;
@@ -75,6 +84,8 @@ bool menuOpen(ArenaModel& model, std::string_view menu) {
 bool menuEnabled(ArenaModel& model, const MenuItem& item) {
   if (item.command == Command::Pause) return model.pauseAvailable();
   if (item.locked && !model.menusEnabled()) return false;
+  if (const auto step = zoomStepOf(item.command))
+    return canZoom(storedZoom(model.preferences(), kArenaWindowZoom), *step);
   const FileMenuState& file = model.slots().fileMenu();
   switch (item.command) {
     case Command::NewRobot: return file.newRobot;
@@ -95,6 +106,10 @@ bool perform(ArenaModel& model, Command command) {
     return false;
   }
   if (const auto window = editingWindowOf(item.opens)) return model.slots().mayOpen(*window);
+  if (const auto step = zoomStepOf(command)) {
+    stepZoom(model.preferences(), kArenaWindowZoom, *step);
+    return false;
+  }
   ArenaSettings& s = model.settings();
   if (const auto mode = speedModeOf(command)) {
     s.chooseSpeedMode(*mode);

@@ -10,12 +10,13 @@
 #include <string_view>
 
 #include "app/arena_model.h"
+#include "app/arena_zoom.h"
 
 namespace brakmor::app {
 
 enum class Command {
   NewRobot, LoadRobot, Duplicate, SaveRobotAs, Close, RenameRobot, DeleteRobot, OpenBattleRecord, Quit,
-  ViewArena, DraftingBoard, HardwareStore, IconFactory, RecordingStudio, SetPassword,
+  ViewArena, DraftingBoard, HardwareStore, IconFactory, RecordingStudio, SetPassword, ZoomIn, ZoomOut, ActualSize,
   NoTeam, Team1, Team2, Team3, ResetHistory, ShowHistory, RepeatBattle, Tournament, TestRobot,
   Scoring, ChooseColor, SetGameSpeed, Pause,
   Fast, Normal, Slow, Slower, Slowest, AutoRedrawFast, NoDisplay,
@@ -64,7 +65,7 @@ struct MenuItem {
   std::string_view menu;
   std::string_view submenu;  // empty for an item of the menu itself
   std::string_view caption;  // as first shown; see menuCaption for the ones that change
-  std::string_view shortcut; // in the portable text form "Ctrl+N", "Shift+Del"
+  std::string_view shortcut; // in the portable text form "Ctrl+N", "Shift+Del"; alternatives joined by "; "
   Command command;
   bool checkable;
   bool locked;               // off while a battle runs, and from Run! to the end of a run
@@ -76,6 +77,10 @@ struct MenuItem {
 namespace menu_rows {
 constexpr MenuItem view(std::size_t i, Command command, bool checkable, Opens opens) {
   return {"View", "", kRobotWindowKeys[i].caption, kRobotWindowKeys[i].key, command, checkable, true, opens};
+}
+// The arena's size can change while a battle runs: the zoom items stay open.
+constexpr MenuItem zoom(std::size_t i, Command command) {
+  return {"View", "", kZoomItems[i].caption, kZoomItems[i].shortcuts, command, false, false};
 }
 constexpr StoredSwitch stored(bool (host::Preferences::*get)() const, void (host::Preferences::*set)(bool)) {
   return {get, set};
@@ -99,6 +104,9 @@ inline constexpr std::array kArenaMenus{
     menu_rows::view(3, Command::IconFactory, false, Opens::IconFactory),
     menu_rows::view(4, Command::RecordingStudio, false, Opens::RecordingStudio),
     MenuItem{"View", "", "Set Password", "", Command::SetPassword, false, true},
+    menu_rows::zoom(0, Command::ZoomIn),
+    menu_rows::zoom(1, Command::ZoomOut),
+    menu_rows::zoom(2, Command::ActualSize),
     MenuItem{"Arena", "", "No Team", "Shift+F4", Command::NoTeam, false, true, Opens::Nothing, {}, '0'},
     MenuItem{"Arena", "", "Team 1", "Shift+F1", Command::Team1, false, true, Opens::Nothing, {}, '1'},
     MenuItem{"Arena", "", "Team 2", "Shift+F2", Command::Team2, false, true, Opens::Nothing, {}, '2'},
@@ -152,8 +160,8 @@ const MenuItem* keypadItem(char key);
 std::string menuCaption(ArenaModel& model, const MenuItem& item);
 bool menuChecked(ArenaModel& model, Command command);
 bool menuEnabled(ArenaModel& model, const MenuItem& item);
-// A menu is open while any of its items is: a battle turns off File and View as a whole,
-// and Arena but while its Pause item is the one way to freeze the battle.
+// A menu is open while any of its items is: a battle turns off File as a whole, View but
+// its zoom items, and Arena but while its Pause item is the one way to freeze the battle.
 bool menuOpen(ArenaModel& model, std::string_view menu);
 
 // Carries out a command on the model; every question goes through the model's Prompter.

@@ -56,7 +56,9 @@ enum class PreferenceKind {
   P(std::int32_t, speedMode, setSpeedMode, 11000, Int32, 0) /* 1..7 as stored; else none chosen yet */   \
   P(bool, autoChangeResolution, setAutoChangeResolution, 12000, Switch, false)                           \
   P(float, gameSpeedFactor, setGameSpeedFactor, 12500, Float, kDefaultGameSpeedFactor)                  \
-  P(bool, autoNoSound, setAutoNoSound, 13000, Switch, false)
+  P(bool, autoNoSound, setAutoNoSound, 13000, Switch, false)                                             \
+  P(std::int16_t, arenaZoom, setArenaZoom, 14000, Int16, 1) /* screen pixels per arena unit */           \
+  P(std::int16_t, replayZoom, setReplayZoom, 14002, Int16, 1) /* the replay window's */
 
 class Preferences {
  public:

@@ -1,7 +1,12 @@
 #include "ui/arena_view.h"
 
+#include <QCoreApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
 
 #include "arena/the_fallen.h"
 
@@ -10,6 +15,7 @@ namespace brakmor::ui {
 namespace {
 
 constexpr int kArenaSize = record::kArenaPictureSide;
+constexpr int kFrameMilliseconds = 4;  // faster than any screen, slower than Fast mode
 
 }  // namespace
 
@@ -21,6 +27,15 @@ ArenaView::ArenaView(app::ArenaModel& model, app::SoundPort& sound, const app::S
   setFixedSize(kArenaSize + 2, kArenaSize + 2);
   setAccessibleName("Arena");
   setFocusPolicy(Qt::NoFocus);
+  frame_.setSingleShot(true);
+  frame_.setTimerType(Qt::PreciseTimer);
+  frame_.setInterval(kFrameMilliseconds);
+  connect(&frame_, &QTimer::timeout, this, [this] {
+    if (!frameDue_) return;
+    frameDue_ = false;
+    update();
+    frame_.start();
+  });
 }
 
 QImage ArenaView::robotIcon(int robot) const { return painter_.robotIcon(robot); }
@@ -37,7 +52,14 @@ void ArenaView::battleStarted(const vm::BattleState& battle) {
   update();
 }
 
-void ArenaView::chrononEnded(const vm::BattleState&) { update(); }
+void ArenaView::chrononEnded(const vm::BattleState&) {
+  if (frame_.isActive()) {
+    frameDue_ = true;
+    return;
+  }
+  update();
+  frame_.start();
+}
 
 void ArenaView::arenaCleared() { painter_.arenaCleared(); }
 
@@ -82,16 +104,32 @@ void ArenaView::strikeShown(float x, float y, vm::StrikeMark mark) { painter_.st
 
 void ArenaView::laserShown(int owner, const vm::Projectile& q) { painter_.laserShown(owner, q); }
 
-QRect ArenaView::arenaRect() const { return QRect(1, 1, kArenaSize, kArenaSize); }
+void ArenaView::setZoom(int zoom) {
+  zoom_ = app::usableZoom(zoom);
+  setFixedSize(kArenaSize * zoom_ + 2, kArenaSize * zoom_ + 2);
+  update();
+}
 
-QPointF ArenaView::toArena(QPointF widgetPoint) const { return widgetPoint - QPointF(arenaRect().topLeft()); }
+QRect ArenaView::arenaRect() const { return QRect(1, 1, kArenaSize * zoom_, kArenaSize * zoom_); }
+
+QPointF ArenaView::toArena(QPointF widgetPoint) const {
+  // Every pixel of a unit's square maps within half a unit of that unit, so a robot dropped
+  // there lands on it.
+  const double toCentre = (zoom_ - 1) / 2.0;
+  return (widgetPoint - QPointF(arenaRect().topLeft()) - QPointF(toCentre, toCentre)) / zoom_;
+}
 
 void ArenaView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(Qt::black);
   p.drawRect(rect().adjusted(0, 0, -1, -1));
-  p.drawImage(arenaRect().topLeft(), painter_.image());
-  painter_.drawFragments(p, arenaRect().topLeft());
+  // Each unit a square of whole pixels, also on a screen of two pixels per point: scaled
+  // without smoothing, the picture and the fragments stay sharp and in their places.
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.translate(arenaRect().topLeft());
+  p.scale(zoom_, zoom_);
+  p.drawImage(QPoint(0, 0), painter_.image());
+  painter_.drawFragments(p, QPoint(0, 0));
 }
 
 void ArenaView::mousePressEvent(QMouseEvent* e) {
@@ -132,6 +170,42 @@ void ArenaView::mouseReleaseEvent(QMouseEvent* e) {
   draggedBlanked_ = false;
   unsetCursor();
   update();
+}
+
+ArenaScroller::ArenaScroller(ArenaView* view, QWidget* parent) : QScrollArea(parent), view_(view) {
+  setObjectName("ArenaScroller");
+  setFrameShape(QFrame::NoFrame);
+  setWidget(view);
+  // The Battle button keeps the keys.
+  setFocusPolicy(Qt::NoFocus);
+  setZoom(view->zoom());
+}
+
+void ArenaScroller::setZoom(int zoom) {
+  QWidget* w = window();
+  // The layouts take a new size now rather than at the next turn of the event loop.
+  const auto settle = [w] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout* layout = w->layout()) layout->activate();
+  };
+  settle();
+  const QSize rest = w->minimumSizeHint() - minimumSize();  // the window without the arena
+  view_->setZoom(zoom);
+  const QSize whole = view_->size();
+  // What the rest of the window leaves of the screen is the arena's; beyond it, it scrolls.
+  QSize room = w->screen() ? w->screen()->availableGeometry().size() : QSize();
+  if (const QWindow* handle = w->windowHandle()) {
+    const QMargins frame = handle->frameMargins();
+    room -= QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+  }
+  if (w == this || !room.isValid()) room = QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const QSize smallest = whole.boundedTo(QSize(kArenaSize + 2, kArenaSize + 2));
+  setMinimumSize(whole.boundedTo(room - rest).expandedTo(smallest));
+  setMaximumSize(whole);
+  if (w == this) return;
+  settle();
+  if (w->isMaximized() || w->isFullScreen()) return;
+  w->resize(w->sizeHint().boundedTo(room).expandedTo(w->minimumSizeHint()));
 }
 
 }  // namespace brakmor::ui

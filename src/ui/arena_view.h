@@ -1,11 +1,15 @@
 #pragma once
 // The arena on screen: the picture a displayed battle draws (record::ArenaPainter) with a
-// frame around it, fragments above it. Also where robots are dragged with the mouse.
+// frame around it, fragments above it, at a whole number of screen pixels per arena unit.
+// Also where robots are dragged with the mouse.
 
 #include <QImage>
+#include <QScrollArea>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
+#include "app/arena_zoom.h"
 #include "app/attended_battle.h"
 #include "app/robot_drag.h"
 #include "record/arena_painter.h"
@@ -30,7 +34,12 @@ class ArenaView : public QWidget, public app::AttendedBattle {
   std::function<void()> onDragWhileDebugging;
   std::function<void(int robot, std::int32_t x, std::int32_t y)> onDroppedWhileDebugging;
 
+  // The picture the battle draws, one pixel per arena unit at any zoom.
   const QImage& image() const { return painter_.image(); }
+  // Screen pixels per arena unit, 1..4: the view is 300 x zoom pixels and a frame; a drag
+  // moves a robot by the pointer's distance divided by the zoom.
+  void setZoom(int zoom);
+  int zoom() const { return zoom_; }
   // The picture a robot shows now (its current icon), for tests and the history window.
   QImage robotIcon(int robot) const;
   // Hides every fragment: the end of a battle.
@@ -78,9 +87,27 @@ class ArenaView : public QWidget, public app::AttendedBattle {
 
   record::ArenaPainter painter_;
   bool ownIcons_ = false;  // useIcons() gave the robots' icons
+  int zoom_ = 1;
+  // A battle can run far faster than a screen shows: at most one paint a frame, and the
+  // last chronon's picture always shows.
+  QTimer frame_;
+  bool frameDue_ = false;
   int dragged_ = app::kNoRobot;
   bool draggedBlanked_ = false;
   double pendingWait_ = 0;
+};
+
+// The arena view in its window: as large as its zoom makes it while the window still fits
+// its screen, scrolled beyond that.
+class ArenaScroller : public QScrollArea {
+ public:
+  explicit ArenaScroller(ArenaView* view, QWidget* parent = nullptr);
+
+  // Shows the arena at `zoom` and fits the window to it (a maximised window keeps its size).
+  void setZoom(int zoom);
+
+ private:
+  ArenaView* view_;
 };
 
 }  // namespace brakmor::ui

@@ -95,7 +95,8 @@ QLayout* ArenaWindow::buildArenaColumn(app::SoundPort& sound, const app::Standar
   rate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   auto* left = new QVBoxLayout;
-  left->addWidget(view_);
+  arena_ = new ArenaScroller(view_);
+  left->addWidget(arena_);
   auto* counter = new QHBoxLayout;
   counter->addWidget(new QLabel("Chronons:"));
   counter->addWidget(chronons_);
@@ -177,9 +178,10 @@ void ArenaWindow::buildMenus() {
       if (!sub) sub = menu->addMenu(toQString(item.submenu));
       target = sub;
     }
+    if (item.command == app::Command::ZoomIn) target->addSeparator();
     QAction* action = target->addAction(toQString(item.caption));
     action->setCheckable(item.checkable);
-    if (!item.shortcut.empty()) action->setShortcut(keySequence(item.shortcut));
+    if (!item.shortcut.empty()) action->setShortcuts(QKeySequence::listFromString(toQString(item.shortcut)));
     const app::Command c = item.command;
     connect(action, &QAction::triggered, this, [this, c] { command(c); });
     actions_[c] = action;
@@ -230,6 +232,8 @@ void ArenaWindow::refresh() {
     if (item.checkable) a->setChecked(app::menuChecked(model_, item.command));
   }
   for (const auto& [name, menu] : menus_) menu->setEnabled(app::menuOpen(model_, name));
+  if (const int zoom = app::storedZoom(model_.preferences(), app::kArenaWindowZoom); zoom != view_->zoom())
+    arena_->setZoom(zoom);
   battle_->setText(QString::fromStdString(model_.battleButtonCaption()));
   battle_->setAccessibleName(battle_->text());
   applyBackground();

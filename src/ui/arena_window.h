@@ -114,6 +114,7 @@ class ArenaWindow : public QMainWindow {
   app::ArenaModel& model_;
   app::SoundPort& sound_;
   ArenaView* view_;
+  ArenaScroller* arena_;
   QPushButton* battle_;
   QLabel* chronons_;
   QLabel* rate_;

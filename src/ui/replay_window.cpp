@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -30,7 +32,8 @@ ReplayWindow::ReplayWindow(std::unique_ptr<record::Replay> replay, const QString
   replay_->seek(0, *view_);
 
   auto* arenaColumn = new QVBoxLayout;
-  arenaColumn->addWidget(view_);
+  arena_ = new ArenaScroller(view_);
+  arenaColumn->addWidget(arena_);
   arenaColumn->addStretch();
   auto* top = new QHBoxLayout;
   top->addLayout(arenaColumn);
@@ -43,6 +46,7 @@ ReplayWindow::ReplayWindow(std::unique_ptr<record::Replay> replay, const QString
     whole->addWidget(note);
   }
   buildControls(whole);
+  buildViewMenu(whole);
   showPosition();
   setFocus();
 }
@@ -115,6 +119,33 @@ void ReplayWindow::buildControls(QVBoxLayout* whole) {
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
     if (!showing_) seek(value);
   });
+}
+
+void ReplayWindow::buildViewMenu(QVBoxLayout* whole) {
+  auto* bar = new QMenuBar;
+  QMenu* view = bar->addMenu("View");
+  for (const app::ZoomItem& item : app::kZoomItems) {
+    QAction* action = view->addAction(QString::fromUtf8(item.caption.data(), static_cast<int>(item.caption.size())));
+    action->setShortcuts(QKeySequence::listFromString(
+        QString::fromUtf8(item.shortcuts.data(), static_cast<int>(item.shortcuts.size()))));
+    const app::ZoomStep step = item.step;
+    connect(action, &QAction::triggered, this, [this, step] { zoom(step); });
+    zoomActions_[static_cast<std::size_t>(step)] = action;
+  }
+  whole->setMenuBar(bar);
+  showZoom();
+}
+
+void ReplayWindow::zoom(app::ZoomStep step) {
+  app::stepZoom(model_.preferences(), app::kReplayWindowZoom, step);
+  showZoom();
+}
+
+void ReplayWindow::showZoom() {
+  const int zoom = app::storedZoom(model_.preferences(), app::kReplayWindowZoom);
+  if (zoom != view_->zoom()) arena_->setZoom(zoom);
+  for (const app::ZoomItem& item : app::kZoomItems)
+    zoomActions_[static_cast<std::size_t>(item.step)]->setEnabled(app::canZoom(zoom, item.step));
 }
 
 app::SpeedMode ReplayWindow::speedMode() const { return static_cast<app::SpeedMode>(speed_->currentData().toInt()); }

@@ -8,11 +8,13 @@
 #include <array>
 #include <memory>
 
+#include "app/arena_zoom.h"
 #include "app/chronon_pacer.h"
 #include "record/replay.h"
 #include "ui/arena_view.h"
 #include "ui/paced_stepper.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLayout;
@@ -36,11 +38,14 @@ class ReplayWindow : public QWidget {
   QSlider& slider() { return *slider_; }
   QComboBox& speed() { return *speed_; }
   QLabel& positionLabel() { return *position_; }
+  // View -> Zoom In, Zoom Out, Actual Size.
+  QAction* zoomAction(app::ZoomStep step) const { return zoomActions_[static_cast<std::size_t>(step)]; }
 
   void playOrPause();
   void stepForward();
   void stepBack();
   void seek(int position);
+  void zoom(app::ZoomStep step);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -51,6 +56,8 @@ class ReplayWindow : public QWidget {
   QLayout* buildFigures();
   // The position slider, the buttons and the speed under it.
   void buildControls(QVBoxLayout* whole);
+  void buildViewMenu(QVBoxLayout* whole);
+  void showZoom();
   // One chronon of play: the pause after it, or nothing once playing stops.
   std::optional<double> tick();
   void showPosition();
@@ -59,6 +66,8 @@ class ReplayWindow : public QWidget {
   std::unique_ptr<record::Replay> replay_;
   app::ArenaModel& model_;
   ArenaView* view_;
+  ArenaScroller* arena_;
+  std::array<QAction*, 3> zoomActions_{};
   QPushButton* back_;
   QPushButton* play_;
   QPushButton* step_;

@@ -130,6 +130,37 @@ TEST(WindowModels, EachCaseHoldsWithoutWidgets) {
          a.model.finishBattle();
          EXPECT_TRUE(app::perform(a.model, app::Command::ShowHistory));
        }},
+      {"View's zoom steps by one between 1x and 4x, Actual Size returns to 1x, each step is kept at once, and it "
+       "works during a battle; a stored zoom outside 1..4 is the actual size",
+       [](Arena& a) {
+         host::Preferences& p = a.model.preferences();
+         EXPECT_EQ(p.arenaZoom(), 1);  // a first start
+         const struct {
+           app::Command command;
+           int zoom;
+         } steps[] = {{app::Command::ZoomOut, 1},    {app::Command::ZoomIn, 2}, {app::Command::ZoomIn, 3},
+                      {app::Command::ZoomIn, 4},     {app::Command::ZoomIn, 4}, {app::Command::ZoomOut, 3},
+                      {app::Command::ActualSize, 1}, {app::Command::ZoomIn, 2}};
+         for (const auto& s : steps) {
+           EXPECT_FALSE(app::perform(a.model, s.command));
+           EXPECT_EQ(host::Preferences(a.program.folder()).arenaZoom(), s.zoom);
+           EXPECT_EQ(app::menuEnabled(a.model, a.item(app::Command::ZoomIn)), s.zoom < app::kMaxZoom);
+           EXPECT_EQ(app::menuEnabled(a.model, a.item(app::Command::ZoomOut)), s.zoom > app::kMinZoom);
+         }
+         EXPECT_EQ(p.replayZoom(), 1);  // the replay window keeps its own
+         a.fill(2);
+         ASSERT_TRUE(a.model.startBattle());
+         EXPECT_TRUE(app::menuOpen(a.model, "View"));
+         EXPECT_FALSE(app::menuEnabled(a.model, a.item(app::Command::DraftingBoard)));
+         app::perform(a.model, app::Command::ZoomIn);
+         EXPECT_EQ(p.arenaZoom(), 3);
+         for (const std::int16_t stored : {0, -1, 5, 32767}) {
+           p.setArenaZoom(stored);
+           EXPECT_EQ(app::storedZoom(p, app::kArenaWindowZoom), 1) << stored;
+           EXPECT_TRUE(app::menuEnabled(a.model, a.item(app::Command::ZoomIn)));
+           EXPECT_EQ(app::stepZoom(p, app::kArenaWindowZoom, app::ZoomStep::In), 2) << stored;
+         }
+       }},
       {"The keypad's team keys are the Arena menu's team items",
        [](Arena&) {
          for (const auto& [key, command] : {std::pair{'0', app::Command::NoTeam}, std::pair{'1', app::Command::Team1},

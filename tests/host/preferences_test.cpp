@@ -132,7 +132,7 @@ TEST(Preferences, EachPreferenceIsWrittenAtItsPosition) {
 
 // A file as the game wrote it before the preferences were declared in one list, with every
 // preference away from its default: each reads back as it was set, and setting each value
-// again leaves the file byte for byte as it was.
+// again leaves the file byte for byte as it was, with the preferences it did not know after it.
 TEST(Preferences, AFileWrittenByTheEarlierGameReadsBackAndRewritesTheSameBytes) {
   TempProgramFolder tmp;
   Bytes file(13001, 0);
@@ -176,7 +176,10 @@ TEST(Preferences, AFileWrittenByTheEarlierGameReadsBackAndRewritesTheSameBytes) 
 #define BRAKMOR_SET_AGAIN(type, get, set, position, kind, byDefault) p.set(p.get());
   BRAKMOR_PREFERENCES(BRAKMOR_SET_AGAIN)
 #undef BRAKMOR_SET_AGAIN
-  EXPECT_EQ(tmp.prefsBytes(), file);
+  const Bytes after = tmp.prefsBytes();
+  ASSERT_GE(after.size(), file.size());
+  EXPECT_EQ(Bytes(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(file.size())), file);
+  EXPECT_EQ(bytesAt(after, 14000, 4), (Bytes{0x01, 0x00, 0x01, 0x00}));  // both zooms at 1x
   EXPECT_EQ(p.error(), "");
 }
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <map>
@@ -49,15 +50,16 @@ TEST(ArenaWindow, NoTwoMenuItemsShareAShortcutAndAFirstStartChecksTheDesignedIte
   const auto items = menuItems(g.window->menuBar()->actions());
   for (const auto& [path, a] : items) {
     SCOPED_TRACE(path.toStdString());
-    if (!a->shortcut().isEmpty()) {
-      const auto [at, added] = shortcuts.emplace(a->shortcut().toString(), path);
+    for (const QKeySequence& key : a->shortcuts()) {
+      const auto [at, added] = shortcuts.emplace(key.toString(), path);
       EXPECT_TRUE(added) << "also on " << at->second.toStdString();
     }
     if (a->isChecked()) checked.insert(path);
-    EXPECT_EQ(a->isEnabled(), path != "Arena/Pause");  // Pause waits for a battle
+    // Pause waits for a battle; the arena shows at its actual size.
+    EXPECT_EQ(a->isEnabled(), path != "Arena/Pause" && path != "View/Zoom Out");
   }
-  EXPECT_EQ(items.size(), 49u);
-  EXPECT_EQ(shortcuts.size(), 38u);
+  EXPECT_EQ(items.size(), 52u);
+  EXPECT_EQ(shortcuts.size(), 42u);
   EXPECT_EQ(checked, (std::set<QString>{"View/Arena", "Preference/Speed/Normal", "Preference/Sounds",
                                         "Preference/1500 Chronors Limit", "Preference/Auto No Sound",
                                         "Preference/Show Move + shoot messages",
@@ -219,6 +221,80 @@ TEST(ArenaWindow, ARobotCanBeDraggedDuringABattle) {
   g.window->battleButton();
   g.now += 10;
   ASSERT_TRUE(g.waitForTheEnd(2000));
+}
+
+// At 3x every screen pixel of a unit's 3 x 3 square is that unit: a robot picked within
+// 10 units (30 pixels) of its centre lands on the unit under the pointer.
+TEST(ArenaWindow, AtThreeTimesTheSizeADraggedRobotLandsUnderThePointer) {
+  Game g(false);
+  g.load(1, "Spinner");
+  g.load(2, "Tank");
+  g.window->command(app::Command::ZoomIn);
+  g.window->command(app::Command::ZoomIn);
+  g.window->command(app::Command::Normal);
+  g.window->battleButton();
+  QTRY_COMPARE_WITH_TIMEOUT(g.model->battleState()->chronon, 1, 2000);
+  vm::BattleState& b = *g.model->battleState();
+  ui::ArenaView& view = g.window->view();
+  ASSERT_EQ(view.zoom(), 3);
+  ASSERT_EQ(view.size(), QSize(902, 902));
+  const auto square = [](int unit) { return 1 + 3 * unit; };  // the unit's first pixel, inside the frame
+  const struct {
+    QPoint press;  // from the robot's centre, in screen pixels
+    QPoint to;
+    QPoint lands;
+  } drops[] = {
+      {{0, 0}, {square(150), square(160)}, {150, 160}},
+      {{2, 2}, {square(40) + 2, square(41) + 1}, {40, 41}},
+      {{27, 0}, {square(251) + 1, square(9) + 2}, {251, 9}},  // picked 9 units away
+  };
+  for (const auto& d : drops) {
+    SCOPED_TRACE(d.lands.x());
+    const QPoint turret(b.robot(2).turretX - b.robot(2).posX, b.robot(2).turretY - b.robot(2).posY);
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(square(b.robot(2).posX), square(b.robot(2).posY)) + d.press);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, d.to);
+    EXPECT_EQ(QPoint(b.robot(2).posX, b.robot(2).posY), d.lands);
+    EXPECT_EQ(QPoint(b.robot(2).turretX - b.robot(2).posX, b.robot(2).turretY - b.robot(2).posY), turret);
+  }
+  g.window->battleButton();
+  g.now += 10;
+  ASSERT_TRUE(g.waitForTheEnd(2000));
+}
+
+// View -> Zoom In (Ctrl++ or Ctrl+=), Zoom Out (Ctrl+-) and Actual Size (Ctrl+0) step the
+// arena between 1x and 4x; the window grows with it, the arena scrolls where the screen
+// ends, and the game starts again at the zoom it had.
+TEST(ArenaWindow, TheZoomKeysStepBetweenOneAndFourTimesAndTheZoomIsKept) {
+  Game g;
+  g.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(g.window.get()));
+  ui::ArenaView& view = g.window->view();
+  const int narrow = g.window->width();
+  const struct {
+    Qt::Key key;
+    int zoom;
+  } steps[] = {{Qt::Key_Equal, 2}, {Qt::Key_Plus, 3}, {Qt::Key_Equal, 4}, {Qt::Key_Plus, 4},
+               {Qt::Key_Minus, 3}, {Qt::Key_0, 1},    {Qt::Key_Minus, 1}, {Qt::Key_Equal, 2}};
+  for (const auto& s : steps) {
+    QTest::keyClick(&g.window->button(), s.key, Qt::ControlModifier);
+    SCOPED_TRACE(QKeySequence(s.key | Qt::ControlModifier).toString().toStdString());
+    EXPECT_EQ(view.zoom(), s.zoom);
+    EXPECT_EQ(view.width(), 300 * s.zoom + 2);
+    EXPECT_EQ(g.model->preferences().arenaZoom(), s.zoom);
+    EXPECT_EQ(g.window->action(app::Command::ZoomIn)->isEnabled(), s.zoom < 4);
+    EXPECT_EQ(g.window->action(app::Command::ZoomOut)->isEnabled(), s.zoom > 1);
+    const QSize room = g.window->screen()->availableGeometry().size();
+    EXPECT_LE(g.window->width(), room.width());
+    EXPECT_LE(g.window->height(), room.height());
+    if (s.zoom == 2) {
+      EXPECT_GT(g.window->width(), narrow);
+    }
+  }
+  g.window.reset();
+  g.window = std::make_unique<ui::ArenaWindow>(*g.model, g.sound, g.standard);
+  EXPECT_EQ(g.window->view().zoom(), 2);
+  EXPECT_EQ(g.window->view().width(), 602);
+  EXPECT_EQ(host::Preferences(g.program.folder()).arenaZoom(), 2);
 }
 
 TEST(ArenaWindow, TheHistoryWindowShowsTheLastBattle) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
@@ -176,6 +177,73 @@ TEST(ReplayWindow, TheFileMenuOpensARecordThatPlaysStepsAndSeeks) {
   ASSERT_EQ(g.prompter.messages.size(), 1u);
   EXPECT_NE(g.prompter.messages[0].text.find("line 2: the first chronon is 3, not 0"), std::string::npos);
   EXPECT_EQ(g.window->replayWindow(), w);
+}
+
+// Each pixel of `image` as a square of k x k pixels.
+QImage blocks(const QImage& image, int k) {
+  QImage scaled(image.width() * k, image.height() * k, QImage::Format_RGB32);
+  for (int y = 0; y < scaled.height(); ++y)
+    for (int x = 0; x < scaled.width(); ++x) scaled.setPixel(x, y, image.pixel(x / k, y / k));
+  return scaled;
+}
+
+// At every zoom, and on a screen of two pixels per point, the arena is its picture at the
+// actual size with each unit a square of whole pixels: robots, shots, strike marks and the
+// fragments above the picture alike.
+TEST(ArenaView, AtEveryZoomTheArenaIsTheActualSizePictureInSquaresFragmentsIncluded) {
+  Game g;
+  const RecordedBattle battle(g, true);
+  std::istringstream in(battle.record);
+  record::Replay replay(record::readBattleRecord(in), g.program.folder());
+  const int busy = busyPosition(replay.record(), true);
+  ASSERT_GT(busy, 0);
+  ui::ArenaView view(*g.model, g.sound, g.standard);
+  view.useIcons(&replay.resources());
+  view.show();
+  replay.seek(busy, view);
+  const QImage actual = seen(view).copy(1, 1, 300, 300);
+  ASSERT_NE(actual, view.image().convertToFormat(QImage::Format_RGB32)) << "no fragments in flight";
+  for (const int zoom : {1, 2, 3, 4}) {
+    for (const int ratio : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << zoom << "x at device pixel ratio " << ratio);
+      view.setZoom(zoom);
+      QImage screen(view.size() * ratio, QImage::Format_RGB32);
+      screen.setDevicePixelRatio(ratio);
+      view.render(&screen);
+      const int side = 300 * zoom * ratio;
+      EXPECT_EQ(screen.copy(ratio, ratio, side, side), blocks(actual, zoom * ratio));
+    }
+  }
+}
+
+// The replay window's View menu zooms its own arena and keeps its own zoom.
+TEST(ReplayWindow, ZoomsItsArenaAndOpensAtTheZoomItHad) {
+  Game g;
+  const RecordedBattle battle(g, true);
+  const auto open = [&] {
+    std::istringstream in(battle.record);
+    return std::make_unique<ui::ReplayWindow>(
+        std::make_unique<record::Replay>(record::readBattleRecord(in), g.program.folder()), "fight.jsonl", *g.model,
+        g.sound, g.standard);
+  };
+  auto w = open();
+  w->show();
+  using app::ZoomStep;
+  EXPECT_FALSE(w->zoomAction(ZoomStep::Out)->isEnabled());
+  for (int i = 0; i < 4; ++i) w->zoomAction(ZoomStep::In)->trigger();
+  EXPECT_EQ(w->view().zoom(), 4);
+  EXPECT_FALSE(w->zoomAction(ZoomStep::In)->isEnabled());
+  w->zoomAction(ZoomStep::Out)->trigger();
+  EXPECT_EQ(w->view().zoom(), 3);
+  EXPECT_EQ(w->view().width(), 902);
+  EXPECT_EQ(g.model->preferences().replayZoom(), 3);
+  EXPECT_EQ(g.window->view().zoom(), 1);  // the arena window keeps its own
+  EXPECT_EQ(w->zoomAction(ZoomStep::ActualSize)->shortcut(), QKeySequence("Ctrl+0"));
+  w = open();
+  EXPECT_EQ(w->view().zoom(), 3);
+  w->zoomAction(ZoomStep::ActualSize)->trigger();
+  EXPECT_EQ(w->view().zoom(), 1);
+  EXPECT_EQ(g.model->preferences().replayZoom(), 1);
 }
 
 // A PNG of side x side pixels, one bit each: small to make and to store, slow to decode.
