@@ -92,6 +92,7 @@ bool menuEnabled(ArenaModel& model, const MenuItem& item) {
     case Command::LoadRobot: return file.loadRobot;
     case Command::Duplicate: return file.duplicate;
     case Command::SaveRobotAs: return file.saveRobotAs;
+    case Command::SaveBattleRecord: return model.battleRecords().canSave();
     case Command::Sounds: return model.settings().soundsEnabled();
     default: return true;
   }
@@ -124,6 +125,7 @@ bool perform(ArenaModel& model, Command command) {
     case Command::Close: slots.close(); break;
     case Command::RenameRobot: slots.renameRobot(); break;
     case Command::DeleteRobot: slots.deleteRobot(); break;
+    case Command::SaveBattleRecord: model.saveBattleRecord(); break;
     case Command::SetPassword: slots.setPassword(); break;
     case Command::NoTeam: slots.setTeam(0); break;
     case Command::Team1: slots.setTeam(1); break;

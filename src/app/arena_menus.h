@@ -15,13 +15,13 @@
 namespace brakmor::app {
 
 enum class Command {
-  NewRobot, LoadRobot, Duplicate, SaveRobotAs, Close, RenameRobot, DeleteRobot, OpenBattleRecord, Quit,
+  NewRobot, LoadRobot, Duplicate, SaveRobotAs, Close, RenameRobot, DeleteRobot, OpenBattleRecord, SaveBattleRecord, Quit,
   ViewArena, DraftingBoard, HardwareStore, IconFactory, RecordingStudio, SetPassword, ZoomIn, ZoomOut, ActualSize,
   NoTeam, Team1, Team2, Team3, ResetHistory, ShowHistory, RepeatBattle, Tournament, TestRobot,
   Scoring, ChooseColor, SetGameSpeed, Pause,
   Fast, Normal, Slow, Slower, Slowest, AutoRedrawFast, NoDisplay,
   Sounds, ChrononLimit, DisallowMoveAndShoot, AllowOverload, AutoNoSound, AutoChangeResolution,
-  ChangeResolution, ShowMoveAndShootMessages, DeactivateDebug,
+  ChangeResolution, ShowMoveAndShootMessages, DeactivateDebug, KeepBattleRecords,
   Help, Tutorial, About, KnownBugs, UseDebugger,
 };
 
@@ -97,6 +97,7 @@ inline constexpr std::array kArenaMenus{
     MenuItem{"File", "", "Rename Robot", "Ctrl+C", Command::RenameRobot, false, true},
     MenuItem{"File", "", "Delete Robot", "Shift+Del", Command::DeleteRobot, false, true},
     MenuItem{"File", "", "Open Battle Record", "Ctrl+Shift+O", Command::OpenBattleRecord, false, true, Opens::BattleRecord},
+    MenuItem{"File", "", "Save Battle Record", "Ctrl+Shift+S", Command::SaveBattleRecord, false, true},
     MenuItem{"File", "", "Quit", "Ctrl+Q", Command::Quit, false, true, Opens::Quit},
     menu_rows::view(0, Command::ViewArena, true, Opens::Nothing),
     menu_rows::view(1, Command::DraftingBoard, false, Opens::DraftingBoard),
@@ -143,6 +144,8 @@ inline constexpr std::array kArenaMenus{
     MenuItem{"Preference", "", "Change Resolution", "", Command::ChangeResolution, false, false},
     MenuItem{"Preference", "", "Show Move + shoot messages", "Ctrl+V", Command::ShowMoveAndShootMessages, true, false},
     MenuItem{"Preference", "", "Deactivate the \"Debug\" inst", "Ctrl+I", Command::DeactivateDebug, true, false},
+    MenuItem{"Preference", "", "Keep every battle record", "", Command::KeepBattleRecords, true, false, Opens::Nothing,
+             menu_rows::stored(&menu_rows::P::keepBattleRecords, &menu_rows::P::setKeepBattleRecords)},
     MenuItem{"Help", "", "Help", "", Command::Help, false, false, Opens::HelpPage},
     MenuItem{"Help", "", "Tutorial", "", Command::Tutorial, false, false, Opens::TutorialPage},
     MenuItem{"Help", "", "About Brakmor 5", "", Command::About, false, false},

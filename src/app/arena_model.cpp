@@ -11,7 +11,8 @@ ArenaModel::ArenaModel(host::Prompter& prompter, host::ProgramFolder folder, std
       preferences_(folder_),
       settings_(preferences_, prompter_),
       slots_(prompter_, folder_, [this] { resetHistory(); }),
-      random_(seed ? vm::Random(*seed) : vm::Random::fromClock()) {
+      random_(seed ? vm::Random(*seed) : vm::Random::fromClock()),
+      records_(preferences_, prompter_, folder_.battleRecords()) {
   resolutionChanged_ = startArenaWindow(preferences_, settings_).switchDisplay;
   // A first start gets the settings a player expects rather than every switch off:
   // battles end at 1500 chronons, sound plays except in the fast modes, and the code
@@ -41,7 +42,9 @@ bool ArenaModel::startBattle(vm::BattleObserver& observer, bool unattended) {
   // A slot's points total is what its label shows: closing a slot moves the labels of
   // the robots after it up, and their totals with them.
   for (int k = 1; k <= kSlotCount; ++k) kept_.pointsTotal[k] = slots_.slot(k).pointsShown;
-  return beginBattle(roster->entries, kept_, random_, observer);
+  std::vector<std::filesystem::path> files;
+  for (int k = 1; k <= static_cast<int>(roster->entries.size()); ++k) files.push_back(slots_.slot(k).path);
+  return beginBattle(roster->entries, files, kept_, random_, observer);
 }
 
 std::uint64_t ArenaModel::runSeed() {
@@ -71,15 +74,21 @@ bool ArenaModel::startRunBattle(std::span<const vm::RobotEntry> robots, std::spa
   battleSettings_.soundsOn = menus.soundsOn;
   battleSettings_.chrononWait = menus.chrononWait;
   battleSettings_.debugInstructionDeactivated = menus.debugInstructionDeactivated;
-  return beginBattle(robots, kept, random, observer);
+  return beginBattle(robots, files, kept, random, observer);
 }
 
-bool ArenaModel::beginBattle(std::span<const vm::RobotEntry> entries, vm::KeptAcrossBattles& kept, vm::Random& random,
-                             vm::BattleObserver& observer) {
+bool ArenaModel::beginBattle(std::span<const vm::RobotEntry> entries, std::span<const std::filesystem::path> files,
+                             vm::KeptAcrossBattles& kept, vm::Random& random, vm::BattleObserver& observer) {
   gotoInstNr_ = 0;
   battleKept_ = &kept;
   battle_.reset();  // the last battle's observer may be gone
-  battle_ = std::make_unique<arena::Battle>(entries, battleSettings_, kept, random, observer);
+  // A battle shown is recorded as it plays, before its set-up draws the random numbers.
+  vm::BattleObserver* shown = &observer;
+  if (battleSettings_.display)
+    shown = &records_.record({entries, files, battleSettings_, kept, random}, observer);
+  else
+    records_.skip();
+  battle_ = std::make_unique<arena::Battle>(entries, battleSettings_, kept, random, *shown);
   running_ = true;
   over_ = false;
   haltPressed_ = false;
@@ -104,6 +113,7 @@ bool ArenaModel::stepBattle() {
 
 arena::BattleResult ArenaModel::finishBattle() {
   const arena::BattleResult result = battle_->finish(end_);
+  records_.battleEnded();
   running_ = false;
   paused_ = false;
   slots_.setLocked(false);

@@ -13,6 +13,7 @@
 #include "app/history_view.h"
 #include "app/robot_slots.h"
 #include "app/arena_settings.h"
+#include "app/battle_keeper.h"
 #include "arena/battle.h"
 #include "host/preferences.h"
 #include "host/program_folder.h"
@@ -108,6 +109,11 @@ class ArenaModel {
   vm::BattleState* battleState() { return battle_ ? &battle_->state() : nullptr; }
   // The icons and sounds of the battle's robots, in slot order.
   const std::vector<record::BattleResources>& battleResources() const { return resources_; }
+  // The record of the last battle shown, File -> "Save Battle Record" and the kept records.
+  BattleKeeper& battleRecords() { return records_; }
+  void saveBattleRecord() {
+    if (menusEnabled()) records_.save();
+  }
 
   // "Repeat Battle": the battle menu's check mark, which also stops loading a robot from
   // resetting the history.
@@ -164,8 +170,8 @@ class ArenaModel {
 
  private:
   void showTotals();
-  bool beginBattle(std::span<const vm::RobotEntry> entries, vm::KeptAcrossBattles& kept, vm::Random& random,
-                   vm::BattleObserver& observer);
+  bool beginBattle(std::span<const vm::RobotEntry> entries, std::span<const std::filesystem::path> files,
+                   vm::KeptAcrossBattles& kept, vm::Random& random, vm::BattleObserver& observer);
 
   host::Prompter& prompter_;
   host::ProgramFolder folder_;
@@ -175,6 +181,7 @@ class ArenaModel {
   vm::KeptAcrossBattles* battleKept_ = &kept_;  // the run's during a run's battle
   RobotSlots slots_;
   vm::Random random_;
+  BattleKeeper records_;  // outlives the battle, which holds its recorder
   std::unique_ptr<arena::Battle> battle_;
   std::vector<record::BattleResources> resources_;
   vm::BattleSettings battleSettings_;

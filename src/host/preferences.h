@@ -58,7 +58,8 @@ enum class PreferenceKind {
   P(float, gameSpeedFactor, setGameSpeedFactor, 12500, Float, kDefaultGameSpeedFactor)                  \
   P(bool, autoNoSound, setAutoNoSound, 13000, Switch, false)                                             \
   P(std::int16_t, arenaZoom, setArenaZoom, 14000, Int16, 1) /* screen pixels per arena unit */           \
-  P(std::int16_t, replayZoom, setReplayZoom, 14002, Int16, 1) /* the replay window's */
+  P(std::int16_t, replayZoom, setReplayZoom, 14002, Int16, 1) /* the replay window's */                  \
+  P(bool, keepBattleRecords, setKeepBattleRecords, 14500, Switch, false) /* "Keep every battle record" */
 
 class Preferences {
  public:

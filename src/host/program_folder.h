@@ -1,7 +1,7 @@
 #pragma once
 // The program folder and the files the program keeps: the read-only data (miscdata/, the
 // help pages, the sample robots), the preferences files, and the player's own files
-// (robots, results, logs, Macros/, Backups/).
+// (robots, results, logs, Macros/, Backups/, records/).
 //
 // In the build tree, or in any folder the program can write to, all three are one folder
 // beside the program, as they always were. An installed program reads its data from
@@ -56,6 +56,8 @@ class ProgramFolder {
   std::filesystem::path backups() const { return user_ / "Backups"; }
   std::filesystem::path macros() const { return user_ / "Macros"; }
   std::filesystem::path robots() const { return user_ / "robots"; }
+  // The battles the game window keeps ("Keep every battle record").
+  std::filesystem::path battleRecords() const { return user_ / "records"; }
   std::filesystem::path file(const std::string& name) const { return user_ / name; }
 
   // True when the preferences and the player's files live in the user's folders, apart

@@ -51,6 +51,11 @@ ReplayWindow::ReplayWindow(std::unique_ptr<record::Replay> replay, const QString
   setFocus();
 }
 
+ReplayWindow::~ReplayWindow() {
+  // The render reads the record: it stops before the record goes.
+  delete exporting_.data();
+}
+
 QLayout* ReplayWindow::buildFigures() {
   auto* robots = new QGridLayout;
   for (int k = 1; k <= replay_->record().robotCount(); ++k) {
@@ -95,6 +100,9 @@ void ReplayWindow::buildControls(QVBoxLayout* whole) {
   speed_->setAccessibleName("Speed");
   for (const app::SpeedMode mode : app::kSpeedModes) speed_->addItem(app::speedModeCaption(mode), static_cast<int>(mode));
   speed_->setCurrentIndex(static_cast<int>(model_.settings().speedMode()) - 1);
+  export_ = new QPushButton("Export Video...");
+  export_->setObjectName("ExportVideo");
+  export_->setToolTip("The battle as a video, an animated GIF or a picture");
 
   auto* position = new QHBoxLayout;
   position->addWidget(slider_, 1);
@@ -106,16 +114,18 @@ void ReplayWindow::buildControls(QVBoxLayout* whole) {
   buttons->addStretch();
   buttons->addWidget(new QLabel("Speed:"));
   buttons->addWidget(speed_);
+  buttons->addWidget(export_);
   whole->addLayout(position);
   whole->addLayout(buttons);
   // The window's keys work whichever control was clicked last.
-  for (QWidget* control : std::initializer_list<QWidget*>{back_, play_, step_, slider_, speed_})
+  for (QWidget* control : std::initializer_list<QWidget*>{back_, play_, step_, slider_, speed_, export_})
     control->setFocusPolicy(Qt::NoFocus);
   setFocusPolicy(Qt::StrongFocus);
 
   connect(back_, &QPushButton::clicked, this, [this] { stepBack(); });
   connect(play_, &QPushButton::clicked, this, [this] { playOrPause(); });
   connect(step_, &QPushButton::clicked, this, [this] { stepForward(); });
+  connect(export_, &QPushButton::clicked, this, [this] { exportVideo(); });
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
     if (!showing_) seek(value);
   });
@@ -179,6 +189,26 @@ void ReplayWindow::stepBack() {
 void ReplayWindow::seek(int position) {
   replay_->seek(position, *view_);
   showPosition();
+}
+
+void ReplayWindow::exportVideo(std::optional<VideoChoice> choice) {
+  if (exporting_) return;  // one at a time
+  if (!choice) {
+    // Beside the record, named after it.
+    std::filesystem::path suggested = replay_->file();
+    suggested.replace_extension(".mp4");
+    if (suggested.filename() == ".mp4") suggested = model_.folder().root() / "battle.mp4";
+    ExportVideoDialog dialog(suggested, model_.prompter(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    choice = dialog.choice();
+  }
+  export_->setEnabled(false);
+  exporting_ = new VideoExport(replay_->record(), model_.folder(), *choice, this, [this](const VideoExport::Result& r) {
+    export_->setEnabled(true);
+    if (!r.cancelled && !r.problem.empty())
+      model_.prompter().message({"The video cannot be made:\r" + r.problem, kExportVideoTitle, host::Buttons::Ok,
+                                 host::Answer::Ok, host::Icon::Error});
+  });
 }
 
 std::optional<double> ReplayWindow::tick() {

@@ -4,6 +4,7 @@
 // the robots' figures beside it. Playing steps one chronon per timer tick, paced like a
 // displayed battle, so the window never waits inside an event.
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "record/replay.h"
 #include "ui/arena_view.h"
 #include "ui/paced_stepper.h"
+#include "ui/video_export.h"
 
 class QAction;
 class QComboBox;
@@ -29,6 +31,7 @@ class ReplayWindow : public QWidget {
   ReplayWindow(std::unique_ptr<record::Replay> replay, const QString& fileName, app::ArenaModel& model,
                app::SoundPort& sound, const app::StandardSounds& standard, QWidget* parent = nullptr,
                app::ChrononPacer::Clock clock = app::ChrononPacer::steadyClock());
+  ~ReplayWindow() override;
 
   record::Replay& replay() { return *replay_; }
   ArenaView& view() { return *view_; }
@@ -40,12 +43,17 @@ class ReplayWindow : public QWidget {
   QLabel& positionLabel() { return *position_; }
   // View -> Zoom In, Zoom Out, Actual Size.
   QAction* zoomAction(app::ZoomStep step) const { return zoomActions_[static_cast<std::size_t>(step)]; }
+  QPushButton& exportButton() { return *export_; }
 
   void playOrPause();
   void stepForward();
   void stepBack();
   void seek(int position);
   void zoom(app::ZoomStep step);
+  // "Export Video": asks for the file and scale unless given, then renders on a thread.
+  void exportVideo(std::optional<VideoChoice> choice = std::nullopt);
+  // The export under way, if any.
+  VideoExport* videoExport() const { return exporting_.data(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -74,6 +82,8 @@ class ReplayWindow : public QWidget {
   QSlider* slider_;
   QLabel* position_;
   QComboBox* speed_;
+  QPushButton* export_;
+  QPointer<VideoExport> exporting_;
   std::array<QLabel*, 7> figures_{};
   PacedStepper stepper_;
   bool showing_ = false;  // the slider is being set, not moved by the player
