@@ -89,6 +89,7 @@ VideoExport::VideoExport(const record::BattleRecord& record, const host::Program
   // Not modal: the replay plays on while the video is made.
   dialog_->setMinimumDuration(0);
   dialog_->setValue(0);
+  dialog_->show();
   connect(dialog_, &QProgressDialog::canceled, this, [this] { cancel_ = true; });
   connect(&poll_, &QTimer::timeout, this, [this] { poll(); });
   poll_.start(50);
