@@ -102,7 +102,7 @@ void ReplayWindow::buildControls(QVBoxLayout* whole) {
   speed_->setCurrentIndex(static_cast<int>(model_.settings().speedMode()) - 1);
   export_ = new QPushButton("Export Video...");
   export_->setObjectName("ExportVideo");
-  export_->setToolTip("The battle as a video, an animated GIF or a picture");
+  export_->setToolTip("The battle as a video, an animated GIF or a picture (Ctrl+E)");
 
   auto* position = new QHBoxLayout;
   position->addWidget(slider_, 1);
@@ -241,6 +241,10 @@ void ReplayWindow::showPosition() {
 }
 
 void ReplayWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_E && event->modifiers() == Qt::ControlModifier) {
+    exportVideo();
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Space: playOrPause(); return;
     case Qt::Key_Left: stepBack(); return;

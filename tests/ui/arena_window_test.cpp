@@ -55,11 +55,12 @@ TEST(ArenaWindow, NoTwoMenuItemsShareAShortcutAndAFirstStartChecksTheDesignedIte
       EXPECT_TRUE(added) << "also on " << at->second.toStdString();
     }
     if (a->isChecked()) checked.insert(path);
-    // Pause waits for a battle; the arena shows at its actual size.
-    EXPECT_EQ(a->isEnabled(), path != "Arena/Pause" && path != "View/Zoom Out");
+    // Pause waits for a battle, Save Battle Record for one to have ended; the arena shows at
+    // its actual size.
+    EXPECT_EQ(a->isEnabled(), path != "Arena/Pause" && path != "File/Save Battle Record" && path != "View/Zoom Out");
   }
-  EXPECT_EQ(items.size(), 52u);
-  EXPECT_EQ(shortcuts.size(), 42u);
+  EXPECT_EQ(items.size(), 54u);
+  EXPECT_EQ(shortcuts.size(), 43u);
   EXPECT_EQ(checked, (std::set<QString>{"View/Arena", "Preference/Speed/Normal", "Preference/Sounds",
                                         "Preference/1500 Chronors Limit", "Preference/Auto No Sound",
                                         "Preference/Show Move + shoot messages",
