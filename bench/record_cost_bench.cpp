@@ -6,10 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/battle_keeper.h"
 #include "arena/battle.h"
@@ -63,8 +63,8 @@ const Sample& sample() {
 }
 
 void perChronon(benchmark::State& state, std::int64_t chronons) {
-  state.counters["chronon"] =
-      benchmark::Counter(static_cast<double>(chronons), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["chronon"] = benchmark::Counter(
+      static_cast<double>(chronons), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ShownBattle(benchmark::State& state) {

@@ -76,7 +76,8 @@ void ExportVideoDialog::check() {
   const std::filesystem::path file = pathOf(file_->text());
   const bool known = !file.filename().empty() && record::renderFormatOf(file).has_value();
   ok_->setEnabled(known);
-  hint_->setText(known ? QString() : "The file's extension chooses the format: .mp4, .webm, .gif or .png (one picture).");
+  hint_->setText(known ? QString()
+                       : "The file's extension chooses the format: .mp4, .webm, .gif or .png (one picture).");
 }
 
 VideoExport::VideoExport(const record::BattleRecord& record, const host::ProgramFolder& folder, VideoChoice choice,

@@ -11,6 +11,7 @@
 
 #include "app/arena_menus.h"
 #include "app/arena_model.h"
+#include "host/robot_entry.h"
 #include "host/temp_program_folder.h"
 #include "lang/compiler.h"
 #include "record/battle_record.h"
@@ -40,7 +41,8 @@ TEST(BattleRecordName, SaysWhenAndWhoAsOneFileName) {
     std::string expected;
   } cases[] = {
       {"three robots", {"Alpha", "Beta", "Gamma"}, "2026-12-16 14-03-07 Alpha vs Beta vs Gamma.jsonl"},
-      {"separators and control characters", {"../../etc/passwd", "Tab\tBell\x07\\Del\x7F"},
+      {"separators and control characters",
+       {"../../etc/passwd", "Tab\tBell\x07\\Del\x7F"},
        "2026-12-16 14-03-07 ....etcpasswd vs TabBellDel.jsonl"},
       {"nothing left of a name", {"/", "Beta"}, "2026-12-16 14-03-07 Beta.jsonl"},
       {"long names", {longName}, "2026-12-16 14-03-07 " + std::string(160, 'x') + ".jsonl"},
@@ -113,7 +115,8 @@ TEST(BattleKeeper, TheBattleShownIsSavedAndVerifiesAgainstItsRobots) {
   const record::BattleRecord saved = record::readBattleRecordFile(file);
   EXPECT_EQ(saved.length(), result->chronons);
   // The display's drawing is in it: the shots fired.
-  EXPECT_TRUE(std::ranges::any_of(saved.calls, [](const record::DrawCall& c) { return c.kind == record::DrawKind::Shot; }));
+  EXPECT_TRUE(
+      std::ranges::any_of(saved.calls, [](const record::DrawCall& c) { return c.kind == record::DrawKind::Shot; }));
   // Written beside and renamed: nothing else is left in the folder.
   for (const auto& entry : fs::directory_iterator(file.parent_path()))
     EXPECT_EQ(entry.path().filename().string().find(".mine"), std::string::npos) << entry.path();
@@ -154,6 +157,48 @@ TEST(BattleKeeper, EveryBattleIsKeptInTheFolderWhenThePlayerAsks) {
   EXPECT_EQ(a.verify(two), second->chronons);
   EXPECT_EQ(a.model.battleRecords().lastKept(), two);
   EXPECT_TRUE(a.prompter.messages.empty());
+}
+
+// The battles of a tournament shown in the window fight with the run's own kept values and
+// random numbers: each is kept, and each verifies.
+TEST(BattleKeeper, TheShownBattlesOfARunAreKeptOneFileEach) {
+  Arena a;
+  a.model.preferences().setKeepBattleRecords(true);
+  std::vector<vm::RobotEntry> entries;
+  for (const fs::path& file : a.robots) entries.push_back(host::robotEntryFromFile(file));
+  vm::BattleSettings rules;
+  rules.unattended = true;
+  vm::KeptAcrossBattles kept;
+  vm::Random random(5);
+  a.model.beginRun();
+  std::vector<int> chronons;
+  for (int battle = 1; battle <= 2; ++battle) {
+    a.model.battleRecords().setClock([battle] { return dayAndTime(2027, 1, 2, 3, 4, battle); });
+    ASSERT_TRUE(a.model.startRunBattle(entries, a.robots, rules, kept, random, vm::noObserver()));
+    while (a.model.stepBattle()) {}
+    chronons.push_back(a.model.finishBattle().chronons);
+  }
+  a.model.endRun();
+  const fs::path folder = a.program.folder().battleRecords();
+  EXPECT_EQ(a.verify(folder / "2027-01-02 03-04-01 Shooter vs Target.jsonl"), chronons[0]);
+  EXPECT_EQ(a.verify(folder / "2027-01-02 03-04-02 Shooter vs Target.jsonl"), chronons[1]);
+}
+
+// The slot fights with its working copy: when that is no longer what its file holds, the
+// record still plays, but says it cannot be verified rather than naming the wrong file.
+TEST(BattleKeeper, ARobotThatIsNotWhatItsFileHoldsIsRecordedWithoutItsFile) {
+  Arena a;
+  writeRobot(a.program.folder().robots(), "Target", "loop: 3 SPEEDX' STORE SYNC loop JUMP");
+  ASSERT_TRUE(a.model.battle());
+  const fs::path file = a.program.folder().root() / "changed.jsonl";
+  a.model.battleRecords().saveTo(file);
+  EXPECT_EQ(record::readBattleRecordFile(file).robots.size(), 2u);
+  try {
+    a.verify(file);
+    ADD_FAILURE() << "verified";
+  } catch (const record::RecordNotVerified& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot be verified"), std::string::npos) << e.what();
+  }
 }
 
 TEST(BattleKeeper, AFolderThatCannotBeMadeIsNamedOnceAndTheBattlesGoOn) {

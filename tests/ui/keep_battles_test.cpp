@@ -99,8 +99,12 @@ TEST(ExportVideo, TheDialogTakesOnlyAFormatTheRendererWrites) {
   const struct {
     const char* file;
     bool accepted;
-  } cases[] = {{"/tmp/battle.mp4", true}, {"/tmp/battle.WEBM", true}, {"/tmp/battle.gif", true},
-               {"/tmp/battle.png", true}, {"/tmp/battle.avi", false},  {"/tmp/battle", false},
+  } cases[] = {{"/tmp/battle.mp4", true},
+               {"/tmp/battle.WEBM", true},
+               {"/tmp/battle.gif", true},
+               {"/tmp/battle.png", true},
+               {"/tmp/battle.avi", false},
+               {"/tmp/battle", false},
                {"", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
