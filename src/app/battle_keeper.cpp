@@ -163,6 +163,7 @@ BattleKeeper::~BattleKeeper() = default;
 vm::BattleObserver& BattleKeeper::record(const BattleComing& battle, vm::BattleObserver& display) {
   recorder_.reset();
   complete_ = false;
+  lost_ = false;
   lastKept_.reset();
   if (!scratch_) {
     scratch_ = std::make_unique<ScratchBuffer>();
@@ -170,7 +171,10 @@ vm::BattleObserver& BattleKeeper::record(const BattleComing& battle, vm::BattleO
   }
   scratch_->restart();
   out_->clear();
-  if (scratch_->failed()) return display;
+  if (scratch_->failed()) {
+    lost_ = true;
+    return display;
+  }
 
   std::vector<std::string> names;
   std::vector<record::BattleRecorder::Icons> icons;
@@ -207,14 +211,18 @@ vm::BattleObserver& BattleKeeper::record(const BattleComing& battle, vm::BattleO
 void BattleKeeper::skip() {
   recorder_.reset();
   complete_ = false;
+  lost_ = false;
   lastKept_.reset();
 }
 
 void BattleKeeper::battleEnded() {
-  if (!recorder_ || !scratch_) return;
-  out_->flush();
-  complete_ = !scratch_->failed() && scratch_->size() > 0;
-  if (!complete_ && preferences_.keepBattleRecords() && !keepFailureTold_) {
+  if (!recorder_ && !lost_) return;
+  if (recorder_) {
+    out_->flush();
+    lost_ = scratch_->failed();
+    complete_ = !lost_ && scratch_->size() > 0;  // a battle halted before its first chronon has none
+  }
+  if (lost_ && preferences_.keepBattleRecords() && !keepFailureTold_) {
     keepFailureTold_ = true;
     prompter_.message({"The battle record could not be written: the temporary folder is full or cannot be used.",
                        kSaveBattleRecordTitle, host::Buttons::Ok, host::Answer::Ok, host::Icon::Warning});

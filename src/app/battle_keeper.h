@@ -92,6 +92,7 @@ class BattleKeeper {
   std::optional<record::BattleRecorder> recorder_;
   std::string name_;  // the file name of the battle recorded
   bool complete_ = false;
+  bool lost_ = false;  // the battle shown could not be recorded
   bool keepFailureTold_ = false;
   std::optional<std::filesystem::path> lastKept_;
 };
