@@ -47,6 +47,7 @@ ReplayWindow::ReplayWindow(std::unique_ptr<record::Replay> replay, const QString
   }
   buildControls(whole);
   buildViewMenu(whole);
+  buildFileMenu(static_cast<QMenuBar*>(whole->menuBar()));
   showPosition();
   setFocus();
 }
@@ -131,6 +132,15 @@ void ReplayWindow::buildControls(QVBoxLayout* whole) {
   });
 }
 
+void ReplayWindow::buildFileMenu(QMenuBar* bar) {
+  // First on the bar, where a player looks for what to do with the file.
+  auto* file = new QMenu("File", bar);
+  bar->insertMenu(bar->actions().value(0), file);
+  exportAction_ = file->addAction("Export Video...");
+  exportAction_->setShortcut(QKeySequence("Ctrl+E"));
+  connect(exportAction_, &QAction::triggered, this, [this] { exportVideo(); });
+}
+
 void ReplayWindow::buildViewMenu(QVBoxLayout* whole) {
   auto* bar = new QMenuBar;
   QMenu* view = bar->addMenu("View");
@@ -203,8 +213,10 @@ void ReplayWindow::exportVideo(std::optional<VideoChoice> choice) {
     choice = dialog.choice();
   }
   export_->setEnabled(false);
+  exportAction_->setEnabled(false);
   exporting_ = new VideoExport(replay_->record(), model_.folder(), *choice, this, [this](const VideoExport::Result& r) {
     export_->setEnabled(true);
+    exportAction_->setEnabled(true);
     if (!r.cancelled && !r.problem.empty())
       model_.prompter().message({"The video cannot be made:\r" + r.problem, kExportVideoTitle, host::Buttons::Ok,
                                  host::Answer::Ok, host::Icon::Error});
@@ -241,10 +253,6 @@ void ReplayWindow::showPosition() {
 }
 
 void ReplayWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_E && event->modifiers() == Qt::ControlModifier) {
-    exportVideo();
-    return;
-  }
   switch (event->key()) {
     case Qt::Key_Space: playOrPause(); return;
     case Qt::Key_Left: stepBack(); return;

@@ -19,6 +19,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenuBar;
 class QLayout;
 class QPushButton;
 class QSlider;
@@ -44,6 +45,7 @@ class ReplayWindow : public QWidget {
   // View -> Zoom In, Zoom Out, Actual Size.
   QAction* zoomAction(app::ZoomStep step) const { return zoomActions_[static_cast<std::size_t>(step)]; }
   QPushButton& exportButton() { return *export_; }
+  QAction* exportAction() const { return exportAction_; }
 
   void playOrPause();
   void stepForward();
@@ -65,6 +67,7 @@ class ReplayWindow : public QWidget {
   // The position slider, the buttons and the speed under it.
   void buildControls(QVBoxLayout* whole);
   void buildViewMenu(QVBoxLayout* whole);
+  void buildFileMenu(QMenuBar* bar);
   void showZoom();
   // One chronon of play: the pause after it, or nothing once playing stops.
   std::optional<double> tick();
@@ -83,6 +86,7 @@ class ReplayWindow : public QWidget {
   QLabel* position_;
   QComboBox* speed_;
   QPushButton* export_;
+  QAction* exportAction_ = nullptr;
   QPointer<VideoExport> exporting_;
   std::array<QLabel*, 7> figures_{};
   PacedStepper stepper_;

@@ -68,6 +68,7 @@ TEST(ExportVideo, TheReplayExportsEveryChrononOnAThreadAndCancelLeavesNoFile) {
   ASSERT_NE(w->videoExport(), nullptr);
   EXPECT_TRUE(w->videoExport()->dialog().isVisible());
   EXPECT_FALSE(w->exportButton().isEnabled());  // one export at a time
+  EXPECT_FALSE(w->exportAction()->isEnabled());
   // The window answers meanwhile.
   QTest::mouseClick(&w->stepButton(), Qt::LeftButton);
   EXPECT_EQ(w->replay().position(), 1);
