@@ -259,7 +259,8 @@ void BattleKeeper::save() {
   dialog.title = kSaveBattleRecordTitle;
   dialog.filter = std::string("Battle Records|*") + kBattleRecordExtension + "|";
   std::error_code ec;
-  dialog.folder = fs::is_directory(folder_, ec) ? folder_ : folder_.parent_path();
+  // In the battle-records folder, unless the battle is kept there already.
+  dialog.folder = !lastKept_ && fs::is_directory(folder_, ec) ? folder_ : folder_.parent_path();
   dialog.fileName = name_;
   const auto file = prompter_.chooseFile(dialog);
   if (!file || file->empty()) return;

@@ -157,6 +157,11 @@ TEST(BattleKeeper, EveryBattleIsKeptInTheFolderWhenThePlayerAsks) {
   EXPECT_EQ(a.verify(two), second->chronons);
   EXPECT_EQ(a.model.battleRecords().lastKept(), two);
   EXPECT_TRUE(a.prompter.messages.empty());
+  // Saved by hand as well, it is offered a place outside the folder that keeps it already.
+  a.prompter.chosen.push_back(std::nullopt);
+  app::perform(a.model, app::Command::SaveBattleRecord);
+  ASSERT_EQ(a.prompter.dialogs.size(), 1u);
+  EXPECT_EQ(a.prompter.dialogs[0].folder, a.program.folder().root());
 }
 
 // The battles of a tournament shown in the window fight with the run's own kept values and
