@@ -63,6 +63,7 @@ const Sample& sample() {
 }
 
 void perChronon(benchmark::State& state, std::int64_t chronons) {
+  state.counters["chronons"] = static_cast<double>(chronons);
   state.counters["chronon"] = benchmark::Counter(
       static_cast<double>(chronons), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
