@@ -32,6 +32,7 @@ constexpr double kReach = 10;  // kReachSquared's root
 constexpr float kDroneStep = 2;
 constexpr float kDroneAlign = 8;  // within this on one axis: close in on the other only
 constexpr float kDroneAimBelow = 16;
+constexpr int kHellboreFastest = 20;  // the speed a launch allows at most
 
 // Distances are computed in double precision: the difference of a float coordinate and
 // an integer centre, and its square, are exact there, so a point at exactly 10 units is
@@ -62,11 +63,11 @@ struct Grid {
 // The robots that may be near a point: for each cell, every robot whose centre lies within
 // kNear of the cell. The exact tests then run for those robots only, still in slot order.
 // kNear covers a robot's reach (10) and the end of a step whose middle passed within reach
-// (less than 17 away).
+// (less than 17 away for bullets and stunners, 20 for the fastest hellbore).
 class RobotsNear {
  public:
   using Cells = Grid<24, 16, -32>;
-  static constexpr double kNear = 20;
+  static constexpr double kNear = 21;
 
   void build(const std::array<double, vm::kMaxRobots + 1>& x, const std::array<double, vm::kMaxRobots + 1>& y) {
     masks_.fill(0);
@@ -79,6 +80,13 @@ class RobotsNear {
   }
   // Bit k set for robot k.
   unsigned at(double x, double y) const { return masks_[Cells::cell(x, y)]; }
+  // The same for a point in the arena, where no cell needs clamping.
+  unsigned atInArena(float x, float y) const {
+    static_assert(kArenaSize - (-32) < 24 * 16);
+    if (!(x >= 0 && x <= kArenaSize && y >= 0 && y <= kArenaSize)) return at(x, y);  // NaN
+    const auto column = [](float v) { return static_cast<int>((static_cast<double>(v) + 32) * (1.0 / 16)); };
+    return masks_[column(y) * Cells::kColumns + column(x)];
+  }
 
  private:
   std::array<std::uint8_t, Cells::kSize> masks_{};
@@ -206,7 +214,8 @@ class ProjectileWalk {
     int highestFree = table_.highestUnmarked();
     vm::ProjectileTable::MineFile& mines = table_.mines();
     if (mines.cellHead.empty()) mines.cellHead.assign(MineCells::kSize, 0);
-    const auto visit = [&](int i) {
+    // Inlined in the walks: a call per record costs as much as a hellbore's flight.
+    const auto visit = [&](int i) __attribute__((always_inline)) {
       Projectile& p = table_[i];
       if (p.kind == vm::kFreeRecord) {
         highestFree = std::max(highestFree, i);
@@ -215,7 +224,11 @@ class ProjectileWalk {
       }
       nothingLive = false;
       const bool interceptable = InterceptionIndex::interceptable(p);
-      update(p);
+      // The armed battle's commonest record, flown without a call.
+      if (p.kind == vm::kHellbore)
+        hellbore(p);
+      else
+        update(p);
       if (interceptable && interception_.built()) interception_.updated(i);
       if (mines.has(i)) {
         if (p.kind != vm::kMine) table_.unfileMine(i);
@@ -283,7 +296,7 @@ class ProjectileWalk {
       draw(p);
   }
 
-  void hellbore(Projectile& p) {
+  __attribute__((always_inline)) void hellbore(Projectile& p) {
     // The same products as power * sin(heading), read from the unit table when it can.
     const vm::DirectionTable& unit = dirs_.unit;
     const bool tabled = vm::isTableHeading(p.heading);
@@ -295,8 +308,20 @@ class ProjectileWalk {
     if (leftArena(p)) return;
     // Fast hellbores would jump over a robot if only their new position were tested. The
     // midpoint is never stored, so it stays in double precision.
-    int k = robotWithinReach(p.x, p.y);
-    if (k == 0) k = robotWithinReach(p.x - stepX / 2, p.y - stepY / 2);
+    int k;
+    if (p.power >= -kHellboreFastest && p.power <= kHellboreFastest) {
+      // The midpoint lies within 10 of the new position: the robots near one are near both.
+      const unsigned near = robotsNear().atInArena(p.x, p.y);
+      if (near == 0) {
+        draw(p);
+        return;
+      }
+      k = robotWithinReach(near, p.x, p.y);
+      if (k == 0) k = robotWithinReach(near, p.x - stepX / 2, p.y - stepY / 2);
+    } else {
+      k = robotWithinReach(p.x, p.y);
+      if (k == 0) k = robotWithinReach(p.x - stepX / 2, p.y - stepY / 2);
+    }
     if (k == 0) {
       draw(p);
       return;
@@ -514,8 +539,10 @@ class ProjectileWalk {
   }
 
   // Robots out of the battle lie far off the arena, so all six slots may be named.
-  int robotWithinReach(double x, double y) const {
-    for (unsigned near = robotsNear().at(x, y); near != 0; near &= near - 1) {
+  int robotWithinReach(double x, double y) const { return robotWithinReach(robotsNear().at(x, y), x, y); }
+  // The first robot of `near` (bit k for robot k) within reach.
+  int robotWithinReach(unsigned near, double x, double y) const {
+    for (; near != 0; near &= near - 1) {
       const int k = std::countr_zero(near);
       if (withinReach(x, y, k)) return k;
     }
