@@ -81,9 +81,8 @@ class RobotsNear {
   // Bit k set for robot k.
   unsigned at(double x, double y) const { return masks_[Cells::cell(x, y)]; }
   // The same for a point in the arena, where no cell needs clamping.
-  unsigned atInArena(float x, float y) const {
+  unsigned inArena(float x, float y) const {
     static_assert(kArenaSize - (-32) < 24 * 16);
-    if (!(x >= 0 && x <= kArenaSize && y >= 0 && y <= kArenaSize)) return at(x, y);  // NaN
     const auto column = [](float v) { return static_cast<int>((static_cast<double>(v) + 32) * (1.0 / 16)); };
     return masks_[column(y) * Cells::kColumns + column(x)];
   }
@@ -214,6 +213,8 @@ class ProjectileWalk {
     int highestFree = table_.highestUnmarked();
     vm::ProjectileTable::MineFile& mines = table_.mines();
     if (mines.cellHead.empty()) mines.cellHead.assign(MineCells::kSize, 0);
+    // Only when there are records: a chronon without them costs nothing.
+    if (table_.count != 0) robotsNear_.build(centreX_, centreY_);
     // Inlined in the walks: a call per record costs as much as a hellbore's flight.
     const auto visit = [&](int i) __attribute__((always_inline)) {
       Projectile& p = table_[i];
@@ -305,13 +306,14 @@ class ProjectileWalk {
     const double stepY = -p.power * (tabled ? unit.cos[p.heading] : std::cos(a));
     p.x = vm::storedCoordinate(p.x + stepX);
     p.y = vm::storedCoordinate(p.y + stepY);
-    if (leftArena(p)) return;
+    const bool inArena = p.x >= 0 && p.x <= kArenaSize && p.y >= 0 && p.y <= kArenaSize;  // not NaN
+    if (!inArena && leftArena(p)) return;
     // Fast hellbores would jump over a robot if only their new position were tested. The
     // midpoint is never stored, so it stays in double precision.
     int k;
-    if (p.power >= -kHellboreFastest && p.power <= kHellboreFastest) {
+    if (inArena && p.power >= -kHellboreFastest && p.power <= kHellboreFastest) {
       // The midpoint lies within 10 of the new position: the robots near one are near both.
-      const unsigned near = robotsNear().atInArena(p.x, p.y);
+      const unsigned near = robotsNear().inArena(p.x, p.y);
       if (near == 0) {
         draw(p);
         return;
@@ -590,14 +592,7 @@ class ProjectileWalk {
     if (drawing_) ctx_.observer.strikeShown(p.x, p.y, m);
   }
 
-  // Built when a record first asks, so that a chronon without records costs nothing.
-  const RobotsNear& robotsNear() const {
-    if (!robotsNearBuilt_) {
-      robotsNear_.build(centreX_, centreY_);
-      robotsNearBuilt_ = true;
-    }
-    return robotsNear_;
-  }
+  const RobotsNear& robotsNear() const { return robotsNear_; }
 
   vm::BattleContext& ctx_;
   vm::BattleState& b_;
@@ -605,8 +600,7 @@ class ProjectileWalk {
   const bool drawing_;
   const vm::Directions& dirs_ = vm::directions();
   std::array<double, vm::kMaxRobots + 1> centreX_{}, centreY_{};
-  mutable RobotsNear robotsNear_;
-  mutable bool robotsNearBuilt_ = false;
+  RobotsNear robotsNear_;
   InterceptionIndex interception_;
 };
 
