@@ -231,7 +231,7 @@ class ProjectileWalk {
       else
         update(p);
       if (interceptable && interception_.built()) interception_.updated(i);
-      if (mines.has(i)) {
+      if (mines.count != 0 && mines.has(i)) {
         if (p.kind != vm::kMine) table_.unfileMine(i);
       } else if (p.kind == vm::kMine && !drawing_) {
         table_.fileMine(i, MineCells::cell(p.x, p.y));
