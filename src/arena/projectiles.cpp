@@ -215,6 +215,10 @@ class ProjectileWalk {
     if (mines.cellHead.empty()) mines.cellHead.assign(MineCells::kSize, 0);
     // Only when there are records: a chronon without them costs nothing.
     if (table_.count != 0) robotsNear_.build(centreX_, centreY_);
+    // The radar's view, gathered on the way when robots read it and the walk visits every
+    // live record.
+    const bool gatherView = table_.radarReadSinceWalk() && (drawing_ || mines.count == 0);
+    if (gatherView) table_.startRadarView();
     // Inlined in the walks: a call per record costs as much as a hellbore's flight.
     const auto visit = [&](int i) __attribute__((always_inline)) {
       Projectile& p = table_[i];
@@ -231,6 +235,7 @@ class ProjectileWalk {
       else
         update(p);
       if (interceptable && interception_.built()) interception_.updated(i);
+      if (gatherView) table_.offerToRadarView(p);
       if (mines.count != 0 && mines.has(i)) {
         if (p.kind != vm::kMine) table_.unfileMine(i);
       } else if (p.kind == vm::kMine && !drawing_) {
@@ -259,7 +264,10 @@ class ProjectileWalk {
       table_.forEachInUseExcept(mines.filed, mines.near, visit);
     }
     if (highestFree > 0) table_.freeSlot = highestFree;
-    if (nothingLive) table_.empty();
+    if (nothingLive)
+      table_.empty();
+    else if (gatherView && !othersChanged_)
+      table_.keepRadarView();
   }
 
  private:
@@ -420,6 +428,7 @@ class ProjectileWalk {
     table_[j].kind = vm::kFreeRecord;
     interception_.remove(j);
     drone.kind = vm::kFreeRecord;
+    othersChanged_ = true;
     return true;
   }
 
@@ -466,6 +475,7 @@ class ProjectileWalk {
       if (q.kind == vm::kDrone && squared(q.x - p.x, q.y - p.y) < reach) {
         q.kind = vm::kFreeRecord;
         mark(q, StrikeMark::DroneDestroyed);
+        othersChanged_ = true;
       }
     });
   }
@@ -601,6 +611,7 @@ class ProjectileWalk {
   const vm::Directions& dirs_ = vm::directions();
   std::array<double, vm::kMaxRobots + 1> centreX_{}, centreY_{};
   RobotsNear robotsNear_;
+  bool othersChanged_ = false;  // a record was changed by another's update
   InterceptionIndex interception_;
 };
 

@@ -200,6 +200,7 @@ struct ProjectileTable {
     }
   };
   const RadarView& radarView() {
+    radarRead_ = true;
     if (!radarViewValid_) {
       RadarView& v = radarView_;
       v.head.fill(-1);
@@ -213,6 +214,17 @@ struct ProjectileTable {
   }
   // Records move or change: the view is gathered again when next needed.
   void recordsChanged() { radarViewValid_ = false; }
+  // The projectile phase may gather the view as it walks the table, when a robot read the
+  // radar since the last phase: it starts the view, offers each record it has updated, and
+  // keeps the view only if it offered every live record and changed none it had offered.
+  bool radarReadSinceWalk() const { return radarRead_; }
+  void startRadarView() {
+    radarRead_ = false;
+    radarView_.head.fill(-1);
+    radarView_.size = 0;
+  }
+  void offerToRadarView(const Projectile& p) { radarView_.size = addToRadarView(radarView_, radarView_.size, p); }
+  void keepRadarView() { radarViewValid_ = true; }
   // A launch has filled in its record.
   void launched(const Projectile& p) {
     if (radarViewValid_) radarView_.size = addToRadarView(radarView_, radarView_.size, p);
@@ -266,6 +278,7 @@ struct ProjectileTable {
   RadarView radarView_{0, std::vector<std::int32_t>(kBlockRecords), std::vector<std::int32_t>(kBlockRecords),
                        std::vector<std::int32_t>(kBlockRecords), {}};
   bool radarViewValid_ = false;
+  bool radarRead_ = false;
   InterceptionScratch interception_;
   MineFile mines_;
 };

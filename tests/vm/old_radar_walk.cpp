@@ -29,15 +29,18 @@ bool seenByExactTest(std::int64_t dx, std::int64_t dy, std::int32_t direction) {
 
 std::int32_t radarByWholeWalk(vm::BattleContext& ctx, int s, std::int32_t direction) {
   const vm::RobotState& r = ctx.battle.robot(s);
-  const vm::ProjectileTable::RadarView& view = ctx.battle.projectiles.radarView();
   const vm::DirectionTable& beam = vm::directions().turret;
   const int reduced = ((direction % 360) + 360) % 360;
   const double ux = beam.sin[reduced];
   const double uy = -beam.cos[reduced];
   std::int64_t best = 0;
-  for (int i = view.size - 1; i >= 0; --i) {
-    const std::int64_t dx = r.posX - view.x[i];
-    const std::int64_t dy = r.posY - view.y[i];
+  // Every record of the table, not the view the radar keeps: lasers and free records are
+  // not seen.
+  const vm::ProjectileTable& table = ctx.battle.projectiles;
+  for (int i = table.count; i >= 1; --i) {
+    if (table[i].kind >= vm::kFreeRecord) continue;
+    const std::int64_t dx = r.posX - static_cast<std::int32_t>(table[i].x);
+    const std::int64_t dy = r.posY - static_cast<std::int32_t>(table[i].y);
     const std::int64_t d2 = dx * dx + dy * dy;
     if (d2 == 0 || (best != 0 && d2 >= best * best)) continue;
     const double along = static_cast<double>(-dx) * ux - static_cast<double>(dy) * uy;

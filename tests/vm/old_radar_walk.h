@@ -1,5 +1,5 @@
 #pragma once
-// The radar as a walk of every record in view, the oracle of the indexed one.
+// The radar as a walk of every record of the table, the oracle of the indexed view.
 
 #include <cstdint>
 

@@ -17,7 +17,9 @@ struct Crowd {
   std::mt19937 dice;
   TestBattle t;
 
-  explicit Crowd(unsigned seed) : dice(seed), t(idleRobots(6)) {}
+  Crowd(unsigned seed, vm::BattleSettings settings) : dice(seed), t(idleRobots(6), settings) {
+    t.state().dronesInBattle = true;
+  }
 
   int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(dice); }
 
@@ -32,18 +34,20 @@ struct Crowd {
   }
 
   vm::Projectile* add(int lo, int hi) {
-    static constexpr std::int32_t kinds[] = {vm::kMissile, vm::kHellbore, vm::kBullet, vm::kMine,
-                                             vm::kNuke,    vm::kStunner,  vm::kDrone,  vm::kLaser};
+    static constexpr std::int32_t kinds[] = {vm::kMissile, vm::kHellbore, vm::kBullet, vm::kMine, vm::kMine,
+                                             vm::kNuke,    vm::kBlast,    vm::kStunner, vm::kDrone, vm::kDrone,
+                                             vm::kLaser};
     vm::Projectile* p = t.state().projectiles.allocate();
     if (p == nullptr) return nullptr;
-    *p = {kinds[uniform(0, std::size(kinds) - 1)], coordinate(lo, hi), coordinate(lo, hi), t.state().chronon,
-          uniform(4, 20), uniform(0, 359), uniform(1, 6)};
+    *p = {kinds[uniform(0, std::size(kinds) - 1)], coordinate(lo, hi), coordinate(lo, hi),
+          t.state().chronon - uniform(0, 12), uniform(4, 20), uniform(0, 359), uniform(1, 6)};
     if (uniform(0, 9) == 0) {  // on a robot
       const vm::RobotState& r = t.robot(uniform(1, 6));
       p->x = static_cast<float>(r.posX + uniform(-1, 1));
       p->y = static_cast<float>(r.posY + uniform(-1, 1));
     }
     if (p->kind == vm::kDrone || p->kind == vm::kLaser) p->heading = uniform(1, 6);  // a target robot
+    if (p->kind == vm::kDrone) p->stamp = t.state().chronon + uniform(5, 40);
     return p;
   }
 
@@ -60,10 +64,19 @@ struct Crowd {
   }
 };
 
+vm::BattleSettings undrawn() {
+  vm::BattleSettings s;
+  s.display = false;
+  s.unattended = true;
+  return s;
+}
+
+// Drawn, the projectile phase visits every record; undrawn, it passes over mines far from
+// robots. Drones meet missiles and blasts meet drones, changing records already walked.
 TEST(RadarIndex, AgreesWithTheWholeWalkChrononByChronon) {
-  for (unsigned seed = 1; seed <= 4; ++seed) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    Crowd c(seed);
+    Crowd c(seed, seed % 2 == 0 ? attendedSettings() : undrawn());
     // Robots anywhere, corners and edges included.
     for (int k = 1; k <= 6; ++k) {
       const int edge = c.uniform(0, 3);
