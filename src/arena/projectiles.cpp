@@ -32,7 +32,9 @@ constexpr double kReach = 10;  // kReachSquared's root
 constexpr float kDroneStep = 2;
 constexpr float kDroneAlign = 8;  // within this on one axis: close in on the other only
 constexpr float kDroneAimBelow = 16;
-constexpr int kHellboreFastest = 20;  // the speed a launch allows at most
+// Up to this speed a hellbore's midpoint within reach puts its new position within kNear
+// of the robot; the fastest launches (20) look twice.
+constexpr int kHellboreOneLook = 19;
 
 // Distances are computed in double precision: the difference of a float coordinate and
 // an integer centre, and its square, are exact there, so a point at exactly 10 units is
@@ -63,11 +65,11 @@ struct Grid {
 // The robots that may be near a point: for each cell, every robot whose centre lies within
 // kNear of the cell. The exact tests then run for those robots only, still in slot order.
 // kNear covers a robot's reach (10) and the end of a step whose middle passed within reach
-// (less than 17 away for bullets and stunners, 20 for the fastest hellbore).
+// (less than 17 away).
 class RobotsNear {
  public:
   using Cells = Grid<24, 16, -32>;
-  static constexpr double kNear = 21;
+  static constexpr double kNear = 20;
 
   void build(const std::array<double, vm::kMaxRobots + 1>& x, const std::array<double, vm::kMaxRobots + 1>& y) {
     masks_.fill(0);
@@ -319,7 +321,7 @@ class ProjectileWalk {
     // Fast hellbores would jump over a robot if only their new position were tested. The
     // midpoint is never stored, so it stays in double precision.
     int k;
-    if (inArena && p.power >= -kHellboreFastest && p.power <= kHellboreFastest) {
+    if (inArena && p.power >= -kHellboreOneLook && p.power <= kHellboreOneLook) {
       // The midpoint lies within 10 of the new position: the robots near one are near both.
       const unsigned near = robotsNear().inArena(p.x, p.y);
       if (near == 0) {
