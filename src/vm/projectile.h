@@ -187,7 +187,7 @@ struct ProjectileTable {
   struct RadarView {
     static constexpr int kCellSize = 16;
     static constexpr int kOrigin = -32;
-    static constexpr int kColumns = 24;  // [-32, 352) on both axes
+    static constexpr int kColumns = 24;                  // [-32, 352) on both axes
     static constexpr int kBeyond = kColumns * kColumns;  // one list for positions off the grid
     int size = 0;
     std::vector<std::int32_t> x, y;  // room for every record up to `count`
@@ -275,8 +275,11 @@ struct ProjectileTable {
   std::array<std::unique_ptr<Projectile[]>, kProjectileCapacity / kBlockRecords + 1> blocks_ = {
       std::make_unique<Projectile[]>(kBlockRecords)};
   std::array<std::uint64_t, kProjectileCapacity / 64 + 1> inUse_{};
-  RadarView radarView_{0, std::vector<std::int32_t>(kBlockRecords), std::vector<std::int32_t>(kBlockRecords),
-                       std::vector<std::int32_t>(kBlockRecords), {}};
+  RadarView radarView_{0,
+                       std::vector<std::int32_t>(kBlockRecords),
+                       std::vector<std::int32_t>(kBlockRecords),
+                       std::vector<std::int32_t>(kBlockRecords),
+                       {}};
   bool radarViewValid_ = false;
   bool radarRead_ = false;
   InterceptionScratch interception_;

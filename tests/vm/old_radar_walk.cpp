@@ -17,8 +17,7 @@ bool seenByExactTest(std::int64_t dx, std::int64_t dy, std::int32_t direction) {
   if (dx == 0)
     h = dy > 0 ? 90 : (dy < 0 ? -90 : 0);
   else
-    h = static_cast<std::int64_t>(
-            std::nearbyint(std::atan(static_cast<double>(-dy) / dx) * vm::kRadToDeg)) +
+    h = static_cast<std::int64_t>(std::nearbyint(std::atan(static_cast<double>(-dy) / dx) * vm::kRadToDeg)) +
         (dx >= 0 ? 180 : 0);
   std::int64_t e = std::llabs(450 - direction - h);
   if (e > 359) e -= 360;

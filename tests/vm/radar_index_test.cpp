@@ -34,13 +34,17 @@ struct Crowd {
   }
 
   vm::Projectile* add(int lo, int hi) {
-    static constexpr std::int32_t kinds[] = {vm::kMissile, vm::kHellbore, vm::kBullet, vm::kMine, vm::kMine,
-                                             vm::kNuke,    vm::kBlast,    vm::kStunner, vm::kDrone, vm::kDrone,
-                                             vm::kLaser};
+    static constexpr std::int32_t kinds[] = {vm::kMissile, vm::kHellbore, vm::kBullet, vm::kMine,  vm::kMine, vm::kNuke,
+                                             vm::kBlast,   vm::kStunner,  vm::kDrone,  vm::kDrone, vm::kLaser};
     vm::Projectile* p = t.state().projectiles.allocate();
     if (p == nullptr) return nullptr;
-    *p = {kinds[uniform(0, std::size(kinds) - 1)], coordinate(lo, hi), coordinate(lo, hi),
-          t.state().chronon - uniform(0, 12), uniform(4, 20), uniform(0, 359), uniform(1, 6)};
+    *p = {kinds[uniform(0, std::size(kinds) - 1)],
+          coordinate(lo, hi),
+          coordinate(lo, hi),
+          t.state().chronon - uniform(0, 12),
+          uniform(4, 20),
+          uniform(0, 359),
+          uniform(1, 6)};
     if (uniform(0, 9) == 0) {  // on a robot
       const vm::RobotState& r = t.robot(uniform(1, 6));
       p->x = static_cast<float>(r.posX + uniform(-1, 1));
