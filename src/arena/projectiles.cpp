@@ -32,6 +32,9 @@ constexpr double kReach = 10;  // kReachSquared's root
 constexpr float kDroneStep = 2;
 constexpr float kDroneAlign = 8;  // within this on one axis: close in on the other only
 constexpr float kDroneAimBelow = 16;
+// Up to this speed a hellbore's midpoint within reach puts its new position within kNear
+// of the robot; the fastest launches (20) look twice.
+constexpr int kHellboreOneLook = 19;
 
 // Distances are computed in double precision: the difference of a float coordinate and
 // an integer centre, and its square, are exact there, so a point at exactly 10 units is
@@ -79,6 +82,12 @@ class RobotsNear {
   }
   // Bit k set for robot k.
   unsigned at(double x, double y) const { return masks_[Cells::cell(x, y)]; }
+  // The same for a point in the arena, where no cell needs clamping.
+  unsigned inArena(float x, float y) const {
+    static_assert(kArenaSize - (-32) < 24 * 16);
+    const auto column = [](float v) { return static_cast<int>((static_cast<double>(v) + 32) * (1.0 / 16)); };
+    return masks_[column(y) * Cells::kColumns + column(x)];
+  }
 
  private:
   std::array<std::uint8_t, Cells::kSize> masks_{};
@@ -206,7 +215,14 @@ class ProjectileWalk {
     int highestFree = table_.highestUnmarked();
     vm::ProjectileTable::MineFile& mines = table_.mines();
     if (mines.cellHead.empty()) mines.cellHead.assign(MineCells::kSize, 0);
-    const auto visit = [&](int i) {
+    // Only when there are records: a chronon without them costs nothing.
+    if (table_.count != 0) robotsNear_.build(centreX_, centreY_);
+    // The radar's view, gathered on the way when robots read it and the walk visits every
+    // live record.
+    const bool gatherView = table_.radarReadSinceWalk() && (drawing_ || mines.count == 0);
+    if (gatherView) table_.startRadarView();
+    // Inlined in the walks: a call per record costs as much as a hellbore's flight.
+    const auto visit = [&](int i) __attribute__((always_inline)) {
       Projectile& p = table_[i];
       if (p.kind == vm::kFreeRecord) {
         highestFree = std::max(highestFree, i);
@@ -215,9 +231,14 @@ class ProjectileWalk {
       }
       nothingLive = false;
       const bool interceptable = InterceptionIndex::interceptable(p);
-      update(p);
+      // The armed battle's commonest record, flown without a call.
+      if (p.kind == vm::kHellbore)
+        hellbore(p);
+      else
+        update(p);
       if (interceptable && interception_.built()) interception_.updated(i);
-      if (mines.has(i)) {
+      if (gatherView) table_.offerToRadarView(p);
+      if (mines.count != 0 && mines.has(i)) {
         if (p.kind != vm::kMine) table_.unfileMine(i);
       } else if (p.kind == vm::kMine && !drawing_) {
         table_.fileMine(i, MineCells::cell(p.x, p.y));
@@ -245,7 +266,10 @@ class ProjectileWalk {
       table_.forEachInUseExcept(mines.filed, mines.near, visit);
     }
     if (highestFree > 0) table_.freeSlot = highestFree;
-    if (nothingLive) table_.empty();
+    if (nothingLive)
+      table_.empty();
+    else if (gatherView && !othersChanged_)
+      table_.keepRadarView();
   }
 
  private:
@@ -283,7 +307,7 @@ class ProjectileWalk {
       draw(p);
   }
 
-  void hellbore(Projectile& p) {
+  __attribute__((always_inline)) void hellbore(Projectile& p) {
     // The same products as power * sin(heading), read from the unit table when it can.
     const vm::DirectionTable& unit = dirs_.unit;
     const bool tabled = vm::isTableHeading(p.heading);
@@ -292,11 +316,24 @@ class ProjectileWalk {
     const double stepY = -p.power * (tabled ? unit.cos[p.heading] : std::cos(a));
     p.x = vm::storedCoordinate(p.x + stepX);
     p.y = vm::storedCoordinate(p.y + stepY);
-    if (leftArena(p)) return;
+    const bool inArena = p.x >= 0 && p.x <= kArenaSize && p.y >= 0 && p.y <= kArenaSize;  // not NaN
+    if (!inArena && leftArena(p)) return;
     // Fast hellbores would jump over a robot if only their new position were tested. The
     // midpoint is never stored, so it stays in double precision.
-    int k = robotWithinReach(p.x, p.y);
-    if (k == 0) k = robotWithinReach(p.x - stepX / 2, p.y - stepY / 2);
+    int k;
+    if (inArena && p.power >= -kHellboreOneLook && p.power <= kHellboreOneLook) {
+      // The midpoint lies within 10 of the new position: the robots near one are near both.
+      const unsigned near = robotsNear().inArena(p.x, p.y);
+      if (near == 0) {
+        draw(p);
+        return;
+      }
+      k = robotWithinReach(near, p.x, p.y);
+      if (k == 0) k = robotWithinReach(near, p.x - stepX / 2, p.y - stepY / 2);
+    } else {
+      k = robotWithinReach(p.x, p.y);
+      if (k == 0) k = robotWithinReach(p.x - stepX / 2, p.y - stepY / 2);
+    }
     if (k == 0) {
       draw(p);
       return;
@@ -393,6 +430,7 @@ class ProjectileWalk {
     table_[j].kind = vm::kFreeRecord;
     interception_.remove(j);
     drone.kind = vm::kFreeRecord;
+    othersChanged_ = true;
     return true;
   }
 
@@ -439,6 +477,7 @@ class ProjectileWalk {
       if (q.kind == vm::kDrone && squared(q.x - p.x, q.y - p.y) < reach) {
         q.kind = vm::kFreeRecord;
         mark(q, StrikeMark::DroneDestroyed);
+        othersChanged_ = true;
       }
     });
   }
@@ -514,8 +553,10 @@ class ProjectileWalk {
   }
 
   // Robots out of the battle lie far off the arena, so all six slots may be named.
-  int robotWithinReach(double x, double y) const {
-    for (unsigned near = robotsNear().at(x, y); near != 0; near &= near - 1) {
+  int robotWithinReach(double x, double y) const { return robotWithinReach(robotsNear().at(x, y), x, y); }
+  // The first robot of `near` (bit k for robot k) within reach.
+  int robotWithinReach(unsigned near, double x, double y) const {
+    for (; near != 0; near &= near - 1) {
       const int k = std::countr_zero(near);
       if (withinReach(x, y, k)) return k;
     }
@@ -563,14 +604,7 @@ class ProjectileWalk {
     if (drawing_) ctx_.observer.strikeShown(p.x, p.y, m);
   }
 
-  // Built when a record first asks, so that a chronon without records costs nothing.
-  const RobotsNear& robotsNear() const {
-    if (!robotsNearBuilt_) {
-      robotsNear_.build(centreX_, centreY_);
-      robotsNearBuilt_ = true;
-    }
-    return robotsNear_;
-  }
+  const RobotsNear& robotsNear() const { return robotsNear_; }
 
   vm::BattleContext& ctx_;
   vm::BattleState& b_;
@@ -578,8 +612,8 @@ class ProjectileWalk {
   const bool drawing_;
   const vm::Directions& dirs_ = vm::directions();
   std::array<double, vm::kMaxRobots + 1> centreX_{}, centreY_{};
-  mutable RobotsNear robotsNear_;
-  mutable bool robotsNearBuilt_ = false;
+  RobotsNear robotsNear_;
+  bool othersChanged_ = false;  // a record was changed by another's update
   InterceptionIndex interception_;
 };
 

@@ -77,8 +77,8 @@ struct ProjectileTable {
       std::unique_ptr<Projectile[]>& block = blocks_[blockOf(i)];
       if (!block) {
         block = std::make_unique<Projectile[]>(kBlockRecords);  // zeroed
-        radarView_.x.resize(std::size_t{blockOf(i) + 1} * kBlockRecords);
-        radarView_.y.resize(std::size_t{blockOf(i) + 1} * kBlockRecords);
+        for (auto* v : {&radarView_.x, &radarView_.y, &radarView_.next})
+          v->resize(std::size_t{blockOf(i) + 1} * kBlockRecords);
       }
     } else {
       return nullptr;
@@ -183,23 +183,51 @@ struct ProjectileTable {
   // than lasers, packed together. Robots read the radar many times per chronon while
   // records only fly in the projectile phase, so the positions are gathered once per
   // chronon, at the first read after that phase, and launches add theirs as they happen.
+  // The view is also filed by cell, so that a read looks only at cells its beam crosses.
   struct RadarView {
+    static constexpr int kCellSize = 16;
+    static constexpr int kOrigin = -32;
+    static constexpr int kColumns = 24;                  // [-32, 352) on both axes
+    static constexpr int kBeyond = kColumns * kColumns;  // one list for positions off the grid
     int size = 0;
     std::vector<std::int32_t> x, y;  // room for every record up to `count`
+    std::vector<std::int32_t> next;  // by entry: the next entry of its cell, -1 none
+    std::array<std::int32_t, kBeyond + 1> head;  // by cell: its first entry, -1 none
+    // The column (or row) of a coordinate, or -1 off the grid.
+    static int column(std::int32_t v) {
+      const auto c = static_cast<std::uint64_t>(std::int64_t{v} - kOrigin);
+      return c < std::uint64_t{kColumns} * kCellSize ? static_cast<int>(c / kCellSize) : -1;
+    }
   };
   const RadarView& radarView() {
+    radarRead_ = true;
     if (!radarViewValid_) {
-      radarView_.size = 0;
-      forEachInUse([&](int i) { addToRadarView((*this)[i]); });
+      RadarView& v = radarView_;
+      v.head.fill(-1);
+      // The count in a local: the compiler cannot tell the entries' stores from it.
+      int size = 0;
+      forEachInUse([&](int i) { size = addToRadarView(v, size, (*this)[i]); });
+      v.size = size;
       radarViewValid_ = true;
     }
     return radarView_;
   }
   // Records move or change: the view is gathered again when next needed.
   void recordsChanged() { radarViewValid_ = false; }
+  // The projectile phase may gather the view as it walks the table, when a robot read the
+  // radar since the last phase: it starts the view, offers each record it has updated, and
+  // keeps the view only if it offered every live record and changed none it had offered.
+  bool radarReadSinceWalk() const { return radarRead_; }
+  void startRadarView() {
+    radarRead_ = false;
+    radarView_.head.fill(-1);
+    radarView_.size = 0;
+  }
+  void offerToRadarView(const Projectile& p) { radarView_.size = addToRadarView(radarView_, radarView_.size, p); }
+  void keepRadarView() { radarViewValid_ = true; }
   // A launch has filled in its record.
   void launched(const Projectile& p) {
-    if (radarViewValid_) addToRadarView(p);
+    if (radarViewValid_) radarView_.size = addToRadarView(radarView_, radarView_.size, p);
   }
 
   // Room the projectile phase keeps between chronons for its index of the records a drone
@@ -225,11 +253,17 @@ struct ProjectileTable {
 
  private:
   void markInUse(int i) { inUse_[i / 64] |= std::uint64_t{1} << (i % 64); }
-  void addToRadarView(const Projectile& p) {
-    if (p.kind >= kFreeRecord) return;
-    radarView_.x[radarView_.size] = static_cast<std::int32_t>(p.x);
-    radarView_.y[radarView_.size] = static_cast<std::int32_t>(p.y);
-    ++radarView_.size;
+  // Adds p as entry e if the radar can see it; returns the new size.
+  static int addToRadarView(RadarView& v, int e, const Projectile& p) {
+    if (p.kind >= kFreeRecord) return e;
+    const auto x = static_cast<std::int32_t>(p.x), y = static_cast<std::int32_t>(p.y);
+    v.x[e] = x;
+    v.y[e] = y;
+    const int col = RadarView::column(x), row = RadarView::column(y);
+    const int cell = (col | row) < 0 ? RadarView::kBeyond : row * RadarView::kColumns + col;
+    v.next[e] = v.head[cell];
+    v.head[cell] = e;
+    return e + 1;
   }
 
   // Records live in zeroed blocks made as the table first grows into them: a launch keeps
@@ -241,8 +275,13 @@ struct ProjectileTable {
   std::array<std::unique_ptr<Projectile[]>, kProjectileCapacity / kBlockRecords + 1> blocks_ = {
       std::make_unique<Projectile[]>(kBlockRecords)};
   std::array<std::uint64_t, kProjectileCapacity / 64 + 1> inUse_{};
-  RadarView radarView_{0, std::vector<std::int32_t>(kBlockRecords), std::vector<std::int32_t>(kBlockRecords)};
+  RadarView radarView_{0,
+                       std::vector<std::int32_t>(kBlockRecords),
+                       std::vector<std::int32_t>(kBlockRecords),
+                       std::vector<std::int32_t>(kBlockRecords),
+                       {}};
   bool radarViewValid_ = false;
+  bool radarRead_ = false;
   InterceptionScratch interception_;
   MineFile mines_;
 };

@@ -1,6 +1,9 @@
 #include "vm/sensors.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "vm/directions.h"
 #include "vm/robot_numbers.h"
@@ -30,6 +33,49 @@ bool seenByExactTest(std::int64_t dx, std::int64_t dy, std::int32_t direction) {
   std::int64_t e = std::llabs(450 - direction - h);
   if (e > 359) e -= 360;
   return e < 20 || e > 340;
+}
+
+// The wedge around a beam that holds every record the radar can see: its edges lie 21
+// degrees either side of the beam. It is walked along the axis the beam is nearer to
+// (its main axis, y when alongY), in the beam's direction along it (sign); the edges
+// are given as the change across per unit along the main axis.
+struct RadarWedge {
+  bool alongY;
+  int sign;
+  double slopeLo, slopeHi;
+};
+
+const std::array<RadarWedge, 360>& radarWedges() {
+  static const std::array<RadarWedge, 360> wedges = [] {
+    std::array<RadarWedge, 360> t{};
+    const double half = 21 * std::acos(-1.0) / 180;
+    const DirectionTable& beam = directions().turret;
+    for (int d = 0; d < 360; ++d) {
+      const double ux = beam.sin[d], uy = -beam.cos[d];
+      RadarWedge& w = t[d];
+      w.alongY = std::abs(uy) >= std::abs(ux);
+      const double main = w.alongY ? uy : ux;
+      w.sign = main > 0 ? 1 : -1;
+      double slopes[2];
+      for (int edge = 0; edge < 2; ++edge) {
+        // Within 45 degrees of the main axis, an edge is within 66: never across it.
+        const double a = edge == 0 ? half : -half;
+        const double ex = ux * std::cos(a) - uy * std::sin(a), ey = ux * std::sin(a) + uy * std::cos(a);
+        slopes[edge] = w.alongY ? ex / ey : ey / ex;
+      }
+      w.slopeLo = std::min(slopes[0], slopes[1]);
+      w.slopeHi = std::max(slopes[0], slopes[1]);
+    }
+    return t;
+  }();
+  return wedges;
+}
+
+// The grid column of a coordinate across the wedge, clamped to the grid.
+int acrossColumn(double v) {
+  using View = ProjectileTable::RadarView;
+  const double c = (v - View::kOrigin) * (1.0 / View::kCellSize);
+  return !(c >= 0) ? 0 : (c >= View::kColumns ? View::kColumns - 1 : static_cast<int>(c));
 }
 
 }  // namespace
@@ -66,29 +112,64 @@ std::int32_t rangeToRunningRobot(BattleContext& ctx, int s, std::int32_t directi
 std::int32_t radar(BattleContext& ctx, int s, std::int32_t direction) {
   const RobotState& r = ctx.battle.robot(s);
   const ProjectileTable::RadarView& view = ctx.battle.projectiles.radarView();
+  using View = ProjectileTable::RadarView;
   // The beam's direction in arena coordinates (y down), of length 10.
   const DirectionTable& beam = directions().turret;
   const int reduced = ((direction % 360) + 360) % 360;
   BRAKMOR_ASSERT(isTableHeading(reduced));
   const double ux = beam.sin[reduced];
   const double uy = -beam.cos[reduced];
-  std::int64_t best = 0;
-  // Newest first: a robot's latest shots are the nearest things ahead of it, and once a
-  // near one is found the farther ones cost little.
-  for (int i = view.size - 1; i >= 0; --i) {
-    const std::int64_t dx = r.posX - view.x[i];
-    const std::int64_t dy = r.posY - view.y[i];
+  // The answer is the nearest seen record's distance, whatever order records are tried in;
+  // only a nearer record can change it.
+  std::int64_t bestD2 = std::numeric_limits<std::int64_t>::max();
+  const auto look = [&](int e) {
+    const std::int64_t dx = r.posX - view.x[e];
+    const std::int64_t dy = r.posY - view.y[e];
     const std::int64_t d2 = dx * dx + dy * dy;
-    // Only a nearer projectile can change the answer.
-    if (d2 == 0 || (best != 0 && d2 >= best * best)) continue;
+    if (d2 == 0 || d2 >= bestD2) return;
     const double along = static_cast<double>(-dx) * ux - static_cast<double>(dy) * uy;
-    if (along <= 0) continue;
+    if (along <= 0) return;
     const double along2 = along * along, dist2 = static_cast<double>(d2);
-    if (along2 <= dist2 * kSurelyUnseenCos2) continue;
-    if (along2 < dist2 * kSurelySeenCos2 && !seenByExactTest(dx, dy, direction)) continue;
-    best = static_cast<std::int64_t>(std::sqrt(dist2));
+    if (along2 <= dist2 * kSurelyUnseenCos2) return;
+    if (along2 < dist2 * kSurelySeenCos2 && !seenByExactTest(dx, dy, direction)) return;
+    bestD2 = d2;
+  };
+  const auto lookInCell = [&](int cell) {
+    for (int e = view.head[cell]; e >= 0; e = view.next[e]) look(e);
+  };
+  const auto answer = [&] {
+    return bestD2 == std::numeric_limits<std::int64_t>::max()
+               ? 0
+               : static_cast<std::int32_t>(std::sqrt(static_cast<double>(bestD2)));
+  };
+
+  lookInCell(View::kBeyond);
+  const int robotColumn = View::column(r.posX), robotRow = View::column(r.posY);
+  if (robotColumn < 0 || robotRow < 0) {
+    for (int cell = 0; cell < View::kBeyond; ++cell) lookInCell(cell);
+    return answer();
   }
-  return static_cast<std::int32_t>(best);
+  // Whatever is seen lies within 20.6 degrees of the beam: inside the wedge between its
+  // edges. The wedge's cells are taken line by line across the beam's main axis, nearest
+  // line first, until a line lies farther off than the nearest record seen.
+  const RadarWedge& w = radarWedges()[reduced];
+  const std::int64_t pm = w.alongY ? r.posY : r.posX, pc = w.alongY ? r.posX : r.posY;
+  for (int line = w.alongY ? robotRow : robotColumn; line >= 0 && line < View::kColumns; line += w.sign) {
+    const std::int64_t m0 = View::kOrigin + std::int64_t{line} * View::kCellSize, m1 = m0 + View::kCellSize - 1;
+    // The span of main-axis offsets from the robot this line holds ahead of it.
+    const std::int64_t tLo = w.sign > 0 ? std::max(m0, pm) - pm : m0 - pm;
+    const std::int64_t tHi = w.sign > 0 ? m1 - pm : std::min(m1, pm) - pm;
+    const std::int64_t nearest = w.sign > 0 ? tLo : -tHi;
+    if (nearest * nearest >= bestD2) break;
+    const double a = static_cast<double>(tLo), b = static_cast<double>(tHi);
+    const double ends[] = {w.slopeLo * a, w.slopeLo * b, w.slopeHi * a, w.slopeHi * b};
+    const double lo = static_cast<double>(pc) + *std::min_element(std::begin(ends), std::end(ends)) - 1;
+    const double hi = static_cast<double>(pc) + *std::max_element(std::begin(ends), std::end(ends)) + 1;
+    const int first = acrossColumn(lo), last = acrossColumn(hi);
+    for (int across = first; across <= last; ++across)
+      lookInCell(w.alongY ? line * View::kColumns + across : across * View::kColumns + line);
+  }
+  return answer();
 }
 
 }  // namespace brakmor::vm
