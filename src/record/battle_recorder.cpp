@@ -1,9 +1,14 @@
 #include "record/battle_recorder.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <span>
 #include <stdexcept>
+#include <string_view>
+#include <type_traits>
 
 #include "record/base64.h"
 #include "record/battle_record.h"
@@ -24,6 +29,79 @@ std::string hex64(std::uint64_t v) {
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
   return text;
 }
+
+// The lines of every chronon are written straight into text, byte for byte as the JSON
+// library writes the same values: a shown battle writes a line per robot and per live
+// record each chronon, and building JSON values for them cost a hundred times the battle.
+template <typename T>
+void appendValue(std::string& text, T value) {
+  if constexpr (std::is_floating_point_v<T>) {
+    const double v = value;  // the library keeps every float as a double
+    if (!std::isfinite(v)) {
+      text += "null";
+      return;
+    }
+    char digits[64];
+    text.append(digits, nlohmann::detail::to_chars(digits, digits + sizeof digits, v));
+  } else {
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  }
+}
+
+// One drawing call, ["tag",value,...], after those of the chronon so far.
+template <typename... Values>
+void appendCall(std::string& calls, std::string_view tag, Values... values) {
+  if (!calls.empty()) calls += ',';
+  calls += "[\"";
+  calls += tag;
+  calls += '"';
+  ((calls += ',', appendValue(calls, values)), ...);
+  calls += ']';
+}
+
+// An object line, field by field in the order given.
+class LineText {
+ public:
+  explicit LineText(std::string& text) : text_(text) { text_.assign(1, '{'); }
+  template <typename T>
+  LineText& field(std::string_view key, T value) {
+    name(key);
+    appendValue(text_, value);
+    return *this;
+  }
+  template <typename Range>
+  LineText& list(std::string_view key, const Range& values) {
+    name(key);
+    text_ += '[';
+    bool first = true;
+    for (const auto value : values) {
+      if (!first) text_ += ',';
+      first = false;
+      appendValue(text_, value);
+    }
+    text_ += ']';
+    return *this;
+  }
+  // The raw text of a value, written elsewhere.
+  std::string& value(std::string_view key) {
+    name(key);
+    return text_;
+  }
+  const std::string& end() {
+    text_ += '}';
+    return text_;
+  }
+
+ private:
+  void name(std::string_view key) {
+    if (text_.size() > 1) text_ += ',';
+    text_ += '"';
+    text_ += key;
+    text_ += "\":";
+  }
+  std::string& text_;
+};
 
 template <typename Array>
 Json slots(const Array& perSlot) {
@@ -138,11 +216,6 @@ void BattleRecorder::writeLine(const std::string& line) {
   if (!out_) throw std::runtime_error("cannot write the trace file " + fileName_);
 }
 
-void BattleRecorder::addCall(std::string call) {
-  if (!calls_.empty()) calls_ += ',';
-  calls_ += call;
-}
-
 // The lines of the chronon just run: its drawing, then one line per robot and one per live
 // projectile record, as they stand at its end.
 void BattleRecorder::chrononEnded(const vm::BattleState& b) {
@@ -152,63 +225,73 @@ void BattleRecorder::chrononEnded(const vm::BattleState& b) {
     run_.reset();  // it holds for this battle only
   }
   const std::int32_t chronon = b.chronon - 1;
-  writeLine("{\"chronon\":" + std::to_string(chronon) + ",\"draw\":[" + calls_ + "],\"fingerprint\":\"" +
-            hex64(vm::fingerprintOf(b)) + "\"}");
+  {
+    LineText line(line_);
+    line.field("chronon", chronon);
+    line.value("draw").append(1, '[').append(calls_).append(1, ']');
+    line.value("fingerprint").append(1, '"').append(hex64(vm::fingerprintOf(b))).append(1, '"');
+    writeLine(line.end());
+  }
   calls_.clear();
   for (int k = 1; k <= b.robotCount; ++k) {
     const vm::RobotState& r = b.robot(k);
-    Json registers;
-    for (int i = 0; i < vm::kGeneralRegisters; ++i) registers[kRegisterNames[i]] = r.vars[i];
-    const Json line = {
-        {"chronon", chronon},  {"robot", k},          {"status", r.status},
-        {"x", r.posX},         {"y", r.posY},         {"energy", r.energy},
-        {"damage", r.damage},  {"shield", r.shield},  {"aim", r.aim},
-        {"look", r.look},      {"scan", r.scan},      {"speedx", r.speedX},
-        {"speedy", r.speedY},  {"ip", r.ip},
-        {"stack", std::vector<std::int32_t>(r.stack.begin() + 1, r.stack.begin() + 1 + r.sp)},
-        {"registers", registers}, {"kills", b.kills[static_cast<std::size_t>(k)]}};
-    writeLine(line.dump());
+    LineText line(line_);
+    line.field("chronon", chronon).field("robot", k).field("status", r.status);
+    line.field("x", r.posX).field("y", r.posY).field("energy", r.energy).field("damage", r.damage);
+    line.field("shield", r.shield).field("aim", r.aim).field("look", r.look).field("scan", r.scan);
+    line.field("speedx", r.speedX).field("speedy", r.speedY).field("ip", r.ip);
+    line.list("stack", std::span(r.stack.begin() + 1, r.stack.begin() + 1 + r.sp));
+    std::string& registers = line.value("registers");
+    for (int i = 0; i < vm::kGeneralRegisters; ++i) {
+      registers += i == 0 ? "{\"" : ",\"";
+      registers += kRegisterNames[i];
+      registers += "\":";
+      appendValue(registers, r.vars[i]);
+    }
+    registers += '}';
+    line.field("kills", b.kills[static_cast<std::size_t>(k)]);
+    writeLine(line.end());
   }
   const vm::ProjectileTable& table = b.projectiles;
   for (int i = 1; i <= table.count; ++i) {
     const vm::Projectile& p = table[i];
     if (p.kind == vm::kFreeRecord) continue;
-    const Json line = {{"chronon", chronon}, {"index", i},          {"kind", p.kind},
-                       {"x", p.x},           {"y", p.y},            {"power", p.power},
-                       {"heading", p.heading}, {"owner", p.owner},  {"stamp", p.stamp}};
-    writeLine(line.dump());
+    LineText line(line_);
+    line.field("chronon", chronon).field("index", i).field("kind", p.kind).field("x", p.x).field("y", p.y);
+    line.field("power", p.power).field("heading", p.heading).field("owner", p.owner).field("stamp", p.stamp);
+    writeLine(line.end());
   }
   next_.chrononEnded(b);
 }
 
 void BattleRecorder::arenaCleared() {
-  addCall("[\"clear\"]");
+  appendCall(calls_, "clear");
   next_.arenaCleared();
 }
 
 void BattleRecorder::robotDrawn(int robot, const vm::RobotState& r) {
-  addCall(Json::array({"robot", robot, r.posX, r.posY, r.turretShape, r.turretX, r.turretY}).dump());
+  appendCall(calls_, "robot", robot, r.posX, r.posY, r.turretShape, r.turretX, r.turretY);
   next_.robotDrawn(robot, r);
 }
 
 void BattleRecorder::iconShown(int robot, int icon) {
-  addCall(Json::array({"icon", robot, icon}).dump());
+  appendCall(calls_, "icon", robot, icon);
   next_.iconShown(robot, icon);
 }
 
 void BattleRecorder::robotTakenOut(int robot, vm::Removal removal, std::int32_t chronon) {
   const vm::RobotState& r = battle_->robot(robot);
-  addCall(Json::array({"out", robot, static_cast<int>(removal), r.posX, r.posY}).dump());
+  appendCall(calls_, "out", robot, static_cast<int>(removal), r.posX, r.posY);
   next_.robotTakenOut(robot, removal, chronon);
 }
 
 void BattleRecorder::fragmentsMoved(int robot, int step) {
-  addCall(Json::array({"fragments", robot, step}).dump());
+  appendCall(calls_, "fragments", robot, step);
   next_.fragmentsMoved(robot, step);
 }
 
 void BattleRecorder::fragmentsHidden(int robot) {
-  addCall(Json::array({"fragments hidden", robot}).dump());
+  appendCall(calls_, "fragments hidden", robot);
   next_.fragmentsHidden(robot);
 }
 
@@ -216,20 +299,19 @@ void BattleRecorder::projectileDrawn(const vm::Projectile& p, std::int32_t chron
   // The record's index: a drone's picture follows the record from chronon to chronon.
   const vm::ProjectileTable& table = battle_->projectiles;
   const std::ptrdiff_t index = &p - &table[0];
-  addCall(Json::array({"shot", index >= 1 && index <= vm::kProjectileCapacity ? index : 0, p.kind, p.x, p.y,
-                       p.heading, p.stamp})
-              .dump());
+  appendCall(calls_, "shot", index >= 1 && index <= vm::kProjectileCapacity ? index : 0, p.kind, p.x, p.y, p.heading,
+             p.stamp);
   next_.projectileDrawn(p, chronon);
 }
 
 void BattleRecorder::strikeShown(float x, float y, vm::StrikeMark mark) {
-  addCall(Json::array({"strike", x, y, static_cast<int>(mark)}).dump());
+  appendCall(calls_, "strike", x, y, static_cast<int>(mark));
   next_.strikeShown(x, y, mark);
 }
 
 void BattleRecorder::laserShown(int owner, const vm::Projectile& p) {
   const vm::RobotState& r = battle_->robot(owner >= 1 && owner <= vm::kMaxRobots ? owner : 0);
-  addCall(Json::array({"laser", owner, r.posX, r.posY, p.x, p.y, p.stamp}).dump());
+  appendCall(calls_, "laser", owner, r.posX, r.posY, p.x, p.y, p.stamp);
   next_.laserShown(owner, p);
 }
 

@@ -64,8 +64,6 @@ class BattleRecorder : public vm::BattleObserver {
  private:
   void writeHeader();  // into header_
   void writeLine(const std::string& line);
-  // The drawing calls of the chronon in progress, as JSON array texts.
-  void addCall(std::string call);
 
   std::ostream& out_;
   std::string fileName_;
@@ -75,7 +73,8 @@ class BattleRecorder : public vm::BattleObserver {
   std::optional<RecordedRun> run_;
   std::string header_;
   bool headerWritten_ = false;
-  std::string calls_;
+  std::string calls_;  // the drawing calls of the chronon in progress, as JSON array texts
+  std::string line_;   // the line being written, kept to reuse its memory
 };
 
 }  // namespace brakmor::record
