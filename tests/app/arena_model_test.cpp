@@ -25,19 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A robot file compiled from source text.
-fs::path writeRobot(const fs::path& folder, const std::string& name, const std::string& source) {
-  const lang::CompileResult compiled = lang::CompileRobot(source, lang::CompileMode::Interactive);
-  EXPECT_TRUE(compiled.ok) << source;
-  robotfile::RobotFile robot;
-  robot.machineCode.assign(compiled.words.begin(), compiled.words.end());
-  robot.sourceBytes = compiled.sourceToStore + "\r\n";
-  fs::create_directories(folder);
-  const fs::path file = folder / (name + ".BKR");
-  robotfile::createRobotFile(file, robot);
-  return file;
-}
-
 struct Arena {
   TempProgramFolder program;
   ScriptedPrompter prompter;

@@ -16,6 +16,7 @@
 #include "lang/compiler.h"
 #include "record/battle_record.h"
 #include "record/battle_verifier.h"
+#include "support/robot_test.h"
 #include "support/scripted_prompter.h"
 
 namespace brakmor::test {
@@ -52,18 +53,6 @@ TEST(BattleRecordName, SaysWhenAndWhoAsOneFileName) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(app::battleRecordName(when, c.robots), c.expected);
   }
-}
-
-fs::path writeRobot(const fs::path& folder, const std::string& name, const std::string& source) {
-  const lang::CompileResult compiled = lang::CompileRobot(source, lang::CompileMode::Interactive);
-  EXPECT_TRUE(compiled.ok) << source;
-  robotfile::RobotFile robot;
-  robot.machineCode.assign(compiled.words.begin(), compiled.words.end());
-  robot.sourceBytes = compiled.sourceToStore + "\r\n";
-  fs::create_directories(folder);
-  const fs::path file = folder / (name + ".BKR");
-  robotfile::createRobotFile(file, robot);
-  return file;
 }
 
 struct Arena {

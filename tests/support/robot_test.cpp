@@ -1,5 +1,10 @@
 #include "support/robot_test.h"
 
+#include <gtest/gtest.h>
+
+#include "lang/compiler.h"
+#include "robotfile/robot_file.h"
+
 namespace brakmor::test {
 
 vm::RobotEntry robotFromTokens(std::string_view program, hardware::HardwareSpec hw) {
@@ -9,6 +14,19 @@ vm::RobotEntry robotFromTokens(std::string_view program, hardware::HardwareSpec 
   entry.hardware = hw;
   entry.name = "Robot";
   return entry;
+}
+
+std::filesystem::path writeRobot(const std::filesystem::path& folder, const std::string& name,
+                                 const std::string& source) {
+  const lang::CompileResult compiled = lang::CompileRobot(source, lang::CompileMode::Interactive);
+  EXPECT_TRUE(compiled.ok) << source;
+  robotfile::RobotFile robot;
+  robot.machineCode.assign(compiled.words.begin(), compiled.words.end());
+  robot.sourceBytes = compiled.sourceToStore + "\r\n";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / (name + ".BKR");
+  robotfile::createRobotFile(file, robot);
+  return file;
 }
 
 std::vector<vm::RobotEntry> idleRobots(int n, std::vector<int> teams) {

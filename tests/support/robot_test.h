@@ -2,6 +2,7 @@
 // Runs short robot programs in seeded battles, so that behaviour is tested as robots see it.
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ namespace brakmor::test {
 // A robot from machine code written as tokens ("1 2 + SYNC"), with processor speed 50
 // unless the hardware says otherwise.
 vm::RobotEntry robotFromTokens(std::string_view program, hardware::HardwareSpec hw = {});
+
+// The robot file NAME.BKR in `folder` (made if need be), compiled from source text.
+std::filesystem::path writeRobot(const std::filesystem::path& folder, const std::string& name,
+                                 const std::string& source);
 
 // A robot that does nothing but wait out each chronon.
 inline constexpr const char* kIdle = "SYNC 0 JUMP";
