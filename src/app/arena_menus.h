@@ -72,6 +72,7 @@ struct MenuItem {
   Opens opens = Opens::Nothing;
   StoredSwitch stored = {};
   char keypad = 0;           // the keypad key on the Battle button that does the same
+  bool startsGroup = false;  // a separator above it
 };
 
 namespace menu_rows {
@@ -80,7 +81,8 @@ constexpr MenuItem view(std::size_t i, Command command, bool checkable, Opens op
 }
 // The arena's size can change while a battle runs: the zoom items stay open.
 constexpr MenuItem zoom(std::size_t i, Command command) {
-  return {"View", "", kZoomItems[i].caption, kZoomItems[i].shortcuts, command, false, false};
+  return {"View", "",    kZoomItems[i].caption, kZoomItems[i].shortcuts, command, false, false, Opens::Nothing, {},
+          0,      i == 0};
 }
 constexpr StoredSwitch stored(bool (host::Preferences::*get)() const, void (host::Preferences::*set)(bool)) {
   return {get, set};

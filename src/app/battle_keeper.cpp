@@ -274,12 +274,7 @@ void BattleKeeper::save() {
 
 void BattleKeeper::saveTo(const fs::path& file) const {
   if (!complete_) throw std::runtime_error("there is no battle record to save");
-  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-  std::string hidden = ".";
-  hidden += file.filename().string();
-  hidden += ".part-";
-  hidden += std::to_string(::getpid());
-  const fs::path temporary = folder / hidden;
+  const fs::path temporary = robotfile::detail::temporaryBeside(file);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error(file.string() + " cannot be written: " + std::strerror(errno));

@@ -8,8 +8,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -21,6 +19,7 @@ extern "C" {
 
 #include "record/arena_painter.h"
 #include "record/replay.h"
+#include "robotfile/file_bytes.h"
 
 namespace brakmor::record {
 
@@ -180,16 +179,6 @@ class Frames {
   QString names_;
   int chronon_ = 0;
 };
-
-// A name beside `out` for the file while it is written, keeping the extension.
-fs::path temporaryBeside(const fs::path& out) {
-  std::string name = ".";
-  name += out.stem().string();
-  name += ".tmp-";
-  name += std::to_string(::getpid());
-  name += out.extension().string();
-  return out.parent_path() / name;
-}
 
 // Removes the temporary file unless the render got as far as renaming it.
 struct TemporaryFile {
@@ -369,7 +358,7 @@ int renderBattleRecord(const BattleRecord& record, const host::ProgramFolder& fo
   const FrameLayout layout = layoutOf(options, *format);
   const auto fonts = options.caption ? fontsForText() : nullptr;
 
-  TemporaryFile temporary{temporaryBeside(out)};
+  TemporaryFile temporary{robotfile::detail::temporaryBeside(out)};
   Frames frames(record, folder);
   if (*format == RenderFormat::Png) {
     const int chronon = options.chronon.value_or(last);

@@ -178,7 +178,7 @@ void ArenaWindow::buildMenus() {
       if (!sub) sub = menu->addMenu(toQString(item.submenu));
       target = sub;
     }
-    if (item.command == app::Command::ZoomIn) target->addSeparator();
+    if (item.startsGroup) target->addSeparator();
     QAction* action = target->addAction(toQString(item.caption));
     action->setCheckable(item.checkable);
     if (!item.shortcut.empty()) action->setShortcuts(QKeySequence::listFromString(toQString(item.shortcut)));
