@@ -569,7 +569,11 @@ TEST(QtPrompterDialogs, ASaveDialogAddsItsFiltersExtension) {
       if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
         suffix = dialog->defaultSuffix();
         filters = dialog->nameFilters();
-        dialog->selectFile(c.typed);
+        // Typed into the name box: selectFile leaves a focused name box as it is, and
+        // whether the box has the focus yet depends on timing.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(c.typed);
         static_cast<QDialog*>(dialog)->accept();  // the dialog's own checks and suffix
       }
     });
