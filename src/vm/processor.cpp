@@ -55,6 +55,15 @@ double arcsinRadians(double x) { return std::atan(x / std::sqrt(1.0 - x * x)); }
   F(RegStore)    /* R STORE          */                                                  \
   F(RegRecall)   /* R RECALL         */
 
+// The words that call out of the processor (the observer, registers, interrupts, the
+// math library) or end the turn: the interpreter without calls leaves them to the general one.
+#define BRAKMOR_CALLING_WORDS(F)                                                          \
+  F(Tan) F(Arctan) F(Arcsin) F(Arccos)                                                    \
+  F(Icon0) F(Icon1) F(Icon2) F(Icon3) F(Icon4) F(Icon5) F(Icon6) F(Icon7) F(Icon8) F(Icon9) \
+  F(Snd0) F(Snd1) F(Snd2) F(Snd3) F(Snd4) F(Snd5) F(Snd6) F(Snd7) F(Snd8) F(Snd9)         \
+  F(Beep) F(Print) F(Debug) F(Sync) F(Recall) F(Store)                                    \
+  F(Inton) F(Rti) F(Setint) F(Setparam) F(End) F(Bad)
+
 // The decoded operations: a literal or register code to push, one per operator, the
 // words past the decoded part, words that are no instruction, then the superinstructions.
 namespace dop {
@@ -157,27 +166,50 @@ namespace {
 #pragma GCC diagnostic ignored "-Wunused-label"
 #endif
 
-// The instructions of robot k's turn from position p on. The debugged robot's turns carry
-// the debugger's hook; every other turn runs without it, so a battle without the debugger
-// pays nothing for it.
+// Macros shared by both interpreters below. The handlers (processor_handlers.inc) are
+// written once in their terms: CASE opens a handler, DONE() ends one that took a position of
+// the turn, NEXT() one that took none, FUSED_IF(n, ok) gives a superinstruction's first word
+// to its single handler. They are macros rather than lambdas so that ip, sp and tos never
+// have their address taken and stay in machine registers.
+#define SAVE() (r.ip = ip, r.sp = sp)
+#define POS() (r.proSpeed + 1 - left)
+#define NEED(n) \
+  if (sp < (n)) FAIL(kStackUnderflow)
+#define ROOM() \
+  if (sp == kStackSize) FAIL(kStackOverflow)
+#define TARGET(t) \
+  if (!isJumpTarget(t)) FAIL(kJumpOutOfProgram)
+// A superinstruction of n words runs only if its last word still fits in the turn and
+// `ok` holds; otherwise its first word runs alone.
+#define FUSED_IF(n, ok) \
+  if (left < (n) || !(ok)) SINGLE()
+#define CASE(name) \
+  case dop::name:  \
+  L_##name:
+// A handler that took one position of the turn.
+#define DONE() \
+  {            \
+    --left;    \
+    NEXT();    \
+  }
+// The next word's decoded entry; words past the decoded part share its last entry.
+#define DECODED_AT_IP() (&decoded[ip < beyond ? ip : beyond])
+
+// The words of a turn that work only on the robot's stack, memory and general registers,
+// from r.ip on. It returns when the turn's positions are used up (0), or with the positions
+// left when the next word is one it leaves to the general interpreter: a word that calls out
+// of the processor, or one that would fault, which the general interpreter then reports.
+// r.ip and r.sp are written back either way. Nothing here calls a function, so the compiler
+// can keep the whole interpreter state in machine registers.
 //
 // A superinstruction counts as the words it stands for. It runs as one step only when all
 // of them fit in the turn and none of them can fault; otherwise the first word runs alone,
 // exactly as without superinstructions, and the next words are decoded from where they
 // stand. Interrupts and the debugger's stop never fall inside one: interrupts are entered
 // at the start of a turn or by writes to registers no superinstruction writes, and the
-// debugged robot runs single words.
-template <Mode kMode>
-TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
-  constexpr bool kFused = kMode == Mode::Threaded || kMode == Mode::Switch;
-  constexpr bool kDebugHook = kMode == Mode::Debug;
-  BattleState& battle = ctx.battle;
-  RobotState& r = battle.robot(k);
-  [[maybe_unused]] bool debugging = kDebugHook;
-
-  // The processor registers live in locals for the turn; they are written back before
-  // anything that can look at the robot from outside.
-  const InstructionWord* const code = r.code.data();
+// debugged robot runs single words in the general interpreter.
+template <bool kThreaded>
+int runWordsWithoutCalls(RobotState& r, int left, const DirectionTable& unit) {
   const DecodedWord* const decoded = r.decoded.data();
   const std::int32_t beyond = static_cast<std::int32_t>(r.decoded.size()) - 1;
   std::int32_t* const s = r.stack.data();  // s[1] bottom .. s[sp] top
@@ -185,61 +217,15 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
   std::int32_t* const memory = r.memory.data();
   std::int32_t ip = r.ip;
   std::int32_t sp = r.sp;
-  // The instructions that still fit in the turn; the position of the next is derived from
-  // it where a report needs it, so that one register counts the turn.
-  int left = r.proSpeed - start + 1;
-#define POS() (r.proSpeed + 1 - left)
+  // The top of the stack, read without going through memory: each handler's result is the
+  // next one's operand, and a store and a load between them would cost more than the work.
+  std::int32_t tos = s[sp];
   const DecodedWord* d = nullptr;
-  const DirectionTable& unit = directions().unit;
 
-// Writing the registers back and stopping the robot are macros rather than lambdas so
-// that ip and sp never have their address taken and stay in machine registers.
-#define SAVE() (r.ip = ip, r.sp = sp)
-#define FAIL(error)                                    \
-  do {                                                 \
-    SAVE();                                            \
-    return stopRobot(ctx, k, error, code[ip], POS());      \
-  } while (0)
-// Instructions that work on the robot's record see the registers written back, and
-// may move ip and sp.
-#define OUT_OF_LINE(call)                                                   \
-  do {                                                                      \
-    SAVE();                                                                 \
-    const std::optional<InterruptFault> f = call;                           \
-    ip = r.ip;                                                              \
-    sp = r.sp;                                                              \
-    if (f) return stopRobot(ctx, k, f->error, f->token, POS());                 \
-  } while (0)
-
-// Operand and room checks that stop the robot.
-#define NEED(n) \
-  if (sp < (n)) FAIL(kStackUnderflow)
-#define ROOM() \
-  if (sp == kStackSize) FAIL(kStackOverflow)
-#define TARGET(t) \
-  if (!isJumpTarget(t)) FAIL(kJumpOutOfProgram)
-
-// A superinstruction of n words runs only if its last word still fits in the turn and
-// `ok` holds; otherwise its first word runs alone.
-#define FUSED_IF(n, ok) \
-  if (left < (n) || !(ok)) SINGLE()
-
-// The next word: fetched, looked up in the decoded code (words past it share its last
-// entry), and run.
-#define FETCH()                                                                         \
-  do {                                                                                  \
-    BRAKMOR_ASSERT(sp >= 0 && sp <= kStackSize);                                        \
-    ++ip;                                                                               \
-    if constexpr (kDebugHook) {                                                         \
-      if (debugging && battle.chronon >= battle.runUntil) {                             \
-        SAVE();                                                                         \
-        if (const TurnEnd end = debuggerStop(ctx, k, POS(), true); end != TurnEnd::Continue) \
-          return end;                                                                   \
-        debugging = ctx.kept.debugRobot == k;                                           \
-      }                                                                                 \
-    }                                                                                   \
-    d = &decoded[ip < beyond ? ip : beyond];                                            \
-  } while (0)
+// The word fetched is not run here: the general interpreter fetches it again.
+#define FAIL(error) goto leave
+#define CALLS_IF(cond) \
+  if (cond) goto leave
 
 #if BRAKMOR_HAS_THREADED
   static const void* const kHandlers[] = {
@@ -256,28 +242,28 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
   static_assert(std::size(kHandlers) == dop::Count);
 #endif
 
-// Each handler ends by running the next word. The threaded interpreter jumps from each
-// handler straight to the next one, so the processor predicts every handler's successor on
-// its own; the others go round the loop to one switch.
+// The threaded interpreter jumps from each handler straight to the next one, so the
+// processor predicts every handler's successor on its own; the switch goes round the loop.
 #if BRAKMOR_HAS_THREADED
-#define NEXT()                        \
-  {                                   \
-    if constexpr (kMode == Mode::Threaded) { \
-      if (left <= 0) goto turnDone;   \
-      FETCH();                        \
-      goto* kHandlers[d->op];         \
-    } else {                          \
-      continue;                       \
-    }                                 \
+#define NEXT()                           \
+  {                                      \
+    if constexpr (kThreaded) {           \
+      if (left <= 0) goto turnDone;      \
+      ++ip;                              \
+      d = DECODED_AT_IP();               \
+      goto* kHandlers[d->op];            \
+    } else {                             \
+      continue;                          \
+    }                                    \
   }
-#define SINGLE()                                   \
-  {                                                \
-    if constexpr (kMode == Mode::Threaded) {       \
-      goto* kHandlers[d->plain];                   \
-    } else {                                       \
-      toRun = d->plain;                            \
-      goto dispatch;                               \
-    }                                              \
+#define SINGLE()                         \
+  {                                      \
+    if constexpr (kThreaded) {           \
+      goto* kHandlers[d->plain];         \
+    } else {                             \
+      toRun = d->plain;                  \
+      goto dispatch;                     \
+    }                                    \
   }
 #else
 #define NEXT() continue
@@ -287,20 +273,114 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
     goto dispatch;    \
   }
 #endif
-#define CASE(name) \
-  case dop::name:  \
-  L_##name:
-// A handler that took one position of the turn.
-#define DONE() \
-  {            \
-    --left;    \
-    NEXT();    \
-  }
 
   std::uint8_t toRun = 0;
   for (;;) {
     if (left <= 0) break;
-    FETCH();
+    ++ip;
+    d = DECODED_AT_IP();
+    toRun = d->op;
+  dispatch:
+    switch (toRun) {
+#define BRAKMOR_WITHOUT_CALLS 1
+#include "vm/processor_handlers.inc"
+#undef BRAKMOR_WITHOUT_CALLS
+#define BRAKMOR_LEAVE_CASE(name) CASE(name)
+      BRAKMOR_CALLING_WORDS(BRAKMOR_LEAVE_CASE)
+#undef BRAKMOR_LEAVE_CASE
+      goto leave;
+      default: goto leave;  // no decoded word says this: the general interpreter faults
+    }
+  }
+turnDone:
+  SAVE();
+  return 0;
+leave:
+  --ip;
+  SAVE();
+  return left;
+#undef FAIL
+#undef CALLS_IF
+#undef NEXT
+#undef SINGLE
+}
+
+// The instructions of robot k's turn from position `start` on. With superinstructions it
+// runs the words the interpreter above leaves to it, one at a time, handing back after
+// each; without them (the plain interpreter, the reference the others are tested against)
+// it runs every word. The debugged robot's turns run every word here, with the debugger's
+// hook before each; every other turn runs without it, so a battle without the debugger pays
+// nothing for it.
+template <Mode kMode>
+TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
+  constexpr bool kFused = kMode == Mode::Threaded || kMode == Mode::Switch;
+  constexpr bool kDebugHook = kMode == Mode::Debug;
+  BattleState& battle = ctx.battle;
+  RobotState& r = battle.robot(k);
+  [[maybe_unused]] bool debugging = kDebugHook;
+
+  // The processor registers live in locals for the turn; they are written back before
+  // anything that can look at the robot from outside.
+  const DecodedWord* const decoded = r.decoded.data();
+  const std::int32_t beyond = static_cast<std::int32_t>(r.decoded.size()) - 1;
+  std::int32_t* const s = r.stack.data();
+  std::int32_t* const vars = r.vars.data();
+  std::int32_t* const memory = r.memory.data();
+  std::int32_t ip = r.ip;
+  std::int32_t sp = r.sp;
+  std::int32_t tos = s[sp];
+  // The instructions that still fit in the turn; the position of the next is derived from
+  // it where a report needs it, so that one register counts the turn.
+  int left = r.proSpeed - start + 1;
+  const DecodedWord* d = nullptr;
+  const DirectionTable& unit = directions().unit;
+
+#define FAIL(error)                                     \
+  do {                                                  \
+    SAVE();                                             \
+    return stopRobot(ctx, k, error, r.code[ip], POS()); \
+  } while (0)
+#define CALLS_IF(cond)
+// Instructions that work on the robot's record see the registers written back, and
+// may move ip and sp.
+#define OUT_OF_LINE(call)                                       \
+  do {                                                          \
+    SAVE();                                                     \
+    const std::optional<InterruptFault> f = call;               \
+    ip = r.ip;                                                  \
+    sp = r.sp;                                                  \
+    tos = s[sp];                                                \
+    if (f) return stopRobot(ctx, k, f->error, f->token, POS()); \
+  } while (0)
+#define NEXT() continue
+#define SINGLE()      \
+  {                   \
+    toRun = d->plain; \
+    goto dispatch;    \
+  }
+
+  std::uint8_t toRun = 0;
+  for (;;) {
+    if constexpr (kFused) {
+      SAVE();
+      left = runWordsWithoutCalls<kMode == Mode::Threaded>(r, left, unit);
+      ip = r.ip;
+      sp = r.sp;
+      tos = s[sp];
+    }
+    if (left <= 0) break;
+    BRAKMOR_ASSERT(sp >= 0 && sp <= kStackSize);
+    ++ip;
+    if constexpr (kDebugHook) {
+      if (debugging && battle.chronon >= battle.runUntil) {
+        SAVE();
+        if (const TurnEnd end = debuggerStop(ctx, k, POS(), true); end != TurnEnd::Continue)
+          return end;
+        debugging = ctx.kept.debugRobot == k;
+        tos = s[sp];
+      }
+    }
+    d = DECODED_AT_IP();
     toRun = kFused ? d->op : d->plain;
   dispatch:
     switch (toRun) {
@@ -308,23 +388,24 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
       default: FAIL(kUnknownInstruction);  // no decoded word says this
     }
   }
-#undef CASE
-#undef NEXT
-#undef SINGLE
-#undef DONE
-turnDone:
   SAVE();
   return TurnEnd::Continue;
+#undef FAIL
+#undef CALLS_IF
+#undef OUT_OF_LINE
+#undef NEXT
+#undef SINGLE
+}
+
+#undef SAVE
+#undef POS
 #undef NEED
 #undef ROOM
 #undef TARGET
-#undef SAVE
-#undef FAIL
-#undef OUT_OF_LINE
 #undef FUSED_IF
-#undef FETCH
-#undef POS
-}
+#undef CASE
+#undef DONE
+#undef DECODED_AT_IP
 
 #if defined(__GNUC__) || defined(__clang__)
 #pragma GCC diagnostic pop
