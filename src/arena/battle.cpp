@@ -1,6 +1,9 @@
 #include "arena/battle.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 
 #include "arena/projectiles.h"
 #include "arena/the_fallen.h"
@@ -76,6 +79,7 @@ void Battle::followMenus(float chrononWait, bool soundsOn) {
 
 void Battle::upkeep() {
   BattleState& b = *state_;
+  const unsigned mayTouch = robotsThatMayTouch();
   for (int k = 1; k <= b.robotCount; ++k) {
     RobotState& r = b.robot(k);
     if (r.status != kRunning) continue;
@@ -86,7 +90,7 @@ void Battle::upkeep() {
     }
     eventIconExpiry(k);
     // A robot just put out by overload still collides and hits walls this chronon.
-    collisions(k);
+    if (mayTouch & (1u << k)) collisions(k);
     walls(k);
   }
 }
@@ -135,6 +139,32 @@ void Battle::eventIconExpiry(int k) {
   if (r.iconState < 100) return;
   r.iconState -= 100;
   showIcon(k, vm::iconOf(r.iconState));
+}
+
+// Through the upkeep a robot stays within its speed of where the chronon found it on each
+// axis: it moves, is moved back after a collision (before its own move, if it comes later),
+// or is pushed back inside the walls it crossed. Two robots farther apart on one axis than
+// the collision distance and their two speeds cannot touch this chronon. Bit k for robot k.
+unsigned Battle::robotsThatMayTouch() const {
+  const BattleState& b = *state_;
+  struct Reach {
+    std::int64_t x, y, speedX, speedY;
+  };
+  std::array<Reach, vm::kMaxRobots + 1> reach;
+  for (int k = 1; k <= b.robotCount; ++k) {
+    const RobotState& r = b.robot(k);
+    reach[k] = {r.posX, r.posY, std::abs(std::int64_t{r.speedX}), std::abs(std::int64_t{r.speedY})};
+  }
+  unsigned mayTouch = 0;
+  for (int k = 1; k <= b.robotCount; ++k) {
+    for (int o = k + 1; o <= b.robotCount; ++o) {
+      const Reach &p = reach[k], &q = reach[o];
+      if (std::abs(p.x - q.x) <= kCollisionDistance + p.speedX + q.speedX &&
+          std::abs(p.y - q.y) <= kCollisionDistance + p.speedY + q.speedY)
+        mayTouch |= 1u << k | 1u << o;
+    }
+  }
+  return mayTouch;
 }
 
 void Battle::collisions(int k) {

@@ -71,6 +71,7 @@ class Battle {
   void energyRegeneration(int k);
   void movement(int k);
   void eventIconExpiry(int k);
+  unsigned robotsThatMayTouch() const;
   void collisions(int k);
   void walls(int k);
 

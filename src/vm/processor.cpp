@@ -192,8 +192,16 @@ namespace {
     --left;    \
     NEXT();    \
   }
-// The next word's decoded entry; words past the decoded part share its last entry.
+#define DONE_FAR() \
+  {                \
+    --left;        \
+    NEXT_FAR();    \
+  }
+// The next word's decoded entry; words past the decoded part share its last entry. The
+// word after a decoded one is at most that entry, so only jumps and the words past the
+// decoded part need the bound.
 #define DECODED_AT_IP() (&decoded[ip < beyond ? ip : beyond])
+#define DECODED_NEXT_TO_IP() (BRAKMOR_ASSERT(ip <= beyond), &decoded[ip])
 
 // The words of a turn that work only on the robot's stack, memory and general registers,
 // from r.ip on. It returns when the turn's positions are used up (0), or with the positions
@@ -245,17 +253,19 @@ int runWordsWithoutCalls(RobotState& r, int left, const DirectionTable& unit) {
 // The threaded interpreter jumps from each handler straight to the next one, so the
 // processor predicts every handler's successor on its own; the switch goes round the loop.
 #if BRAKMOR_HAS_THREADED
-#define NEXT()                           \
+#define NEXT_THREADED(decodedAtIp)       \
   {                                      \
     if constexpr (kThreaded) {           \
       if (left <= 0) goto turnDone;      \
       ++ip;                              \
-      d = DECODED_AT_IP();               \
+      d = decodedAtIp;                   \
       goto* kHandlers[d->op];            \
     } else {                             \
       continue;                          \
     }                                    \
   }
+#define NEXT() NEXT_THREADED(DECODED_NEXT_TO_IP())
+#define NEXT_FAR() NEXT_THREADED(DECODED_AT_IP())
 #define SINGLE()                         \
   {                                      \
     if constexpr (kThreaded) {           \
@@ -267,6 +277,7 @@ int runWordsWithoutCalls(RobotState& r, int left, const DirectionTable& unit) {
   }
 #else
 #define NEXT() continue
+#define NEXT_FAR() continue
 #define SINGLE()      \
   {                   \
     toRun = d->plain; \
@@ -302,6 +313,8 @@ leave:
 #undef FAIL
 #undef CALLS_IF
 #undef NEXT
+#undef NEXT_THREADED
+#undef NEXT_FAR
 #undef SINGLE
 }
 
@@ -353,6 +366,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
     if (f) return stopRobot(ctx, k, f->error, f->token, POS()); \
   } while (0)
 #define NEXT() continue
+#define NEXT_FAR() continue
 #define SINGLE()      \
   {                   \
     toRun = d->plain; \
@@ -394,6 +408,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
 #undef CALLS_IF
 #undef OUT_OF_LINE
 #undef NEXT
+#undef NEXT_FAR
 #undef SINGLE
 }
 
@@ -405,7 +420,9 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
 #undef FUSED_IF
 #undef CASE
 #undef DONE
+#undef DONE_FAR
 #undef DECODED_AT_IP
+#undef DECODED_NEXT_TO_IP
 
 #if defined(__GNUC__) || defined(__clang__)
 #pragma GCC diagnostic pop
