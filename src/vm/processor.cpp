@@ -61,7 +61,7 @@ double arcsinRadians(double x) { return std::atan(x / std::sqrt(1.0 - x * x)); }
   F(Tan) F(Arctan) F(Arcsin) F(Arccos)                                                    \
   F(Icon0) F(Icon1) F(Icon2) F(Icon3) F(Icon4) F(Icon5) F(Icon6) F(Icon7) F(Icon8) F(Icon9) \
   F(Snd0) F(Snd1) F(Snd2) F(Snd3) F(Snd4) F(Snd5) F(Snd6) F(Snd7) F(Snd8) F(Snd9)         \
-  F(Beep) F(Print) F(Debug) F(Sync) F(Recall) F(Store)                                    \
+  F(Beep) F(Print) F(Debug) F(Recall) F(Store)                                            \
   F(Inton) F(Rti) F(Setint) F(Setparam) F(End) F(Bad)
 
 // The decoded operations: a literal or register code to push, one per operator, the
@@ -232,6 +232,7 @@ int runWordsWithoutCalls(RobotState& r, int left, const DirectionTable& unit) {
 
 // The word fetched is not run here: the general interpreter fetches it again.
 #define FAIL(error) goto leave
+#define END_TURN() return 0
 #define CALLS_IF(cond) \
   if (cond) goto leave
 
@@ -311,6 +312,7 @@ leave:
   SAVE();
   return left;
 #undef FAIL
+#undef END_TURN
 #undef CALLS_IF
 #undef NEXT
 #undef NEXT_THREADED
@@ -353,6 +355,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
     SAVE();                                             \
     return stopRobot(ctx, k, error, r.code[ip], POS()); \
   } while (0)
+#define END_TURN() return TurnEnd::Continue
 #define CALLS_IF(cond)
 // Instructions that work on the robot's record see the registers written back, and
 // may move ip and sp.
@@ -365,8 +368,8 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
     tos = s[sp];                                                \
     if (f) return stopRobot(ctx, k, f->error, f->token, POS()); \
   } while (0)
-#define NEXT() continue
-#define NEXT_FAR() continue
+#define NEXT() goto wordDone
+#define NEXT_FAR() goto wordDone
 #define SINGLE()      \
   {                   \
     toRun = d->plain; \
@@ -375,13 +378,6 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
 
   std::uint8_t toRun = 0;
   for (;;) {
-    if constexpr (kFused) {
-      SAVE();
-      left = runWordsWithoutCalls<kMode == Mode::Threaded>(r, left, unit);
-      ip = r.ip;
-      sp = r.sp;
-      tos = s[sp];
-    }
     if (left <= 0) break;
     BRAKMOR_ASSERT(sp >= 0 && sp <= kStackSize);
     ++ip;
@@ -401,10 +397,19 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
 #include "vm/processor_handlers.inc"
       default: FAIL(kUnknownInstruction);  // no decoded word says this
     }
+  wordDone:
+    if constexpr (kFused) {
+      SAVE();
+      left = runWordsWithoutCalls<kMode == Mode::Threaded>(r, left, unit);
+      ip = r.ip;
+      sp = r.sp;
+      tos = s[sp];
+    }
   }
   SAVE();
   return TurnEnd::Continue;
 #undef FAIL
+#undef END_TURN
 #undef CALLS_IF
 #undef OUT_OF_LINE
 #undef NEXT
@@ -428,6 +433,16 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
 #pragma GCC diagnostic pop
 #endif
 
+// A turn with superinstructions starts in the interpreter without calls; the general one
+// takes over at the first word that needs it.
+template <Mode kMode>
+TurnEnd runFusedTurn(BattleContext& ctx, int k) {
+  RobotState& r = ctx.battle.robot(k);
+  const int left = runWordsWithoutCalls<kMode == Mode::Threaded>(r, r.proSpeed, directions().unit);
+  if (left <= 0) return TurnEnd::Continue;
+  return runInstructions<kMode>(ctx, k, r.proSpeed + 1 - left);
+}
+
 }  // namespace
 
 TurnEnd runRobotTurn(BattleContext& ctx, int k) {
@@ -446,8 +461,8 @@ TurnEnd runRobotTurn(BattleContext& ctx, int k) {
   if (debugged) return runInstructions<Mode::Debug>(ctx, k, 1);
   switch (ctx.settings.interpreter) {
     case Interpreter::Fast:
-      return runInstructions<BRAKMOR_HAS_THREADED ? Mode::Threaded : Mode::Switch>(ctx, k, 1);
-    case Interpreter::Switch: return runInstructions<Mode::Switch>(ctx, k, 1);
+      return runFusedTurn<BRAKMOR_HAS_THREADED ? Mode::Threaded : Mode::Switch>(ctx, k);
+    case Interpreter::Switch: return runFusedTurn<Mode::Switch>(ctx, k);
     case Interpreter::Plain: return runInstructions<Mode::Plain>(ctx, k, 1);
   }
   return runInstructions<Mode::Plain>(ctx, k, 1);
