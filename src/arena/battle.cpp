@@ -95,7 +95,7 @@ void Battle::upkeep() {
   }
 }
 
-void Battle::shieldDecay(int k) {
+inline void Battle::shieldDecay(int k) {
   RobotState& r = state_->robot(k);
   if (r.shield > 0) {
     if (r.shield > r.maxShield)
@@ -113,7 +113,7 @@ void Battle::shieldDecay(int k) {
   }
 }
 
-void Battle::energyRegeneration(int k) {
+inline void Battle::energyRegeneration(int k) {
   RobotState& r = state_->robot(k);
   if (r.energy == r.maxEnergy) return;
   if (r.energy >= kOverloadEnergy)
@@ -125,7 +125,7 @@ void Battle::energyRegeneration(int k) {
   if (ctx_.drawing()) ctx_.observer.energyShown(k, r.energy);
 }
 
-void Battle::movement(int k) {
+inline void Battle::movement(int k) {
   RobotState& r = state_->robot(k);
   if (r.energy < 1 || (r.speedX == 0 && r.speedY == 0)) return;
   r.posX += r.speedX;
@@ -134,7 +134,7 @@ void Battle::movement(int k) {
   r.turretY += r.speedY;
 }
 
-void Battle::eventIconExpiry(int k) {
+inline void Battle::eventIconExpiry(int k) {
   RobotState& r = state_->robot(k);
   if (r.iconState < 100) return;
   r.iconState -= 100;
@@ -143,24 +143,30 @@ void Battle::eventIconExpiry(int k) {
 
 // Through the upkeep a robot stays within its speed of where the chronon found it on each
 // axis: it moves, is moved back after a collision (before its own move, if it comes later),
-// or is pushed back inside the walls it crossed. Two robots farther apart on one axis than
-// the collision distance and their two speeds cannot touch this chronon. Bit k for robot k.
+// or is pushed back inside the walls it crossed. Robots whose boxes of those places, widened
+// by half the collision distance, do not overlap cannot touch this chronon. Bit k for robot k.
 unsigned Battle::robotsThatMayTouch() const {
   const BattleState& b = *state_;
-  struct Reach {
-    std::int64_t x, y, speedX, speedY;
+  struct Box {
+    int left, right, top, bottom;
   };
-  std::array<Reach, vm::kMaxRobots + 1> reach;
+  std::array<Box, vm::kMaxRobots + 1> box;
+  // Positions lie within a few hundred units of the arena; a speed beyond the arena's
+  // size reaches all of it, however large it is.
+  constexpr int kFar = 4 * kArenaSize;
+  const auto reach = [](std::int32_t speed) {
+    return (speed > kFar || speed < -kFar ? kFar : std::abs(speed)) + kCollisionDistance / 2;
+  };
   for (int k = 1; k <= b.robotCount; ++k) {
     const RobotState& r = b.robot(k);
-    reach[k] = {r.posX, r.posY, std::abs(std::int64_t{r.speedX}), std::abs(std::int64_t{r.speedY})};
+    const int x = reach(r.speedX), y = reach(r.speedY);
+    box[k] = {r.posX - x, r.posX + x, r.posY - y, r.posY + y};
   }
   unsigned mayTouch = 0;
   for (int k = 1; k <= b.robotCount; ++k) {
     for (int o = k + 1; o <= b.robotCount; ++o) {
-      const Reach &p = reach[k], &q = reach[o];
-      if (std::abs(p.x - q.x) <= kCollisionDistance + p.speedX + q.speedX &&
-          std::abs(p.y - q.y) <= kCollisionDistance + p.speedY + q.speedY)
+      const Box &p = box[k], &q = box[o];
+      if (p.left <= q.right && q.left <= p.right && p.top <= q.bottom && q.top <= p.bottom)
         mayTouch |= 1u << k | 1u << o;
     }
   }
@@ -207,7 +213,7 @@ void Battle::collisions(int k) {
   }
 }
 
-void Battle::walls(int k) {
+inline void Battle::walls(int k) {
   RobotState& r = state_->robot(k);
   const int lo = kWallBand, hi = kArenaSize - kWallBand;
   if (r.posX >= lo && r.posX <= hi && r.posY >= lo && r.posY <= hi) {
