@@ -53,7 +53,8 @@ double arcsinRadians(double x) { return std::atan(x / std::sqrt(1.0 - x * x)); }
   F(LitIfg)      /* n IFG, n a jump target  */                                           \
   F(LitRegStore) /* n R STORE        */                                                  \
   F(RegStore)    /* R STORE          */                                                  \
-  F(RegRecall)   /* R RECALL         */
+  F(RegRecall)   /* R RECALL         */                                                  \
+  F(LitLit)      /* n m, when m starts no other sequence */
 
 // The words that call out of the processor (the observer, registers, interrupts, the
 // math library) or end the turn: the interpreter without calls leaves them to the general one.
@@ -156,6 +157,9 @@ void decodeProgram(RobotState& r) {
   for (int i = 0; i <= last; ++i) r.decoded[i] = decodeAt(r.code[i], word(i + 1), word(i + 2));
   DecodedWord& beyond = r.decoded[last + 1];
   beyond.op = beyond.plain = dop::Beyond;
+  // Two pushes in a row, the second starting no sequence of its own, are one step.
+  for (int i = 0; i < last; ++i)
+    if (r.decoded[i].op == dop::Lit && r.decoded[i + 1].op == dop::Lit) r.decoded[i].op = dop::LitLit;
 }
 
 namespace {

@@ -76,6 +76,8 @@ TEST(Superinstructions, EveryInterpreterPlaysTheSameChronons) {
       {fill100 + " 3 +", vm::kStackOverflow},
       {fill100 + " 4 VRECALL", vm::kStackOverflow},
       {fill100 + " 0 JUMP", vm::kStackOverflow},
+      {fill99 + " 1 2", vm::kStackOverflow},
+      {fill100 + " 1 2", vm::kStackOverflow},
       // Words the interpreter without calls leaves to the general one, between its own.
       {"400 7 SIN 361 7 COS -1 7 SIN 90 7 SIN 3 4 ARCTAN 45 9 TAN 2 1 ARCSIN DROPALL 0 JUMP", 0},
       {"1 2 3 9 ROLL", vm::kStackUnderflow},
@@ -84,6 +86,7 @@ TEST(Superinstructions, EveryInterpreterPlaysTheSameChronons) {
       {"1 7000 IFG", vm::kJumpOutOfProgram},
       {"-5 SQRT", vm::kRuntimeFault},
       {"1 2 DROP DROP DROP", vm::kStackUnderflow},
+      {"1 2 3 4 5 6 2 ROLL + + + A' B' DROP DROP DROPALL 9 8 A' STORE 7 6 + 5 4 VSTORE 0 JUMP", 0},
       // The chronon interrupt's handler starts on each word of "6 A' STORE" and of
       // "A' RECALL", in a loop of sequences; entered inside one it may well fail.
       {"INTON 9 CHRONON' SETINT 1 2 + DROP 4 JUMP 6 A' STORE A' RECALL DROP RTI", kAny},
