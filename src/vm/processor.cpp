@@ -56,10 +56,10 @@ double arcsinRadians(double x) { return std::atan(x / std::sqrt(1.0 - x * x)); }
   F(RegRecall)   /* R RECALL         */                                                  \
   F(LitLit)      /* n m, when m starts no other sequence */
 
-// The words that call out of the processor (the observer, registers, interrupts, the
-// math library) or end the turn: the interpreter without calls leaves them to the general one.
-#define BRAKMOR_CALLING_WORDS(F)                                                          \
-  F(Tan) F(Arctan) F(Arcsin) F(Arccos)                                                    \
+// The words that reach outside the robot's stack, memory and general registers (the
+// observer, the other registers, interrupts) or end the program: the interpreter of
+// computing words leaves them to the general one.
+#define BRAKMOR_OUTWARD_WORDS(F)                                                          \
   F(Icon0) F(Icon1) F(Icon2) F(Icon3) F(Icon4) F(Icon5) F(Icon6) F(Icon7) F(Icon8) F(Icon9) \
   F(Snd0) F(Snd1) F(Snd2) F(Snd3) F(Snd4) F(Snd5) F(Snd6) F(Snd7) F(Snd8) F(Snd9)         \
   F(Beep) F(Print) F(Debug) F(Recall) F(Store)                                            \
@@ -207,12 +207,13 @@ namespace {
 #define DECODED_AT_IP() (&decoded[ip < beyond ? ip : beyond])
 #define DECODED_NEXT_TO_IP() (BRAKMOR_ASSERT(ip <= beyond), &decoded[ip])
 
-// The words of a turn that work only on the robot's stack, memory and general registers,
-// from r.ip on. It returns when the turn's positions are used up (0), or with the positions
-// left when the next word is one it leaves to the general interpreter: a word that calls out
-// of the processor, or one that would fault, which the general interpreter then reports.
-// r.ip and r.sp are written back either way. Nothing here calls a function, so the compiler
-// can keep the whole interpreter state in machine registers.
+// The words of a turn that compute on the robot's stack, memory and general registers, from
+// r.ip on. It returns when the turn ends (0: its positions are used up, or a SYNC), or with
+// the positions left when the next word is one it leaves to the general interpreter: a word
+// that reaches outside (an outward word), or one that would fault, which the general
+// interpreter then reports. r.ip and r.sp are written back either way. Nothing here needs the
+// battle, so the compiler keeps the interpreter's state in machine registers; the general
+// interpreter, which does, cannot.
 //
 // A superinstruction counts as the words it stands for. It runs as one step only when all
 // of them fit in the turn and none of them can fault; otherwise the first word runs alone,
@@ -221,7 +222,7 @@ namespace {
 // at the start of a turn or by writes to registers no superinstruction writes, and the
 // debugged robot runs single words in the general interpreter.
 template <bool kThreaded>
-int runWordsWithoutCalls(RobotState& r, int left, const DirectionTable& unit) {
+int runComputingWords(RobotState& r, int left, const DirectionTable& unit) {
   const DecodedWord* const decoded = r.decoded.data();
   const std::int32_t beyond = static_cast<std::int32_t>(r.decoded.size()) - 1;
   std::int32_t* const s = r.stack.data();  // s[1] bottom .. s[sp] top
@@ -237,8 +238,6 @@ int runWordsWithoutCalls(RobotState& r, int left, const DirectionTable& unit) {
 // The word fetched is not run here: the general interpreter fetches it again.
 #define FAIL(error) goto leave
 #define END_TURN() return 0
-#define CALLS_IF(cond) \
-  if (cond) goto leave
 
 #if BRAKMOR_HAS_THREADED
   static const void* const kHandlers[] = {
@@ -298,11 +297,11 @@ int runWordsWithoutCalls(RobotState& r, int left, const DirectionTable& unit) {
     toRun = d->op;
   dispatch:
     switch (toRun) {
-#define BRAKMOR_WITHOUT_CALLS 1
+#define BRAKMOR_COMPUTING_ONLY 1
 #include "vm/processor_handlers.inc"
-#undef BRAKMOR_WITHOUT_CALLS
+#undef BRAKMOR_COMPUTING_ONLY
 #define BRAKMOR_LEAVE_CASE(name) CASE(name)
-      BRAKMOR_CALLING_WORDS(BRAKMOR_LEAVE_CASE)
+      BRAKMOR_OUTWARD_WORDS(BRAKMOR_LEAVE_CASE)
 #undef BRAKMOR_LEAVE_CASE
       goto leave;
       default: goto leave;  // no decoded word says this: the general interpreter faults
@@ -317,7 +316,6 @@ leave:
   return left;
 #undef FAIL
 #undef END_TURN
-#undef CALLS_IF
 #undef NEXT
 #undef NEXT_THREADED
 #undef NEXT_FAR
@@ -360,7 +358,6 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
     return stopRobot(ctx, k, error, r.code[ip], POS()); \
   } while (0)
 #define END_TURN() return TurnEnd::Continue
-#define CALLS_IF(cond)
 // Instructions that work on the robot's record see the registers written back, and
 // may move ip and sp.
 #define OUT_OF_LINE(call)                                       \
@@ -404,7 +401,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
   wordDone:
     if constexpr (kFused) {
       SAVE();
-      left = runWordsWithoutCalls<kMode == Mode::Threaded>(r, left, unit);
+      left = runComputingWords<kMode == Mode::Threaded>(r, left, unit);
       ip = r.ip;
       sp = r.sp;
       tos = s[sp];
@@ -414,7 +411,6 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
   return TurnEnd::Continue;
 #undef FAIL
 #undef END_TURN
-#undef CALLS_IF
 #undef OUT_OF_LINE
 #undef NEXT
 #undef NEXT_FAR
@@ -437,12 +433,12 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
 #pragma GCC diagnostic pop
 #endif
 
-// A turn with superinstructions starts in the interpreter without calls; the general one
+// A turn with superinstructions starts in the interpreter of computing words; the general one
 // takes over at the first word that needs it.
 template <Mode kMode>
 TurnEnd runFusedTurn(BattleContext& ctx, int k) {
   RobotState& r = ctx.battle.robot(k);
-  const int left = runWordsWithoutCalls<kMode == Mode::Threaded>(r, r.proSpeed, directions().unit);
+  const int left = runComputingWords<kMode == Mode::Threaded>(r, r.proSpeed, directions().unit);
   if (left <= 0) return TurnEnd::Continue;
   return runInstructions<kMode>(ctx, k, r.proSpeed + 1 - left);
 }
