@@ -56,14 +56,12 @@ double arcsinRadians(double x) { return std::atan(x / std::sqrt(1.0 - x * x)); }
   F(RegRecall)   /* R RECALL         */                                                  \
   F(LitLit)      /* n m, when m starts no other sequence */
 
-// The words that reach outside the robot's stack, memory and general registers (the
-// observer, the other registers, interrupts) or end the program: the interpreter of
-// computing words leaves them to the general one.
+// The words that reach the observer or end the program: the interpreter of computing words
+// leaves them to the general one.
 #define BRAKMOR_OUTWARD_WORDS(F)                                                          \
   F(Icon0) F(Icon1) F(Icon2) F(Icon3) F(Icon4) F(Icon5) F(Icon6) F(Icon7) F(Icon8) F(Icon9) \
   F(Snd0) F(Snd1) F(Snd2) F(Snd3) F(Snd4) F(Snd5) F(Snd6) F(Snd7) F(Snd8) F(Snd9)         \
-  F(Beep) F(Print) F(Debug) F(Recall) F(Store)                                            \
-  F(Inton) F(Rti) F(Setint) F(Setparam) F(End) F(Bad)
+  F(Beep) F(Print) F(Debug) F(End) F(Bad)
 
 // The decoded operations: a literal or register code to push, one per operator, the
 // words past the decoded part, words that are no instruction, then the superinstructions.
@@ -207,13 +205,14 @@ namespace {
 #define DECODED_AT_IP() (&decoded[ip < beyond ? ip : beyond])
 #define DECODED_NEXT_TO_IP() (BRAKMOR_ASSERT(ip <= beyond), &decoded[ip])
 
-// The words of a turn that compute on the robot's stack, memory and general registers, from
-// r.ip on. It returns when the turn ends (0: its positions are used up, or a SYNC), or with
-// the positions left when the next word is one it leaves to the general interpreter: a word
-// that reaches outside (an outward word), or one that would fault, which the general
-// interpreter then reports. r.ip and r.sp are written back either way. Nothing here needs the
-// battle, so the compiler keeps the interpreter's state in machine registers; the general
-// interpreter, which does, cannot.
+// The words of a turn that compute: on the robot's stack, memory and registers, with the
+// math library and the interrupt words, from r.ip on. It returns when the turn ends (0: its
+// positions are used up, a SYNC, or a write to a register stopped the robot), or with the
+// positions left when the next word is one it leaves to the general interpreter: a word
+// that reaches the observer, or one that would fault before it does anything, which the
+// general interpreter then runs again and reports. r.ip and r.sp are written back either
+// way. Without the observer's calls and the debugger the compiler keeps the interpreter's
+// state in machine registers; in the general interpreter it cannot.
 //
 // A superinstruction counts as the words it stands for. It runs as one step only when all
 // of them fit in the turn and none of them can fault; otherwise the first word runs alone,
@@ -221,8 +220,16 @@ namespace {
 // stand. Interrupts and the debugger's stop never fall inside one: interrupts are entered
 // at the start of a turn or by writes to registers no superinstruction writes, and the
 // debugged robot runs single words in the general interpreter.
+// How a run of computing words ended: with the positions left in the turn (0 when the turn
+// is over), and how the turn ended if a word stopped the robot.
+struct WordsRun {
+  int left;
+  TurnEnd end = TurnEnd::Continue;
+};
+
 template <bool kThreaded>
-int runComputingWords(RobotState& r, int left, const DirectionTable& unit) {
+WordsRun runComputingWords(BattleContext& ctx, int k, int left, const DirectionTable& unit) {
+  RobotState& r = ctx.battle.robot(k);
   const DecodedWord* const decoded = r.decoded.data();
   const std::int32_t beyond = static_cast<std::int32_t>(r.decoded.size()) - 1;
   std::int32_t* const s = r.stack.data();  // s[1] bottom .. s[sp] top
@@ -237,7 +244,17 @@ int runComputingWords(RobotState& r, int left, const DirectionTable& unit) {
 
 // The word fetched is not run here: the general interpreter fetches it again.
 #define FAIL(error) goto leave
-#define END_TURN() return 0
+#define UNREAD_FAULT(read) goto leave
+#define END_TURN() return {0}
+#define OUT_OF_LINE(call)                                               \
+  do {                                                                  \
+    SAVE();                                                             \
+    const std::optional<InterruptFault> f = call;                       \
+    ip = r.ip;                                                          \
+    sp = r.sp;                                                          \
+    tos = s[sp];                                                        \
+    if (f) return {0, stopRobot(ctx, k, f->error, f->token, POS())};    \
+  } while (0)
 
 #if BRAKMOR_HAS_THREADED
   static const void* const kHandlers[] = {
@@ -309,13 +326,15 @@ int runComputingWords(RobotState& r, int left, const DirectionTable& unit) {
   }
 turnDone:
   SAVE();
-  return 0;
+  return {0};
 leave:
   --ip;
   SAVE();
-  return left;
+  return {left};
 #undef FAIL
+#undef UNREAD_FAULT
 #undef END_TURN
+#undef OUT_OF_LINE
 #undef NEXT
 #undef NEXT_THREADED
 #undef NEXT_FAR
@@ -357,6 +376,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
     SAVE();                                             \
     return stopRobot(ctx, k, error, r.code[ip], POS()); \
   } while (0)
+#define UNREAD_FAULT(read) return stopRobot(ctx, k, read.fault->error, read.fault->token, POS())
 #define END_TURN() return TurnEnd::Continue
 // Instructions that work on the robot's record see the registers written back, and
 // may move ip and sp.
@@ -401,7 +421,9 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
   wordDone:
     if constexpr (kFused) {
       SAVE();
-      left = runComputingWords<kMode == Mode::Threaded>(r, left, unit);
+      const WordsRun run = runComputingWords<kMode == Mode::Threaded>(ctx, k, left, unit);
+      if (run.end != TurnEnd::Continue) return run.end;
+      left = run.left;
       ip = r.ip;
       sp = r.sp;
       tos = s[sp];
@@ -410,6 +432,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
   SAVE();
   return TurnEnd::Continue;
 #undef FAIL
+#undef UNREAD_FAULT
 #undef END_TURN
 #undef OUT_OF_LINE
 #undef NEXT
@@ -438,9 +461,9 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
 template <Mode kMode>
 TurnEnd runFusedTurn(BattleContext& ctx, int k) {
   RobotState& r = ctx.battle.robot(k);
-  const int left = runComputingWords<kMode == Mode::Threaded>(r, r.proSpeed, directions().unit);
-  if (left <= 0) return TurnEnd::Continue;
-  return runInstructions<kMode>(ctx, k, r.proSpeed + 1 - left);
+  const WordsRun run = runComputingWords<kMode == Mode::Threaded>(ctx, k, r.proSpeed, directions().unit);
+  if (run.left <= 0) return run.end;
+  return runInstructions<kMode>(ctx, k, r.proSpeed + 1 - run.left);
 }
 
 }  // namespace

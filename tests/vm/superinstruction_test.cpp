@@ -86,6 +86,9 @@ TEST(Superinstructions, EveryInterpreterPlaysTheSameChronons) {
       {"1 7000 IFG", vm::kJumpOutOfProgram},
       {"-5 SQRT", vm::kRuntimeFault},
       {"1 2 DROP DROP DROP", vm::kStackUnderflow},
+      {"1 2 + PROBE' RECALL", vm::kProbesNotEnabled},
+      {"1 2 + 5 9999 STORE", vm::kIllegalStore},
+      {"3 A' STORE 1 2 + 10 AIM' STORE AIM' RECALL A' RECALL + DROP 3 JUMP", 0},
       {"1 2 3 4 5 6 2 ROLL + + + A' B' DROP DROP DROPALL 9 8 A' STORE 7 6 + 5 4 VSTORE 0 JUMP", 0},
       // The chronon interrupt's handler starts on each word of "6 A' STORE" and of
       // "A' RECALL", in a loop of sequences; entered inside one it may well fail.
