@@ -41,11 +41,7 @@ constexpr int kHellboreOneLook = 19;
 // never rounded into reach.
 double squared(double dx, double dy) { return dx * dx + dy * dy; }
 
-
-
-bool outsideArena(const Projectile& p) {
-  return p.x < 0 || p.x > kArenaSize || p.y < 0 || p.y > kArenaSize;
-}
+bool outsideArena(const Projectile& p) { return p.x < 0 || p.x > kArenaSize || p.y < 0 || p.y > kArenaSize; }
 
 // Cells of a square grid over the arena: a coordinate's column or row. Coordinates beyond
 // the grid, and NaN, belong to its edge cells; the cell never decreases as the coordinate
@@ -54,6 +50,7 @@ template <int kCells, int kCellSize, int kOrigin>
 struct Grid {
   static constexpr int kColumns = kCells;
   static constexpr int kSize = kCells * kCells;
+  static constexpr int kWidth = kCellSize, kStart = kOrigin;
   static int column(double v) {
     const double c = (v - kOrigin) * (1.0 / kCellSize);
     if (!(c >= 0)) return 0;
@@ -65,33 +62,36 @@ struct Grid {
 // The robots that may be near a point: for each cell, every robot whose centre lies within
 // kNear of the cell. The exact tests then run for those robots only, still in slot order.
 // kNear covers a robot's reach (10) and the end of a step whose middle passed within reach
-// (less than 17 away).
+// (less than 17 away). A robot's cells form a rectangle, so a cell's robots are those of
+// its column that are also robots of its row: the masks are kept by column and by row.
 class RobotsNear {
  public:
   using Cells = Grid<24, 16, -32>;
   static constexpr double kNear = 20;
 
   void build(const std::array<double, vm::kMaxRobots + 1>& x, const std::array<double, vm::kMaxRobots + 1>& y) {
-    masks_.fill(0);
+    columns_.fill(0);
+    rows_.fill(0);
     for (int k = 1; k <= vm::kMaxRobots; ++k) {
-      const int x0 = Cells::column(x[k] - kNear), x1 = Cells::column(x[k] + kNear);
-      const int y0 = Cells::column(y[k] - kNear), y1 = Cells::column(y[k] + kNear);
-      for (int row = y0; row <= y1; ++row)
-        for (int col = x0; col <= x1; ++col) masks_[row * Cells::kColumns + col] |= 1u << k;
+      const unsigned bit = 1u << k;
+      for (int c = Cells::column(x[k] - kNear), last = Cells::column(x[k] + kNear); c <= last; ++c) columns_[c] |= bit;
+      for (int r = Cells::column(y[k] - kNear), last = Cells::column(y[k] + kNear); r <= last; ++r) rows_[r] |= bit;
     }
   }
   // Bit k set for robot k.
-  unsigned at(double x, double y) const { return masks_[Cells::cell(x, y)]; }
-  // The same for a point in the arena, where no cell needs clamping.
-  unsigned inArena(float x, float y) const {
-    static_assert(kArenaSize - (-32) < 24 * 16);
-    const auto column = [](float v) { return static_cast<int>((static_cast<double>(v) + 32) * (1.0 / 16)); };
-    return masks_[column(y) * Cells::kColumns + column(x)];
-  }
+  unsigned at(double x, double y) const { return inCell(Cells::column(x), Cells::column(y)); }
+  unsigned inCell(int column, int row) const { return columns_[column] & rows_[row]; }
 
  private:
-  std::array<std::uint8_t, Cells::kSize> masks_{};
+  std::array<std::uint8_t, Cells::kColumns> columns_{}, rows_{};
 };
+
+// A point in the arena falls in the same cell of the radar's view and of RobotsNear, by
+// the columns of its truncated coordinates.
+using RadarView = vm::ProjectileTable::RadarView;
+static_assert(RadarView::kColumns == RobotsNear::Cells::kColumns && RadarView::kCellSize == RobotsNear::Cells::kWidth &&
+              RadarView::kOrigin == RobotsNear::Cells::kStart);
+static_assert(kArenaSize - RadarView::kOrigin < RadarView::kColumns * RadarView::kCellSize);
 
 // The cells mines are filed by: small, so that only mines close to a robot are looked at.
 using MineCells = Grid<96, 4, -32>;
@@ -105,8 +105,7 @@ class InterceptionIndex {
   using Cells = Grid<42, 8, -16>;  // a cell is wider than the interception distance
   static_assert(8 * 8 > kInterceptionSquared);
 
-  explicit InterceptionIndex(vm::ProjectileTable& table)
-      : table_(table), s_(table.interceptionScratch()) {}
+  explicit InterceptionIndex(vm::ProjectileTable& table) : table_(table), s_(table.interceptionScratch()) {}
 
   bool built() const { return built_; }
 
@@ -211,68 +210,91 @@ class ProjectileWalk {
     // Records not marked in use are free now and stay free through the walk; of the
     // marked ones, those found free count too. The highest of them is the free slot.
     table_.recordsChanged();
-    bool nothingLive = true;
-    int highestFree = table_.highestUnmarked();
     vm::ProjectileTable::MineFile& mines = table_.mines();
     if (mines.cellHead.empty()) mines.cellHead.assign(MineCells::kSize, 0);
     // Only when there are records: a chronon without them costs nothing.
     if (table_.count != 0) robotsNear_.build(centreX_, centreY_);
+    if (!drawing_ && mines.count != 0) {
+      walkPassingFarMines();
+      return;
+    }
     // The radar's view, gathered on the way when robots read it and the walk visits every
     // live record.
-    const bool gatherView = table_.radarReadSinceWalk() && (drawing_ || mines.count == 0);
-    if (gatherView) table_.startRadarView();
+    if (table_.radarReadSinceWalk()) {
+      vm::ProjectileTable::RadarViewWriter view = table_.startRadarView();
+      const bool live = walk<true>([&](const auto& visit) { table_.forEachRecordInUse(visit); }, view);
+      table_.finishRadarView(view, live && !othersChanged_);
+    } else {
+      vm::ProjectileTable::RadarViewWriter none;
+      walk<false>([&](const auto& visit) { table_.forEachRecordInUse(visit); }, none);
+    }
+  }
+
+ private:
+  // A filed mine with no robot near its cell has nothing to do when nothing is drawn:
+  // only those near a robot are updated, in their turn.
+  void walkPassingFarMines() {
+    vm::ProjectileTable::MineFile& mines = table_.mines();
+    mines.near.clear();
+    for (int k = 1; k <= vm::kMaxRobots; ++k) {
+      const double x = centreX_[k], y = centreY_[k];
+      const int x0 = MineCells::column(x - kReach), x1 = MineCells::column(x + kReach);
+      const int y0 = MineCells::column(y - kReach), y1 = MineCells::column(y + kReach);
+      for (int row = y0; row <= y1; ++row)
+        for (int col = x0; col <= x1; ++col)
+          for (int j = mines.cellHead[row * MineCells::kColumns + col]; j != 0; j = mines.next[j])
+            mines.near.push_back(j);
+    }
+    // Robots close together share cells.
+    std::sort(mines.near.begin(), mines.near.end());
+    mines.near.erase(std::unique(mines.near.begin(), mines.near.end()), mines.near.end());
+    vm::ProjectileTable::RadarViewWriter none;
+    walk<false>(
+        [&](const auto& visit) {
+          table_.forEachInUseExcept(mines.filed, mines.near, [&](int i) { visit(i, table_[i]); });
+        },
+        none);
+  }
+
+  // Visits the records `forEach` gives, offering them to `view` when kGather. False when
+  // none was live and the table was emptied.
+  template <bool kGather, typename ForEach>
+  bool walk(const ForEach& forEach, vm::ProjectileTable::RadarViewWriter& view) {
+    // Filed mines passed over are live.
+    bool nothingLive = table_.mines().count == 0;
+    int highestFree = table_.highestUnmarked();
     // Inlined in the walks: a call per record costs as much as a hellbore's flight.
-    const auto visit = [&](int i) __attribute__((always_inline)) {
-      Projectile& p = table_[i];
+    forEach([&](int i, Projectile& p) __attribute__((always_inline)) {
       if (p.kind == vm::kFreeRecord) {
         highestFree = std::max(highestFree, i);
         table_.markFree(i);
         return;
       }
       nothingLive = false;
-      const bool interceptable = InterceptionIndex::interceptable(p);
       // The armed battle's commonest record, flown without a call.
-      if (p.kind == vm::kHellbore)
-        hellbore(p);
-      else
-        update(p);
-      if (interceptable && interception_.built()) interception_.updated(i);
-      if (gatherView) table_.offerToRadarView(p);
-      if (mines.count != 0 && mines.has(i)) {
-        if (p.kind != vm::kMine) table_.unfileMine(i);
-      } else if (p.kind == vm::kMine && !drawing_) {
-        table_.fileMine(i, MineCells::cell(p.x, p.y));
-      }
-    };
-    if (drawing_ || mines.count == 0) {
-      table_.forEachInUse(visit);
-    } else {
-      // A filed mine with no robot near its cell has nothing to do when nothing is drawn:
-      // only those near a robot are updated, in their turn.
-      nothingLive = false;
-      mines.near.clear();
-      for (int k = 1; k <= vm::kMaxRobots; ++k) {
-        const double x = centreX_[k], y = centreY_[k];
-        const int x0 = MineCells::column(x - kReach), x1 = MineCells::column(x + kReach);
-        const int y0 = MineCells::column(y - kReach), y1 = MineCells::column(y + kReach);
-        for (int row = y0; row <= y1; ++row)
-          for (int col = x0; col <= x1; ++col)
-            for (int j = mines.cellHead[row * MineCells::kColumns + col]; j != 0; j = mines.next[j])
-              mines.near.push_back(j);
-      }
-      // Robots close together share cells.
-      std::sort(mines.near.begin(), mines.near.end());
-      mines.near.erase(std::unique(mines.near.begin(), mines.near.end()), mines.near.end());
-      table_.forEachInUseExcept(mines.filed, mines.near, visit);
-    }
+      if (p.kind == vm::kHellbore && flewHellbore<kGather>(i, p, view)) return;
+      const bool interceptable = InterceptionIndex::interceptable(p);
+      update(p);
+      updated<kGather>(i, p, interceptable, view);
+    });
     if (highestFree > 0) table_.freeSlot = highestFree;
-    if (nothingLive)
-      table_.empty();
-    else if (gatherView && !othersChanged_)
-      table_.keepRadarView();
+    if (nothingLive) table_.empty();
+    return !nothingLive;
   }
 
- private:
+  // Keeps the indexes current once record i has been updated.
+  template <bool kGather>
+  void updated(int i, const Projectile& p, bool interceptable, vm::ProjectileTable::RadarViewWriter& view) {
+    if (interceptable && interception_.built()) interception_.updated(i);
+    if constexpr (kGather) view.offer(p);
+    vm::ProjectileTable::MineFile& mines = table_.mines();
+    if (mines.count != 0 && mines.has(i)) {
+      if (p.kind != vm::kMine) table_.unfileMine(i);
+    } else if (p.kind == vm::kMine && !drawing_) {
+      table_.fileMine(i, MineCells::cell(p.x, p.y));
+    }
+  }
+
   void update(Projectile& p) {
     switch (p.kind) {
       case vm::kMissile: missile(p); break;
@@ -307,33 +329,79 @@ class ProjectileWalk {
       draw(p);
   }
 
-  __attribute__((always_inline)) void hellbore(Projectile& p) {
-    // The same products as power * sin(heading), read from the unit table when it can.
-    const vm::DirectionTable& unit = dirs_.unit;
-    const bool tabled = vm::isTableHeading(p.heading);
-    const double a = p.heading * vm::kDegToRad;
-    const double stepX = p.power * (tabled ? unit.sin[p.heading] : std::sin(a));
-    const double stepY = -p.power * (tabled ? unit.cos[p.heading] : std::cos(a));
-    p.x = vm::storedCoordinate(p.x + stepX);
-    p.y = vm::storedCoordinate(p.y + stepY);
+  struct Step {
+    double x, y;
+  };
+
+  void hellbore(Projectile& p) {
+    const Step step = hellboreStep(p);
+    move(p, step);
+    hellboreMoved(p, step);
+  }
+
+  void hellboreMoved(Projectile& p, Step step) {
     const bool inArena = p.x >= 0 && p.x <= kArenaSize && p.y >= 0 && p.y <= kArenaSize;  // not NaN
     if (!inArena && leftArena(p)) return;
-    // Fast hellbores would jump over a robot if only their new position were tested. The
-    // midpoint is never stored, so it stays in double precision.
-    int k;
     if (inArena && p.power >= -kHellboreOneLook && p.power <= kHellboreOneLook) {
       // The midpoint lies within 10 of the new position: the robots near one are near both.
-      const unsigned near = robotsNear().inArena(p.x, p.y);
-      if (near == 0) {
-        draw(p);
-        return;
-      }
-      k = robotWithinReach(near, p.x, p.y);
-      if (k == 0) k = robotWithinReach(near, p.x - stepX / 2, p.y - stepY / 2);
-    } else {
-      k = robotWithinReach(p.x, p.y);
-      if (k == 0) k = robotWithinReach(p.x - stepX / 2, p.y - stepY / 2);
+      const auto column = [](float v) { return RadarView::columnOnGrid(static_cast<std::int32_t>(v)); };
+      strikeOrFly(p, step, robotsNear().inCell(column(p.x), column(p.y)));
+      return;
     }
+    // Fast hellbores would jump over a robot if only their new position were tested. The
+    // midpoint is never stored, so it stays in double precision.
+    int k = robotWithinReach(p.x, p.y);
+    if (k == 0) k = robotWithinReach(p.x - step.x / 2, p.y - step.y / 2);
+    hellboreStrikes(p, k);
+  }
+
+  // The common hellbore: a table heading and one look. When its step leaves it a whole
+  // unit inside the arena on both axes, the in-arena test needs only the truncated
+  // position, which also files it in the radar's view. False, with the record untouched,
+  // for the other hellbores.
+  template <bool kGather>
+  __attribute__((always_inline)) bool flewHellbore(int i, Projectile& p, vm::ProjectileTable::RadarViewWriter& view) {
+    if (!vm::isTableHeading(p.heading) || p.power < -kHellboreOneLook || p.power > kHellboreOneLook) return false;
+    const Step step = hellboreStep(p);
+    move(p, step);
+    const auto x = static_cast<std::int32_t>(p.x), y = static_cast<std::int32_t>(p.y);
+    if (static_cast<unsigned>(x - 1) >= kArenaSize - 1 || static_cast<unsigned>(y - 1) >= kArenaSize - 1) {
+      hellboreMoved(p, step);
+      updated<kGather>(i, p, true, view);
+      return true;
+    }
+    const int column = RadarView::columnOnGrid(x), row = RadarView::columnOnGrid(y);
+    strikeOrFly(p, step, robotsNear().inCell(column, row));
+    if (interception_.built()) interception_.updated(i);
+    if constexpr (kGather) view.add(x, y, RadarView::cell(column, row));
+    return true;
+  }
+
+  // The same products as power * sin(heading), read from the unit table when it can.
+  Step hellboreStep(const Projectile& p) const {
+    if (vm::isTableHeading(p.heading))
+      return {p.power * dirs_.unit.sin[p.heading], -p.power * dirs_.unit.cos[p.heading]};
+    const double a = p.heading * vm::kDegToRad;
+    return {p.power * std::sin(a), -p.power * std::cos(a)};
+  }
+
+  static void move(Projectile& p, Step step) {
+    p.x = vm::storedCoordinate(p.x + step.x);
+    p.y = vm::storedCoordinate(p.y + step.y);
+  }
+
+  // A hellbore in the arena whose step stays within reach of the robots `near` may strike
+  // at its new position or at the midpoint of its step.
+  void strikeOrFly(Projectile& p, Step step, unsigned near) {
+    int k = 0;
+    if (near != 0) {
+      k = robotWithinReach(near, p.x, p.y);
+      if (k == 0) k = robotWithinReach(near, p.x - step.x / 2, p.y - step.y / 2);
+    }
+    hellboreStrikes(p, k);
+  }
+
+  void hellboreStrikes(Projectile& p, int k) {
     if (k == 0) {
       draw(p);
       return;
