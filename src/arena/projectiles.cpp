@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "arena/arena_rules.h"
+#include "arena/hellbore_step.h"
 #include "vm/directions.h"
 #include "vm/robot_numbers.h"
 
@@ -67,15 +68,16 @@ struct Grid {
 class RobotsNear {
  public:
   using Cells = Grid<24, 16, -32>;
-  static constexpr double kNear = 20;
+  static constexpr int kNear = 20;
 
-  void build(const std::array<double, vm::kMaxRobots + 1>& x, const std::array<double, vm::kMaxRobots + 1>& y) {
+  // Robots stand on whole units, so their cells are found in integers.
+  void build(const vm::BattleState& b) {
     columns_.fill(0);
     rows_.fill(0);
     for (int k = 1; k <= vm::kMaxRobots; ++k) {
-      const unsigned bit = 1u << k;
-      for (int c = Cells::column(x[k] - kNear), last = Cells::column(x[k] + kNear); c <= last; ++c) columns_[c] |= bit;
-      for (int r = Cells::column(y[k] - kNear), last = Cells::column(y[k] + kNear); r <= last; ++r) rows_[r] |= bit;
+      const auto bit = static_cast<std::uint8_t>(1u << k);
+      mark(columns_, b.robot(k).posX, bit);
+      mark(rows_, b.robot(k).posY, bit);
     }
   }
   // Bit k set for robot k.
@@ -83,6 +85,18 @@ class RobotsNear {
   unsigned inCell(int column, int row) const { return columns_[column] & rows_[row]; }
 
  private:
+  // Cells::column for a whole number: the shift rounds down as the division does.
+  static int column(int v) { return std::clamp((v - Cells::kStart) >> 4, 0, Cells::kColumns - 1); }
+  static_assert(Cells::kWidth == 1 << 4);
+
+  // The columns (or rows) within kNear of a centre: never more than four, so four marks
+  // cover them, repeating the last where there are fewer.
+  static void mark(std::array<std::uint8_t, Cells::kColumns>& lines, int centre, std::uint8_t bit) {
+    static_assert(2 * kNear / Cells::kWidth + 2 <= 4);
+    const int first = column(centre - kNear), last = column(centre + kNear);
+    for (int j = 0; j < 4; ++j) lines[std::min(first + j, last)] |= bit;
+  }
+
   std::array<std::uint8_t, Cells::kColumns> columns_{}, rows_{};
 };
 
@@ -213,7 +227,7 @@ class ProjectileWalk {
     vm::ProjectileTable::MineFile& mines = table_.mines();
     if (mines.cellHead.empty()) mines.cellHead.assign(MineCells::kSize, 0);
     // Only when there are records: a chronon without them costs nothing.
-    if (table_.count != 0) robotsNear_.build(centreX_, centreY_);
+    if (table_.count != 0) robotsNear_.build(b_);
     if (!drawing_ && mines.count != 0) {
       walkPassingFarMines();
       return;
@@ -273,20 +287,19 @@ class ProjectileWalk {
       nothingLive = false;
       // The armed battle's commonest record, flown without a call.
       if (p.kind == vm::kHellbore && flewHellbore<kGather>(i, p, view)) return;
-      const bool interceptable = InterceptionIndex::interceptable(p);
-      update(p);
-      updated<kGather>(i, p, interceptable, view);
+      updateAnyKind(i, p);
+      if constexpr (kGather) view.offer(p);
     });
     if (highestFree > 0) table_.freeSlot = highestFree;
     if (nothingLive) table_.empty();
     return !nothingLive;
   }
 
-  // Keeps the indexes current once record i has been updated.
-  template <bool kGather>
-  void updated(int i, const Projectile& p, bool interceptable, vm::ProjectileTable::RadarViewWriter& view) {
+  // Out of the walk's loop, which then keeps what the common hellbore needs in registers.
+  __attribute__((noinline)) void updateAnyKind(int i, Projectile& p) {
+    const bool interceptable = InterceptionIndex::interceptable(p);
+    update(p);
     if (interceptable && interception_.built()) interception_.updated(i);
-    if constexpr (kGather) view.offer(p);
     vm::ProjectileTable::MineFile& mines = table_.mines();
     if (mines.count != 0 && mines.has(i)) {
       if (p.kind != vm::kMine) table_.unfileMine(i);
@@ -329,17 +342,13 @@ class ProjectileWalk {
       draw(p);
   }
 
-  struct Step {
-    double x, y;
-  };
-
   void hellbore(Projectile& p) {
     const Step step = hellboreStep(p);
     move(p, step);
     hellboreMoved(p, step);
   }
 
-  void hellboreMoved(Projectile& p, Step step) {
+  __attribute__((noinline)) void hellboreMoved(Projectile& p, Step step) {
     const bool inArena = p.x >= 0 && p.x <= kArenaSize && p.y >= 0 && p.y <= kArenaSize;  // not NaN
     if (!inArena && leftArena(p)) return;
     if (inArena && p.power >= -kHellboreOneLook && p.power <= kHellboreOneLook) {
@@ -355,25 +364,22 @@ class ProjectileWalk {
     hellboreStrikes(p, k);
   }
 
-  // The common hellbore: a table heading and one look. When its step leaves it a whole
-  // unit inside the arena on both axes, the in-arena test needs only the truncated
-  // position, which also files it in the radar's view. False, with the record untouched,
-  // for the other hellbores.
+  // The common hellbore: a table heading and one look. In the arena after its step, its
+  // truncated position gives its cell in RobotsNear and files it in the radar's view.
+  // False, with the record untouched, for the other hellbores.
   template <bool kGather>
   __attribute__((always_inline)) bool flewHellbore(int i, Projectile& p, vm::ProjectileTable::RadarViewWriter& view) {
     if (!vm::isTableHeading(p.heading) || p.power < -kHellboreOneLook || p.power > kHellboreOneLook) return false;
-    const Step step = hellboreStep(p);
-    move(p, step);
-    const auto x = static_cast<std::int32_t>(p.x), y = static_cast<std::int32_t>(p.y);
-    if (static_cast<unsigned>(x - 1) >= kArenaSize - 1 || static_cast<unsigned>(y - 1) >= kArenaSize - 1) {
+    Step step;
+    if (const Landing at = stepHellbore(p, dirs_.unitStep[p.heading], step); at.wellInside) {
+      const int column = RadarView::columnOnGrid(at.x), row = RadarView::columnOnGrid(at.y);
+      strikeOrFly(p, step, robotsNear().inCell(column, row));
+      if constexpr (kGather) view.add(at.x, at.y, RadarView::cell(column, row));
+    } else {
       hellboreMoved(p, step);
-      updated<kGather>(i, p, true, view);
-      return true;
+      if constexpr (kGather) view.offer(p);
     }
-    const int column = RadarView::columnOnGrid(x), row = RadarView::columnOnGrid(y);
-    strikeOrFly(p, step, robotsNear().inCell(column, row));
     if (interception_.built()) interception_.updated(i);
-    if constexpr (kGather) view.add(x, y, RadarView::cell(column, row));
     return true;
   }
 
@@ -393,11 +399,15 @@ class ProjectileWalk {
   // A hellbore in the arena whose step stays within reach of the robots `near` may strike
   // at its new position or at the midpoint of its step.
   void strikeOrFly(Projectile& p, Step step, unsigned near) {
-    int k = 0;
-    if (near != 0) {
-      k = robotWithinReach(near, p.x, p.y);
-      if (k == 0) k = robotWithinReach(near, p.x - step.x / 2, p.y - step.y / 2);
-    }
+    if (near == 0)
+      draw(p);
+    else
+      strikeNear(p, step, near);
+  }
+
+  void strikeNear(Projectile& p, Step step, unsigned near) {
+    int k = robotWithinReach(near, p.x, p.y);
+    if (k == 0) k = robotWithinReach(near, p.x - step.x / 2, p.y - step.y / 2);
     hellboreStrikes(p, k);
   }
 

@@ -133,9 +133,10 @@ struct ProjectileTable {
   void forEachRecordInUse(F&& f) {
     const int last = count;
     for (int w = 0; w <= last / 64; ++w) {
-      Projectile* const records = blocks_[blockOf(w * 64)].get() + offsetOf(w * 64);
       std::uint64_t bits = inUse_[w];
+      if (bits == 0) continue;                                            // long runs of freed records
       if (w == last / 64) bits &= (std::uint64_t{2} << (last % 64)) - 1;  // none beyond `count`
+      Projectile* const records = blocks_[blockOf(w * 64)].get() + offsetOf(w * 64);
       for (; bits != 0; bits &= bits - 1) {
         const int b = std::countr_zero(bits);
         f(w * 64 + b, records[b]);
