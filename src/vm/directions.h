@@ -29,7 +29,14 @@ struct Directions {
 // The headings a table holds; anything else would read past its ends.
 constexpr bool isTableHeading(std::int32_t d) { return d >= 0 && d <= 360; }
 
-// Built on first use, before any battle needs it.
-const Directions& directions();
+// The tables computed; directions() keeps the one copy.
+Directions buildDirections();
+
+// Built on first use, before any battle needs it. Inline: the interpreter and the
+// projectile phase ask for it every turn, and a call costs more than the check.
+inline const Directions& directions() {
+  static const Directions tables = buildDirections();
+  return tables;
+}
 
 }  // namespace brakmor::vm

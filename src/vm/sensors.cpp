@@ -89,6 +89,11 @@ class RadarSearch {
   void lookInCell(int cell) {
     for (int e = view_.head[cell]; e >= 0; e = view_.entries[e].next) look(view_.entries[e]);
   }
+  // Cells first, first + step, ... up to last. Out of the line walk's loop, which keeps its
+  // own values in registers then.
+  __attribute__((noinline)) void lookInCells(int first, int last, int step) {
+    for (int cell = first; cell <= last; cell += step) lookInCell(cell);
+  }
 
   // The answer is the nearest seen record's distance, whatever order records are tried
   // in; only a nearer record can change it.
@@ -182,8 +187,7 @@ std::int32_t radar(BattleContext& ctx, int s, std::int32_t direction) {
     const double hi = static_cast<double>(pc) + std::max(w.slopeHi * a, w.slopeHi * b) + 1;
     const int first = acrossColumn(lo), last = acrossColumn(hi);
     const int lineStart = w.alongY ? line * View::kColumns : line;
-    for (int cell = lineStart + first * step, end = lineStart + last * step; cell <= end; cell += step)
-      search.lookInCell(cell);
+    search.lookInCells(lineStart + first * step, lineStart + last * step, step);
   }
   return search.distance();
 }
