@@ -216,6 +216,7 @@ class ProjectileWalk {
       centreX_[k] = b_.robot(k).posX;
       centreY_[k] = b_.robot(k).posY;
     }
+    centreX_[kNobody] = centreY_[kNobody] = 1e9;
   }
 
   void run() {
@@ -397,13 +398,28 @@ class ProjectileWalk {
   }
 
   // A hellbore in the arena whose step stays within reach of the robots `near` may strike
-  // at its new position or at the midpoint of its step.
+  // at its new position or at the midpoint of its step. A young hellbore is near the robot
+  // that launched it for many chronons, too unpredictably for a branch: the one robot
+  // near (or nobody) is measured without one, and only a hellbore close enough to strike
+  // it, or with a second robot near, takes the full search.
   void strikeOrFly(Projectile& p, Step step, unsigned near) {
-    if (near == 0)
-      draw(p);
-    else
+    static_assert(kNobody < 32);
+    BRAKMOR_ASSERT(std::abs(p.power) <= kHellboreOneLook);
+    const int k = std::countr_zero(near | 1u << kNobody);
+    const bool close = squared(p.x - centreX_[k], p.y - centreY_[k]) < kMayStrikeSquared[std::abs(p.power)];
+    if (close || (near & (near - 1)) != 0)
       strikeNear(p, step, near);
+    else
+      draw(p);
   }
+
+  // From this far off (squared) neither the end of a hellbore's step nor its midpoint, half
+  // a step back, is within reach, by speed; a thousandth of a unit covers the roundings.
+  static constexpr auto kMayStrikeSquared = [] {
+    std::array<double, kHellboreOneLook + 1> t{};
+    for (int v = 0; v <= kHellboreOneLook; ++v) t[v] = (kReach + v / 2.0 + 1e-3) * (kReach + v / 2.0 + 1e-3);
+    return t;
+  }();
 
   void strikeNear(Projectile& p, Step step, unsigned near) {
     int k = robotWithinReach(near, p.x, p.y);
@@ -689,7 +705,9 @@ class ProjectileWalk {
   vm::ProjectileTable& table_;
   const bool drawing_;
   const vm::Directions& dirs_ = vm::directions();
-  std::array<double, vm::kMaxRobots + 1> centreX_{}, centreY_{};
+  // One slot more than there are robots: kNobody, never within reach.
+  static constexpr int kNobody = vm::kMaxRobots + 1;
+  std::array<double, kNobody + 1> centreX_{}, centreY_{};
   RobotsNear robotsNear_;
   bool othersChanged_ = false;  // a record was changed by another's update
   InterceptionIndex interception_;
