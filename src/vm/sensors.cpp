@@ -174,20 +174,24 @@ std::int32_t radar(BattleContext& ctx, int s, std::int32_t direction) {
   // Whatever is seen lies within 20.6 degrees of the beam: inside the wedge between its
   // edges. The wedge's cells are taken line by line across the beam's main axis, nearest
   // line first, until a line lies farther off than the nearest record seen.
-  const std::int64_t pm = w.alongY ? r.posY : r.posX, pc = w.alongY ? r.posX : r.posY;
-  const int step = w.alongY ? 1 : View::kColumns;  // from a line's cell to the next across
-  for (int line = w.alongY ? robotRow : robotColumn; line >= 0 && line < View::kColumns; line += w.sign) {
-    const std::int64_t m0 = View::kOrigin + std::int64_t{line} * View::kCellSize, m1 = m0 + View::kCellSize - 1;
-    // The span of main-axis distances ahead of the robot this line holds.
-    const std::int64_t nearest = w.sign > 0 ? std::max(m0, pm) - pm : pm - std::min(m1, pm);
-    const std::int64_t farthest = w.sign > 0 ? m1 - pm : pm - m0;
+  const std::int64_t pm = w.alongY ? r.posY : r.posX;
+  const double pc = static_cast<double>(w.alongY ? r.posX : r.posY);
+  const int across = w.alongY ? 1 : View::kColumns;            // from a line's cell to the next across it
+  const int ahead = w.sign * (w.alongY ? View::kColumns : 1);  // from a line's cells to the next line's
+  int line = w.alongY ? robotRow : robotColumn;
+  int lineStart = w.alongY ? line * View::kColumns : line;  // the line's cell across at 0
+  // The span of main-axis distances ahead of the robot a line holds: the robot's own line
+  // from 0 to its far edge, each line after it the next kCellSize.
+  const std::int64_t m0 = View::kOrigin + std::int64_t{line} * View::kCellSize;
+  std::int64_t nearest = 0, farthest = w.sign > 0 ? m0 + View::kCellSize - 1 - pm : pm - m0;
+  for (; line >= 0 && line < View::kColumns; line += w.sign, lineStart += ahead) {
     if (nearest * nearest >= search.bestD2()) break;
     const double a = static_cast<double>(nearest), b = static_cast<double>(farthest);
-    const double lo = static_cast<double>(pc) + std::min(w.slopeLo * a, w.slopeLo * b) - 1;
-    const double hi = static_cast<double>(pc) + std::max(w.slopeHi * a, w.slopeHi * b) + 1;
-    const int first = acrossColumn(lo), last = acrossColumn(hi);
-    const int lineStart = w.alongY ? line * View::kColumns : line;
-    search.lookInCells(lineStart + first * step, lineStart + last * step, step);
+    const double lo = pc + std::min(w.slopeLo * a, w.slopeLo * b) - 1;
+    const double hi = pc + std::max(w.slopeHi * a, w.slopeHi * b) + 1;
+    search.lookInCells(lineStart + acrossColumn(lo) * across, lineStart + acrossColumn(hi) * across, across);
+    nearest = farthest + 1;
+    farthest += View::kCellSize;
   }
   return search.distance();
 }
