@@ -349,6 +349,7 @@ class ProjectileWalk {
     hellboreMoved(p, step);
   }
 
+  // Out of the walk's loop: the fast hellbores and those leaving the arena are few.
   __attribute__((noinline)) void hellboreMoved(Projectile& p, Step step) {
     const bool inArena = p.x >= 0 && p.x <= kArenaSize && p.y >= 0 && p.y <= kArenaSize;  // not NaN
     if (!inArena && leftArena(p)) return;
