@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "arena/arena_rules.h"
+#include "arena/hellbore_step.h"
 #include "vm/directions.h"
 #include "vm/robot_numbers.h"
 
@@ -41,11 +42,7 @@ constexpr int kHellboreOneLook = 19;
 // never rounded into reach.
 double squared(double dx, double dy) { return dx * dx + dy * dy; }
 
-
-
-bool outsideArena(const Projectile& p) {
-  return p.x < 0 || p.x > kArenaSize || p.y < 0 || p.y > kArenaSize;
-}
+bool outsideArena(const Projectile& p) { return p.x < 0 || p.x > kArenaSize || p.y < 0 || p.y > kArenaSize; }
 
 // Cells of a square grid over the arena: a coordinate's column or row. Coordinates beyond
 // the grid, and NaN, belong to its edge cells; the cell never decreases as the coordinate
@@ -54,6 +51,7 @@ template <int kCells, int kCellSize, int kOrigin>
 struct Grid {
   static constexpr int kColumns = kCells;
   static constexpr int kSize = kCells * kCells;
+  static constexpr int kWidth = kCellSize, kStart = kOrigin;
   static int column(double v) {
     const double c = (v - kOrigin) * (1.0 / kCellSize);
     if (!(c >= 0)) return 0;
@@ -65,33 +63,49 @@ struct Grid {
 // The robots that may be near a point: for each cell, every robot whose centre lies within
 // kNear of the cell. The exact tests then run for those robots only, still in slot order.
 // kNear covers a robot's reach (10) and the end of a step whose middle passed within reach
-// (less than 17 away).
+// (less than 17 away). A robot's cells form a rectangle, so a cell's robots are those of
+// its column that are also robots of its row: the masks are kept by column and by row.
 class RobotsNear {
  public:
   using Cells = Grid<24, 16, -32>;
-  static constexpr double kNear = 20;
+  static constexpr int kNear = 20;
 
-  void build(const std::array<double, vm::kMaxRobots + 1>& x, const std::array<double, vm::kMaxRobots + 1>& y) {
-    masks_.fill(0);
+  // Robots stand on whole units, so their cells are found in integers.
+  void build(const vm::BattleState& b) {
+    columns_.fill(0);
+    rows_.fill(0);
     for (int k = 1; k <= vm::kMaxRobots; ++k) {
-      const int x0 = Cells::column(x[k] - kNear), x1 = Cells::column(x[k] + kNear);
-      const int y0 = Cells::column(y[k] - kNear), y1 = Cells::column(y[k] + kNear);
-      for (int row = y0; row <= y1; ++row)
-        for (int col = x0; col <= x1; ++col) masks_[row * Cells::kColumns + col] |= 1u << k;
+      const auto bit = static_cast<std::uint8_t>(1u << k);
+      mark(columns_, b.robot(k).posX, bit);
+      mark(rows_, b.robot(k).posY, bit);
     }
   }
   // Bit k set for robot k.
-  unsigned at(double x, double y) const { return masks_[Cells::cell(x, y)]; }
-  // The same for a point in the arena, where no cell needs clamping.
-  unsigned inArena(float x, float y) const {
-    static_assert(kArenaSize - (-32) < 24 * 16);
-    const auto column = [](float v) { return static_cast<int>((static_cast<double>(v) + 32) * (1.0 / 16)); };
-    return masks_[column(y) * Cells::kColumns + column(x)];
-  }
+  unsigned at(double x, double y) const { return inCell(Cells::column(x), Cells::column(y)); }
+  unsigned inCell(int column, int row) const { return columns_[column] & rows_[row]; }
 
  private:
-  std::array<std::uint8_t, Cells::kSize> masks_{};
+  // Cells::column for a whole number: the shift rounds down as the division does.
+  static int column(int v) { return std::clamp((v - Cells::kStart) >> 4, 0, Cells::kColumns - 1); }
+  static_assert(Cells::kWidth == 1 << 4);
+
+  // The columns (or rows) within kNear of a centre: never more than four, so four marks
+  // cover them, repeating the last where there are fewer.
+  static void mark(std::array<std::uint8_t, Cells::kColumns>& lines, int centre, std::uint8_t bit) {
+    static_assert(2 * kNear / Cells::kWidth + 2 <= 4);
+    const int first = column(centre - kNear), last = column(centre + kNear);
+    for (int j = 0; j < 4; ++j) lines[std::min(first + j, last)] |= bit;
+  }
+
+  std::array<std::uint8_t, Cells::kColumns> columns_{}, rows_{};
 };
+
+// A point in the arena falls in the same cell of the radar's view and of RobotsNear, by
+// the columns of its truncated coordinates.
+using RadarView = vm::ProjectileTable::RadarView;
+static_assert(RadarView::kColumns == RobotsNear::Cells::kColumns && RadarView::kCellSize == RobotsNear::Cells::kWidth &&
+              RadarView::kOrigin == RobotsNear::Cells::kStart);
+static_assert(kArenaSize - RadarView::kOrigin < RadarView::kColumns * RadarView::kCellSize);
 
 // The cells mines are filed by: small, so that only mines close to a robot are looked at.
 using MineCells = Grid<96, 4, -32>;
@@ -105,8 +119,7 @@ class InterceptionIndex {
   using Cells = Grid<42, 8, -16>;  // a cell is wider than the interception distance
   static_assert(8 * 8 > kInterceptionSquared);
 
-  explicit InterceptionIndex(vm::ProjectileTable& table)
-      : table_(table), s_(table.interceptionScratch()) {}
+  explicit InterceptionIndex(vm::ProjectileTable& table) : table_(table), s_(table.interceptionScratch()) {}
 
   bool built() const { return built_; }
 
@@ -203,6 +216,7 @@ class ProjectileWalk {
       centreX_[k] = b_.robot(k).posX;
       centreY_[k] = b_.robot(k).posY;
     }
+    centreX_[kNobody] = centreY_[kNobody] = 1e9;
   }
 
   void run() {
@@ -211,68 +225,90 @@ class ProjectileWalk {
     // Records not marked in use are free now and stay free through the walk; of the
     // marked ones, those found free count too. The highest of them is the free slot.
     table_.recordsChanged();
-    bool nothingLive = true;
-    int highestFree = table_.highestUnmarked();
     vm::ProjectileTable::MineFile& mines = table_.mines();
     if (mines.cellHead.empty()) mines.cellHead.assign(MineCells::kSize, 0);
     // Only when there are records: a chronon without them costs nothing.
-    if (table_.count != 0) robotsNear_.build(centreX_, centreY_);
+    if (table_.count != 0) robotsNear_.build(b_);
+    if (!drawing_ && mines.count != 0) {
+      walkPassingFarMines();
+      return;
+    }
     // The radar's view, gathered on the way when robots read it and the walk visits every
     // live record.
-    const bool gatherView = table_.radarReadSinceWalk() && (drawing_ || mines.count == 0);
-    if (gatherView) table_.startRadarView();
+    if (table_.radarReadSinceWalk()) {
+      vm::ProjectileTable::RadarViewWriter view = table_.startRadarView();
+      const bool live = walk<true>([&](const auto& visit) { table_.forEachRecordInUse(visit); }, view);
+      table_.finishRadarView(view, live && !othersChanged_);
+    } else {
+      vm::ProjectileTable::RadarViewWriter none;
+      walk<false>([&](const auto& visit) { table_.forEachRecordInUse(visit); }, none);
+    }
+  }
+
+ private:
+  // A filed mine with no robot near its cell has nothing to do when nothing is drawn:
+  // only those near a robot are updated, in their turn.
+  void walkPassingFarMines() {
+    vm::ProjectileTable::MineFile& mines = table_.mines();
+    mines.near.clear();
+    for (int k = 1; k <= vm::kMaxRobots; ++k) {
+      const double x = centreX_[k], y = centreY_[k];
+      const int x0 = MineCells::column(x - kReach), x1 = MineCells::column(x + kReach);
+      const int y0 = MineCells::column(y - kReach), y1 = MineCells::column(y + kReach);
+      for (int row = y0; row <= y1; ++row)
+        for (int col = x0; col <= x1; ++col)
+          for (int j = mines.cellHead[row * MineCells::kColumns + col]; j != 0; j = mines.next[j])
+            mines.near.push_back(j);
+    }
+    // Robots close together share cells.
+    std::sort(mines.near.begin(), mines.near.end());
+    mines.near.erase(std::unique(mines.near.begin(), mines.near.end()), mines.near.end());
+    vm::ProjectileTable::RadarViewWriter none;
+    walk<false>(
+        [&](const auto& visit) {
+          table_.forEachInUseExcept(mines.filed, mines.near, [&](int i) { visit(i, table_[i]); });
+        },
+        none);
+  }
+
+  // Visits the records `forEach` gives, offering them to `view` when kGather. False when
+  // none was live and the table was emptied.
+  template <bool kGather, typename ForEach>
+  bool walk(const ForEach& forEach, vm::ProjectileTable::RadarViewWriter& view) {
+    // Filed mines passed over are live.
+    bool nothingLive = table_.mines().count == 0;
+    int highestFree = table_.highestUnmarked();
     // Inlined in the walks: a call per record costs as much as a hellbore's flight.
-    const auto visit = [&](int i) __attribute__((always_inline)) {
-      Projectile& p = table_[i];
+    forEach([&](int i, Projectile& p) __attribute__((always_inline)) {
       if (p.kind == vm::kFreeRecord) {
         highestFree = std::max(highestFree, i);
         table_.markFree(i);
         return;
       }
       nothingLive = false;
-      const bool interceptable = InterceptionIndex::interceptable(p);
       // The armed battle's commonest record, flown without a call.
-      if (p.kind == vm::kHellbore)
-        hellbore(p);
-      else
-        update(p);
-      if (interceptable && interception_.built()) interception_.updated(i);
-      if (gatherView) table_.offerToRadarView(p);
-      if (mines.count != 0 && mines.has(i)) {
-        if (p.kind != vm::kMine) table_.unfileMine(i);
-      } else if (p.kind == vm::kMine && !drawing_) {
-        table_.fileMine(i, MineCells::cell(p.x, p.y));
-      }
-    };
-    if (drawing_ || mines.count == 0) {
-      table_.forEachInUse(visit);
-    } else {
-      // A filed mine with no robot near its cell has nothing to do when nothing is drawn:
-      // only those near a robot are updated, in their turn.
-      nothingLive = false;
-      mines.near.clear();
-      for (int k = 1; k <= vm::kMaxRobots; ++k) {
-        const double x = centreX_[k], y = centreY_[k];
-        const int x0 = MineCells::column(x - kReach), x1 = MineCells::column(x + kReach);
-        const int y0 = MineCells::column(y - kReach), y1 = MineCells::column(y + kReach);
-        for (int row = y0; row <= y1; ++row)
-          for (int col = x0; col <= x1; ++col)
-            for (int j = mines.cellHead[row * MineCells::kColumns + col]; j != 0; j = mines.next[j])
-              mines.near.push_back(j);
-      }
-      // Robots close together share cells.
-      std::sort(mines.near.begin(), mines.near.end());
-      mines.near.erase(std::unique(mines.near.begin(), mines.near.end()), mines.near.end());
-      table_.forEachInUseExcept(mines.filed, mines.near, visit);
-    }
+      if (p.kind == vm::kHellbore && flewHellbore<kGather>(i, p, view)) return;
+      updateAnyKind(i, p);
+      if constexpr (kGather) view.offer(p);
+    });
     if (highestFree > 0) table_.freeSlot = highestFree;
-    if (nothingLive)
-      table_.empty();
-    else if (gatherView && !othersChanged_)
-      table_.keepRadarView();
+    if (nothingLive) table_.empty();
+    return !nothingLive;
   }
 
- private:
+  // Out of the walk's loop, which then keeps what the common hellbore needs in registers.
+  __attribute__((noinline)) void updateAnyKind(int i, Projectile& p) {
+    const bool interceptable = InterceptionIndex::interceptable(p);
+    update(p);
+    if (interceptable && interception_.built()) interception_.updated(i);
+    vm::ProjectileTable::MineFile& mines = table_.mines();
+    if (mines.count != 0 && mines.has(i)) {
+      if (p.kind != vm::kMine) table_.unfileMine(i);
+    } else if (p.kind == vm::kMine && !drawing_) {
+      table_.fileMine(i, MineCells::cell(p.x, p.y));
+    }
+  }
+
   void update(Projectile& p) {
     switch (p.kind) {
       case vm::kMissile: missile(p); break;
@@ -307,33 +343,92 @@ class ProjectileWalk {
       draw(p);
   }
 
-  __attribute__((always_inline)) void hellbore(Projectile& p) {
-    // The same products as power * sin(heading), read from the unit table when it can.
-    const vm::DirectionTable& unit = dirs_.unit;
-    const bool tabled = vm::isTableHeading(p.heading);
-    const double a = p.heading * vm::kDegToRad;
-    const double stepX = p.power * (tabled ? unit.sin[p.heading] : std::sin(a));
-    const double stepY = -p.power * (tabled ? unit.cos[p.heading] : std::cos(a));
-    p.x = vm::storedCoordinate(p.x + stepX);
-    p.y = vm::storedCoordinate(p.y + stepY);
+  void hellbore(Projectile& p) {
+    const Step step = hellboreStep(p);
+    move(p, step);
+    hellboreMoved(p, step);
+  }
+
+  // Out of the walk's loop: the fast hellbores and those leaving the arena are few.
+  __attribute__((noinline)) void hellboreMoved(Projectile& p, Step step) {
     const bool inArena = p.x >= 0 && p.x <= kArenaSize && p.y >= 0 && p.y <= kArenaSize;  // not NaN
     if (!inArena && leftArena(p)) return;
-    // Fast hellbores would jump over a robot if only their new position were tested. The
-    // midpoint is never stored, so it stays in double precision.
-    int k;
     if (inArena && p.power >= -kHellboreOneLook && p.power <= kHellboreOneLook) {
       // The midpoint lies within 10 of the new position: the robots near one are near both.
-      const unsigned near = robotsNear().inArena(p.x, p.y);
-      if (near == 0) {
-        draw(p);
-        return;
-      }
-      k = robotWithinReach(near, p.x, p.y);
-      if (k == 0) k = robotWithinReach(near, p.x - stepX / 2, p.y - stepY / 2);
-    } else {
-      k = robotWithinReach(p.x, p.y);
-      if (k == 0) k = robotWithinReach(p.x - stepX / 2, p.y - stepY / 2);
+      const auto column = [](float v) { return RadarView::columnOnGrid(static_cast<std::int32_t>(v)); };
+      strikeOrFly(p, step, robotsNear().inCell(column(p.x), column(p.y)));
+      return;
     }
+    // Fast hellbores would jump over a robot if only their new position were tested. The
+    // midpoint is never stored, so it stays in double precision.
+    int k = robotWithinReach(p.x, p.y);
+    if (k == 0) k = robotWithinReach(p.x - step.x / 2, p.y - step.y / 2);
+    hellboreStrikes(p, k);
+  }
+
+  // The common hellbore: a table heading and one look. In the arena after its step, its
+  // truncated position gives its cell in RobotsNear and files it in the radar's view.
+  // False, with the record untouched, for the other hellbores.
+  template <bool kGather>
+  __attribute__((always_inline)) bool flewHellbore(int i, Projectile& p, vm::ProjectileTable::RadarViewWriter& view) {
+    if (!vm::isTableHeading(p.heading) || p.power < -kHellboreOneLook || p.power > kHellboreOneLook) return false;
+    Step step;
+    if (const Landing at = stepHellbore(p, dirs_.unitStep[p.heading], step); at.wellInside) {
+      const int column = RadarView::columnOnGrid(at.x), row = RadarView::columnOnGrid(at.y);
+      strikeOrFly(p, step, robotsNear().inCell(column, row));
+      if constexpr (kGather) view.add(at.x, at.y, RadarView::cell(column, row));
+    } else {
+      hellboreMoved(p, step);
+      if constexpr (kGather) view.offer(p);
+    }
+    if (interception_.built()) interception_.updated(i);
+    return true;
+  }
+
+  // The same products as power * sin(heading), read from the unit table when it can.
+  Step hellboreStep(const Projectile& p) const {
+    if (vm::isTableHeading(p.heading))
+      return {p.power * dirs_.unit.sin[p.heading], -p.power * dirs_.unit.cos[p.heading]};
+    const double a = p.heading * vm::kDegToRad;
+    return {p.power * std::sin(a), -p.power * std::cos(a)};
+  }
+
+  static void move(Projectile& p, Step step) {
+    p.x = vm::storedCoordinate(p.x + step.x);
+    p.y = vm::storedCoordinate(p.y + step.y);
+  }
+
+  // A hellbore in the arena whose step stays within reach of the robots `near` may strike
+  // at its new position or at the midpoint of its step. A young hellbore is near the robot
+  // that launched it for many chronons, too unpredictably for a branch: the one robot
+  // near (or nobody) is measured without one, and only a hellbore close enough to strike
+  // it, or with a second robot near, takes the full search.
+  void strikeOrFly(Projectile& p, Step step, unsigned near) {
+    static_assert(kNobody < 32);
+    BRAKMOR_ASSERT(std::abs(p.power) <= kHellboreOneLook);
+    const int k = std::countr_zero(near | 1u << kNobody);
+    const bool close = squared(p.x - centreX_[k], p.y - centreY_[k]) < kMayStrikeSquared[std::abs(p.power)];
+    if (close || (near & (near - 1)) != 0)
+      strikeNear(p, step, near);
+    else
+      draw(p);
+  }
+
+  // From this far off (squared) neither the end of a hellbore's step nor its midpoint, half
+  // a step back, is within reach, by speed; a thousandth of a unit covers the roundings.
+  static constexpr auto kMayStrikeSquared = [] {
+    std::array<double, kHellboreOneLook + 1> t{};
+    for (int v = 0; v <= kHellboreOneLook; ++v) t[v] = (kReach + v / 2.0 + 1e-3) * (kReach + v / 2.0 + 1e-3);
+    return t;
+  }();
+
+  void strikeNear(Projectile& p, Step step, unsigned near) {
+    int k = robotWithinReach(near, p.x, p.y);
+    if (k == 0) k = robotWithinReach(near, p.x - step.x / 2, p.y - step.y / 2);
+    hellboreStrikes(p, k);
+  }
+
+  void hellboreStrikes(Projectile& p, int k) {
     if (k == 0) {
       draw(p);
       return;
@@ -611,7 +706,9 @@ class ProjectileWalk {
   vm::ProjectileTable& table_;
   const bool drawing_;
   const vm::Directions& dirs_ = vm::directions();
-  std::array<double, vm::kMaxRobots + 1> centreX_{}, centreY_{};
+  // One slot more than there are robots: kNobody, never within reach.
+  static constexpr int kNobody = vm::kMaxRobots + 1;
+  std::array<double, kNobody + 1> centreX_{}, centreY_{};
   RobotsNear robotsNear_;
   bool othersChanged_ = false;  // a record was changed by another's update
   InterceptionIndex interception_;

@@ -16,11 +16,16 @@ DirectionTable build(double radius) {
   return t;
 }
 
+std::array<std::array<double, 2>, 361> pairs(const DirectionTable& t) {
+  std::array<std::array<double, 2>, 361> p{};
+  for (int d = 0; d <= 360; ++d) p[d] = {t.sin[d], -t.cos[d]};
+  return p;
+}
+
 }  // namespace
 
-const Directions& directions() {
-  static const Directions tables{build(1), build(5), build(6), build(10), build(11), build(12), build(14)};
-  return tables;
+Directions buildDirections() {
+  return {build(1), pairs(build(1)), build(5), build(6), build(10), build(11), build(12), build(14)};
 }
 
 }  // namespace brakmor::vm

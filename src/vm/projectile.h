@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -43,10 +44,15 @@ static_assert(sizeof(Projectile) == 28);
 // A coordinate as the table stores it: rounded to single precision. Every test of a
 // position must see this value and not the double it came from, or builds disagree: g++ 12
 // at -O2 and above vectorises a step and keeps testing the unrounded double after the
-// conversion. The empty asm makes the rounded value one the optimiser cannot trace back.
+// conversion. The empty asm makes the rounded value one the optimiser cannot trace back;
+// on x86-64 it stays in its register, elsewhere it goes through memory.
 inline float storedCoordinate(double v) {
   float f = static_cast<float>(v);
+#if defined(__x86_64__)
+  asm("" : "+x"(f));
+#else
   asm("" : "+m"(f));
+#endif
   return f;
 }
 
@@ -77,8 +83,7 @@ struct ProjectileTable {
       std::unique_ptr<Projectile[]>& block = blocks_[blockOf(i)];
       if (!block) {
         block = std::make_unique<Projectile[]>(kBlockRecords);  // zeroed
-        for (auto* v : {&radarView_.x, &radarView_.y, &radarView_.next})
-          v->resize(std::size_t{blockOf(i) + 1} * kBlockRecords);
+        radarView_.entries.resize(std::size_t{blockOf(i) + 1} * kBlockRecords);
       }
     } else {
       return nullptr;
@@ -122,6 +127,23 @@ struct ProjectileTable {
     }
   }
 
+  // forEachInUse for the walk that updates the records: f(index, record). Each word's
+  // records are found once, not looked up record by record.
+  template <typename F>
+  void forEachRecordInUse(F&& f) {
+    const int last = count;
+    for (int w = 0; w <= last / 64; ++w) {
+      std::uint64_t bits = inUse_[w];
+      if (bits == 0) continue;                                            // long runs of freed records
+      if (w == last / 64) bits &= (std::uint64_t{2} << (last % 64)) - 1;  // none beyond `count`
+      Projectile* const records = blocks_[blockOf(w * 64)].get() + offsetOf(w * 64);
+      for (; bits != 0; bits &= bits - 1) {
+        const int b = std::countr_zero(bits);
+        f(w * 64 + b, records[b]);
+      }
+    }
+  }
+
   // forEachInUse without the records marked in `except`, and with the records `extra`
   // (ascending, each marked in `except` when the walk began) visited in their place.
   template <typename Bits, typename F>
@@ -146,9 +168,9 @@ struct ProjectileTable {
   // A record is filed only while it is a mine.
   struct MineFile {
     std::array<std::uint64_t, kProjectileCapacity / 64 + 1> filed{};
-    std::vector<std::int32_t> cellHead;         // by cell, 0 none
+    std::vector<std::int32_t> cellHead;          // by cell, 0 none
     std::vector<std::int32_t> next, prev, cell;  // by record index
-    std::vector<std::int32_t> near;             // the walk's mines near a robot
+    std::vector<std::int32_t> near;              // the walk's mines near a robot
     int count = 0;
     bool has(int i) const { return (filed[i / 64] >> (i % 64)) & 1u; }
   };
@@ -189,25 +211,56 @@ struct ProjectileTable {
     static constexpr int kOrigin = -32;
     static constexpr int kColumns = 24;                  // [-32, 352) on both axes
     static constexpr int kBeyond = kColumns * kColumns;  // one list for positions off the grid
+    struct Entry {
+      std::int32_t x, y;
+      std::int32_t next;  // the next entry of its cell, -1 none
+    };
     int size = 0;
-    std::vector<std::int32_t> x, y;  // room for every record up to `count`
-    std::vector<std::int32_t> next;  // by entry: the next entry of its cell, -1 none
+    std::vector<Entry> entries;                  // room for every record up to `count`
     std::array<std::int32_t, kBeyond + 1> head;  // by cell: its first entry, -1 none
     // The column (or row) of a coordinate, or -1 off the grid.
     static int column(std::int32_t v) {
       const auto c = static_cast<std::uint64_t>(std::int64_t{v} - kOrigin);
       return c < std::uint64_t{kColumns} * kCellSize ? static_cast<int>(c / kCellSize) : -1;
     }
+    // The same for a coordinate known to lie on the grid.
+    static int columnOnGrid(std::int32_t v) { return static_cast<int>(static_cast<unsigned>(v - kOrigin) / kCellSize); }
+    static int cell(int column, int row) { return row * kColumns + column; }
   };
+
+  // Adds entries to the view. The arrays and the count are held here, where the compiler
+  // can keep them in registers: stores to the entries might otherwise change them.
+  class RadarViewWriter {
+   public:
+    RadarViewWriter() = default;
+    explicit RadarViewWriter(RadarView& v) : entries_(v.entries.data()), head_(v.head.data()), size_(v.size) {}
+    // p, if the radar can see it.
+    void offer(const Projectile& p) {
+      if (p.kind >= kFreeRecord) return;
+      const auto x = static_cast<std::int32_t>(p.x), y = static_cast<std::int32_t>(p.y);
+      const int col = RadarView::column(x), row = RadarView::column(y);
+      add(x, y, (col | row) < 0 ? RadarView::kBeyond : RadarView::cell(col, row));
+    }
+    // A seen record at truncated position (x, y), which lies in `cell`.
+    void add(std::int32_t x, std::int32_t y, int cell) {
+      entries_[size_] = {x, y, head_[cell]};
+      head_[cell] = size_;
+      ++size_;
+    }
+    int size() const { return size_; }
+
+   private:
+    RadarView::Entry* entries_ = nullptr;
+    std::int32_t* head_ = nullptr;
+    int size_ = 0;
+  };
+
   const RadarView& radarView() {
     radarRead_ = true;
     if (!radarViewValid_) {
-      RadarView& v = radarView_;
-      v.head.fill(-1);
-      // The count in a local: the compiler cannot tell the entries' stores from it.
-      int size = 0;
-      forEachInUse([&](int i) { size = addToRadarView(v, size, (*this)[i]); });
-      v.size = size;
+      RadarViewWriter view = emptyRadarView();
+      forEachInUse([&](int i) { view.offer((*this)[i]); });
+      radarView_.size = view.size();
       radarViewValid_ = true;
     }
     return radarView_;
@@ -218,16 +271,20 @@ struct ProjectileTable {
   // radar since the last phase: it starts the view, offers each record it has updated, and
   // keeps the view only if it offered every live record and changed none it had offered.
   bool radarReadSinceWalk() const { return radarRead_; }
-  void startRadarView() {
+  RadarViewWriter startRadarView() {
     radarRead_ = false;
-    radarView_.head.fill(-1);
-    radarView_.size = 0;
+    return emptyRadarView();
   }
-  void offerToRadarView(const Projectile& p) { radarView_.size = addToRadarView(radarView_, radarView_.size, p); }
-  void keepRadarView() { radarViewValid_ = true; }
+  void finishRadarView(const RadarViewWriter& view, bool keep) {
+    radarView_.size = view.size();
+    radarViewValid_ = keep;
+  }
   // A launch has filled in its record.
   void launched(const Projectile& p) {
-    if (radarViewValid_) radarView_.size = addToRadarView(radarView_, radarView_.size, p);
+    if (!radarViewValid_) return;
+    RadarViewWriter view(radarView_);
+    view.offer(p);
+    radarView_.size = view.size();
   }
 
   // Room the projectile phase keeps between chronons for its index of the records a drone
@@ -253,33 +310,24 @@ struct ProjectileTable {
 
  private:
   void markInUse(int i) { inUse_[i / 64] |= std::uint64_t{1} << (i % 64); }
-  // Adds p as entry e if the radar can see it; returns the new size.
-  static int addToRadarView(RadarView& v, int e, const Projectile& p) {
-    if (p.kind >= kFreeRecord) return e;
-    const auto x = static_cast<std::int32_t>(p.x), y = static_cast<std::int32_t>(p.y);
-    v.x[e] = x;
-    v.y[e] = y;
-    const int col = RadarView::column(x), row = RadarView::column(y);
-    const int cell = (col | row) < 0 ? RadarView::kBeyond : row * RadarView::kColumns + col;
-    v.next[e] = v.head[cell];
-    v.head[cell] = e;
-    return e + 1;
+  RadarViewWriter emptyRadarView() {
+    static_assert(sizeof(RadarView::head) == sizeof(std::int32_t) * (RadarView::kBeyond + 1));
+    std::memset(radarView_.head.data(), 0xff, sizeof(radarView_.head));  // every cell -1: empty
+    radarView_.size = 0;
+    return RadarViewWriter(radarView_);
   }
 
   // Records live in zeroed blocks made as the table first grows into them: a launch keeps
   // the fields its record held before, so records start zeroed, and clearing the whole
   // table at set-up would cost a short battle more than fighting it. Records never move.
   static constexpr unsigned kBlockRecords = 1024;
+  static_assert(kBlockRecords % 64 == 0, "a word of marks never spans two blocks");
   static unsigned blockOf(int i) { return static_cast<unsigned>(i) / kBlockRecords; }
   static unsigned offsetOf(int i) { return static_cast<unsigned>(i) % kBlockRecords; }
   std::array<std::unique_ptr<Projectile[]>, kProjectileCapacity / kBlockRecords + 1> blocks_ = {
       std::make_unique<Projectile[]>(kBlockRecords)};
   std::array<std::uint64_t, kProjectileCapacity / 64 + 1> inUse_{};
-  RadarView radarView_{0,
-                       std::vector<std::int32_t>(kBlockRecords),
-                       std::vector<std::int32_t>(kBlockRecords),
-                       std::vector<std::int32_t>(kBlockRecords),
-                       {}};
+  RadarView radarView_{0, std::vector<RadarView::Entry>(kBlockRecords), {}};
   bool radarViewValid_ = false;
   bool radarRead_ = false;
   InterceptionScratch interception_;

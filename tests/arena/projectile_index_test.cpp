@@ -8,8 +8,8 @@
 
 #include "arena/old_projectile_walk.h"
 #include "arena/projectiles.h"
-#include "vm/battle_fingerprint.h"
 #include "support/robot_test.h"
+#include "vm/battle_fingerprint.h"
 
 namespace brakmor::test {
 namespace {
@@ -43,6 +43,19 @@ struct Twins {
   void place(int k, int x, int y) {
     indexed.place(k, x, y);
     walked.place(k, x, y);
+  }
+
+  // A hellbore of any speed, forward or back, and any heading, the table's and others,
+  // at or about to cross the arena's edges or the whole units next to them.
+  void addHellboreNearEdges() {
+    const auto coordinate = [&] {
+      static constexpr float kEdges[] = {0, 300, 1, 299, 0.25f, 299.75f, -0.25f, 300.25f, 0.75f, 300.75f};
+      return uniform(0, 2) == 0 ? kEdges[uniform(0, std::size(kEdges) - 1)] : this->coordinate(-5, 305);
+    };
+    static constexpr std::int32_t kOffTable[] = {361, 400, -1, -90, 725};
+    const std::int32_t heading = uniform(0, 4) == 0 ? kOffTable[uniform(0, 4)] : uniform(0, 360);
+    const Projectile p{vm::kHellbore, coordinate(), coordinate(), 0, uniform(-20, 20), heading, uniform(1, 6)};
+    for (TestBattle* t : {&indexed, &walked}) *t->state().projectiles.allocate() = p;
   }
 
   // A record of a random kind inside [lo, hi] on both axes.
@@ -117,6 +130,29 @@ TEST(ProjectileIndexes, AgreeWithWholeTableWalksChrononByChronon) {
         t.step();
         ASSERT_TRUE(t.same()) << "chronon " << chronon;
       }
+    }
+  }
+}
+
+// Hellbores alone, of every speed and heading, along the edges and among the robots: the
+// walk flies most of them on its own path, the rest as any record.
+TEST(ProjectileIndexes, FlyHellboresAsTheWholeTableWalksDo) {
+  const vm::BattleSettings settings[] = {undrawn(), attendedSettings()};
+  for (const vm::BattleSettings& s : settings) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(testing::Message() << (s.display ? "drawn" : "undrawn") << " seed " << seed);
+      Twins t(seed, s);
+      // Robots on the edges too, where hellbores strike as they leave.
+      for (int k = 1; k <= 6; ++k) t.place(k, k <= 3 ? 5 * (k - 1) : t.uniform(10, 290), t.uniform(0, 300));
+      for (int i = 0; i < 600; ++i) t.addHellboreNearEdges();
+      int struck = 0;
+      for (int chronon = 0; chronon < 30; ++chronon) {
+        for (int i = 0; i < 40; ++i) t.addHellboreNearEdges();
+        struck += t.live(vm::kHitPending);
+        t.step();
+        ASSERT_TRUE(t.same()) << "chronon " << chronon;
+      }
+      EXPECT_GT(struck, 0) << "hellbores struck robots";
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 
 #include "arena/projectiles.h"
 #include "support/robot_test.h"
@@ -13,11 +14,17 @@
 namespace brakmor::test {
 namespace {
 
+constexpr std::int32_t kEveryKind[] = {vm::kMissile, vm::kHellbore, vm::kBullet, vm::kMine,  vm::kMine, vm::kNuke,
+                                       vm::kBlast,   vm::kStunner,  vm::kDrone,  vm::kDrone, vm::kLaser};
+constexpr std::int32_t kHellbores[] = {vm::kHellbore};
+
 struct Crowd {
   std::mt19937 dice;
   TestBattle t;
+  std::span<const std::int32_t> kinds;
 
-  Crowd(unsigned seed, vm::BattleSettings settings) : dice(seed), t(idleRobots(6), settings) {
+  Crowd(unsigned seed, vm::BattleSettings settings, std::span<const std::int32_t> kinds = kEveryKind)
+      : dice(seed), t(idleRobots(6), settings), kinds(kinds) {
     t.state().dronesInBattle = true;
   }
 
@@ -34,18 +41,17 @@ struct Crowd {
   }
 
   vm::Projectile* add(int lo, int hi) {
-    static constexpr std::int32_t kinds[] = {vm::kMissile, vm::kHellbore, vm::kBullet, vm::kMine,  vm::kMine, vm::kNuke,
-                                             vm::kBlast,   vm::kStunner,  vm::kDrone,  vm::kDrone, vm::kLaser};
     vm::Projectile* p = t.state().projectiles.allocate();
     if (p == nullptr) return nullptr;
-    *p = {kinds[uniform(0, std::size(kinds) - 1)],
+    *p = {kinds[uniform(0, static_cast<int>(kinds.size()) - 1)],
           coordinate(lo, hi),
           coordinate(lo, hi),
           t.state().chronon - uniform(0, 12),
           uniform(4, 20),
           uniform(0, 359),
           uniform(1, 6)};
-    if (uniform(0, 9) == 0) {  // on a robot
+    if (p->kind == vm::kHellbore) p->power = uniform(-20, 20);  // slow ones cross cells now and then
+    if (uniform(0, 9) == 0) {                                   // on a robot
       const vm::RobotState& r = t.robot(uniform(1, 6));
       p->x = static_cast<float>(r.posX + uniform(-1, 1));
       p->y = static_cast<float>(r.posY + uniform(-1, 1));
@@ -78,33 +84,40 @@ vm::BattleSettings undrawn() {
 // Drawn, the projectile phase visits every record; undrawn, it passes over mines far from
 // robots. Drones meet missiles and blasts meet drones, changing records already walked.
 TEST(RadarIndex, AgreesWithTheWholeWalkChrononByChronon) {
-  for (unsigned seed = 1; seed <= 6; ++seed) {
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    Crowd c(seed, seed % 2 == 0 ? attendedSettings() : undrawn());
-    // Robots anywhere, corners and edges included.
-    for (int k = 1; k <= 6; ++k) {
-      const int edge = c.uniform(0, 3);
-      c.t.place(k, edge == 0 ? 0 : c.uniform(0, 300), edge == 1 ? 300 : c.uniform(0, 300));
-    }
-    for (int i = 0; i < 300; ++i) c.add(0, 300);
-    int seen = 0;
-    for (int chronon = 0; chronon < 25; ++chronon) {
-      auto ctx = c.t.context();
-      arena::updateProjectiles(ctx);
-      c.expectSameReadings("after the projectile phase");
-      // Launches in the robots' turns join the view already gathered.
-      for (int i = 0; i < 20; ++i) {
-        if (const vm::Projectile* p = c.add(-10, 310)) c.t.state().projectiles.launched(*p);
-      }
-      c.expectSameReadings("after launches");
-      for (int s = 1; s <= 6; ++s) seen += vm::radar(ctx, s, c.uniform(0, 359)) != 0;
+  struct Case {
+    const char* what;
+    std::span<const std::int32_t> kinds;
+  };
+  const Case cases[] = {{"every kind", kEveryKind}, {"hellbores only", kHellbores}};
+  for (const Case& kind : cases) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(testing::Message() << kind.what << " seed " << seed);
+      Crowd c(seed, seed % 2 == 0 ? attendedSettings() : undrawn(), kind.kinds);
+      // Robots anywhere, corners and edges included.
       for (int k = 1; k <= 6; ++k) {
-        const vm::RobotState& r = c.t.robot(k);
-        c.t.place(k, std::clamp(r.posX + c.uniform(-5, 5), 0, 300), std::clamp(r.posY + c.uniform(-5, 5), 0, 300));
+        const int edge = c.uniform(0, 3);
+        c.t.place(k, edge == 0 ? 0 : c.uniform(0, 300), edge == 1 ? 300 : c.uniform(0, 300));
       }
-      ++c.t.state().chronon;
+      for (int i = 0; i < 300; ++i) c.add(0, 300);
+      int seen = 0;
+      for (int chronon = 0; chronon < 25; ++chronon) {
+        auto ctx = c.t.context();
+        arena::updateProjectiles(ctx);
+        c.expectSameReadings("after the projectile phase");
+        // Launches in the robots' turns join the view already gathered.
+        for (int i = 0; i < 20; ++i) {
+          if (const vm::Projectile* p = c.add(-10, 310)) c.t.state().projectiles.launched(*p);
+        }
+        c.expectSameReadings("after launches");
+        for (int s = 1; s <= 6; ++s) seen += vm::radar(ctx, s, c.uniform(0, 359)) != 0;
+        for (int k = 1; k <= 6; ++k) {
+          const vm::RobotState& r = c.t.robot(k);
+          c.t.place(k, std::clamp(r.posX + c.uniform(-5, 5), 0, 300), std::clamp(r.posY + c.uniform(-5, 5), 0, 300));
+        }
+        ++c.t.state().chronon;
+      }
+      EXPECT_GT(seen, 25) << "the readings saw records";
     }
-    EXPECT_GT(seen, 25) << "the readings saw records";
   }
 }
 
