@@ -716,6 +716,14 @@ class ProjectileWalk {
 
 }  // namespace
 
-void updateProjectiles(vm::BattleContext& ctx) { ProjectileWalk(ctx).run(); }
+void updateProjectiles(vm::BattleContext& ctx) {
+  // Most chronons of most battles have nothing in flight: what a walk would leave is an
+  // empty table.
+  if (vm::ProjectileTable& table = ctx.battle.projectiles; table.count == 0) {
+    table.empty();
+    return;
+  }
+  ProjectileWalk(ctx).run();
+}
 
 }  // namespace brakmor::arena
