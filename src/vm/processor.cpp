@@ -204,6 +204,24 @@ namespace {
 // decoded part need the bound.
 #define DECODED_AT_IP() (&decoded[ip < beyond ? ip : beyond])
 #define DECODED_NEXT_TO_IP() (BRAKMOR_ASSERT(ip <= beyond), &decoded[ip])
+// Instructions that work on the robot's record see the registers written back, and may
+// move ip and sp; STOPPED(end) ends the turn of a robot they stopped.
+#define OUT_OF_LINE(call)                                         \
+  do {                                                            \
+    SAVE();                                                       \
+    const std::optional<InterruptFault> f = call;                 \
+    ip = r.ip;                                                    \
+    sp = r.sp;                                                    \
+    tos = s[sp];                                                  \
+    if (f) STOPPED(stopRobot(ctx, k, f->error, f->token, POS())); \
+  } while (0)
+
+// How a run of computing words ended: with the positions left in the turn (0 when the turn
+// is over), and how the turn ended if a word stopped the robot.
+struct WordsRun {
+  int left;
+  TurnEnd end = TurnEnd::Continue;
+};
 
 // The words of a turn that compute: on the robot's stack, memory and registers, with the
 // math library and the interrupt words, from r.ip on. It returns when the turn ends (0: its
@@ -220,13 +238,6 @@ namespace {
 // stand. Interrupts and the debugger's stop never fall inside one: interrupts are entered
 // at the start of a turn or by writes to registers no superinstruction writes, and the
 // debugged robot runs single words in the general interpreter.
-// How a run of computing words ended: with the positions left in the turn (0 when the turn
-// is over), and how the turn ended if a word stopped the robot.
-struct WordsRun {
-  int left;
-  TurnEnd end = TurnEnd::Continue;
-};
-
 template <bool kThreaded>
 WordsRun runComputingWords(BattleContext& ctx, int k, int left, const DirectionTable& unit) {
   RobotState& r = ctx.battle.robot(k);
@@ -246,15 +257,7 @@ WordsRun runComputingWords(BattleContext& ctx, int k, int left, const DirectionT
 #define FAIL(error) goto leave
 #define UNREAD_FAULT(read) goto leave
 #define END_TURN() return {0}
-#define OUT_OF_LINE(call)                                               \
-  do {                                                                  \
-    SAVE();                                                             \
-    const std::optional<InterruptFault> f = call;                       \
-    ip = r.ip;                                                          \
-    sp = r.sp;                                                          \
-    tos = s[sp];                                                        \
-    if (f) return {0, stopRobot(ctx, k, f->error, f->token, POS())};    \
-  } while (0)
+#define STOPPED(end) return WordsRun{0, end}
 
 #if BRAKMOR_HAS_THREADED
   static const void* const kHandlers[] = {
@@ -334,7 +337,7 @@ leave:
 #undef FAIL
 #undef UNREAD_FAULT
 #undef END_TURN
-#undef OUT_OF_LINE
+#undef STOPPED
 #undef NEXT
 #undef NEXT_THREADED
 #undef NEXT_FAR
@@ -343,8 +346,8 @@ leave:
 
 // The instructions of robot k's turn from position `start` on. With superinstructions it
 // runs the words the interpreter above leaves to it, one at a time, handing back after
-// each; without them (the plain interpreter, the reference the others are tested against)
-// it runs every word. The debugged robot's turns run every word here, with the debugger's
+// each; without them (the plain interpreter, which the others are tested against) it runs
+// every word. The debugged robot's turns run every word here, with the debugger's
 // hook before each; every other turn runs without it, so a battle without the debugger pays
 // nothing for it.
 template <Mode kMode>
@@ -371,24 +374,14 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
   const DecodedWord* d = nullptr;
   const DirectionTable& unit = directions().unit;
 
-#define FAIL(error)                                     \
-  do {                                                  \
-    SAVE();                                             \
-    return stopRobot(ctx, k, error, r.code[ip], POS()); \
+#define STOPPED(end) return end
+#define FAIL(error)                                       \
+  do {                                                    \
+    SAVE();                                               \
+    STOPPED(stopRobot(ctx, k, error, r.code[ip], POS())); \
   } while (0)
-#define UNREAD_FAULT(read) return stopRobot(ctx, k, read.fault->error, read.fault->token, POS())
+#define UNREAD_FAULT(read) STOPPED(stopRobot(ctx, k, read.fault->error, read.fault->token, POS()))
 #define END_TURN() return TurnEnd::Continue
-// Instructions that work on the robot's record see the registers written back, and
-// may move ip and sp.
-#define OUT_OF_LINE(call)                                       \
-  do {                                                          \
-    SAVE();                                                     \
-    const std::optional<InterruptFault> f = call;               \
-    ip = r.ip;                                                  \
-    sp = r.sp;                                                  \
-    tos = s[sp];                                                \
-    if (f) return stopRobot(ctx, k, f->error, f->token, POS()); \
-  } while (0)
 #define NEXT() goto wordDone
 #define NEXT_FAR() goto wordDone
 #define SINGLE()      \
@@ -431,10 +424,10 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
   }
   SAVE();
   return TurnEnd::Continue;
+#undef STOPPED
 #undef FAIL
 #undef UNREAD_FAULT
 #undef END_TURN
-#undef OUT_OF_LINE
 #undef NEXT
 #undef NEXT_FAR
 #undef SINGLE
@@ -451,6 +444,7 @@ TurnEnd runInstructions(BattleContext& ctx, int k, int start) {
 #undef DONE_FAR
 #undef DECODED_AT_IP
 #undef DECODED_NEXT_TO_IP
+#undef OUT_OF_LINE
 
 #if defined(__GNUC__) || defined(__clang__)
 #pragma GCC diagnostic pop
