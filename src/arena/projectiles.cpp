@@ -227,8 +227,7 @@ class ProjectileWalk {
     table_.recordsChanged();
     vm::ProjectileTable::MineFile& mines = table_.mines();
     if (mines.cellHead.empty()) mines.cellHead.assign(MineCells::kSize, 0);
-    // Only when there are records: a chronon without them costs nothing.
-    if (table_.count != 0) robotsNear_.build(b_);
+    robotsNear_.build(b_);
     if (!drawing_ && mines.count != 0) {
       walkPassingFarMines();
       return;
@@ -345,7 +344,7 @@ class ProjectileWalk {
 
   void hellbore(Projectile& p) {
     const Step step = hellboreStep(p);
-    move(p, step);
+    moveBy(p, step);
     hellboreMoved(p, step);
   }
 
@@ -391,11 +390,6 @@ class ProjectileWalk {
       return {p.power * dirs_.unit.sin[p.heading], -p.power * dirs_.unit.cos[p.heading]};
     const double a = p.heading * vm::kDegToRad;
     return {p.power * std::sin(a), -p.power * std::cos(a)};
-  }
-
-  static void move(Projectile& p, Step step) {
-    p.x = vm::storedCoordinate(p.x + step.x);
-    p.y = vm::storedCoordinate(p.y + step.y);
   }
 
   // A hellbore in the arena whose step stays within reach of the robots `near` may strike
@@ -717,8 +711,8 @@ class ProjectileWalk {
 }  // namespace
 
 void updateProjectiles(vm::BattleContext& ctx) {
-  // Most chronons of most battles have nothing in flight: what a walk would leave is an
-  // empty table.
+  // Most chronons of most battles have nothing in flight, and then cost nothing: what a
+  // walk would leave is an empty table.
   if (vm::ProjectileTable& table = ctx.battle.projectiles; table.count == 0) {
     table.empty();
     return;
